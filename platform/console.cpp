@@ -1,0 +1,156 @@
+#include "platform/console.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+/// Removes trailing zeros of a fraction, and the point when nothing is left.
+void strip_fraction_zeros(std::string& digits) {
+  if (digits.find('.') == std::string::npos)
+    return;
+  while (!digits.empty() && digits.back() == '0')
+    digits.pop_back();
+  if (!digits.empty() && digits.back() == '.')
+    digits.pop_back();
+}
+
+} // namespace
+
+std::string decimal_text(double value) {
+  if (std::isnan(value))
+    return " nan";
+  if (std::isinf(value))
+    return value > 0 ? " inf" : "-inf";
+  if (value == 0)
+    return " 0";
+
+  const char* sign = value < 0 ? "-" : " ";
+  const double magnitude = std::fabs(value);
+
+  // 15 significant digits in exponent form settle both the digits and the
+  // decimal exponent after rounding (9.999999999999999 becomes 1E+01).
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.14e", magnitude);
+  std::string_view text(buffer);
+  const std::size_t e_pos = text.find('e');
+  std::string mantissa(text.substr(0, e_pos));
+  const int exponent = std::atoi(buffer + e_pos + 1);
+
+  if (exponent < -5 || exponent >= 15) {
+    strip_fraction_zeros(mantissa);
+    char exp_text[16];
+    std::snprintf(exp_text, sizeof exp_text, "E%c%02d", exponent < 0 ? '-' : '+',
+                  std::abs(exponent));
+    return sign + mantissa + exp_text;
+  }
+
+  // Plain form: place the 15 digits around the point.
+  std::string digits;
+  for (char c : mantissa)
+    if (c != '.')
+      digits += c;
+  std::string plain;
+  if (exponent >= 0) {
+    plain = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+            digits.substr(static_cast<std::size_t>(exponent) + 1);
+  } else {
+    plain = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  strip_fraction_zeros(plain);
+  return sign + plain;
+}
+
+std::string number_print_text(double value) { return decimal_text(value) + " "; }
+
+double round_to_decimals(double value, int decimals) {
+  if (!std::isfinite(value))
+    return value;
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  double rounded = std::strtod(buffer, nullptr);
+  return rounded == 0 ? 0.0 : rounded; // no negative zero
+}
+
+int next_zone_column(int column) {
+  return (column / print_zone_width + 1) * print_zone_width;
+}
+
+int text_columns(const std::string& utf8) {
+  int count = 0;
+  for (unsigned char c : utf8)
+    if ((c & 0xC0) != 0x80)
+      ++count;
+  return count;
+}
+
+PrintLine& PrintLine::text(const std::string& s) {
+  line_ += s;
+  return *this;
+}
+
+PrintLine& PrintLine::number(double value) {
+  line_ += number_print_text(value);
+  return *this;
+}
+
+PrintLine& PrintLine::zone() {
+  const int column = text_columns(line_);
+  line_.append(static_cast<std::size_t>(next_zone_column(column) - column), ' ');
+  return *this;
+}
+
+NumberParse parse_number(const std::string& text, double& value) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  auto is_blank = [&](std::size_t k) { return text[k] == ' ' || text[k] == '\t'; };
+  auto is_digit = [&](std::size_t k) { return text[k] >= '0' && text[k] <= '9'; };
+  while (i < n && is_blank(i))
+    ++i;
+  const std::size_t start = i;
+  if (i < n && (text[i] == '+' || text[i] == '-'))
+    ++i;
+  std::size_t digits = 0;
+  while (i < n && is_digit(i)) {
+    ++i;
+    ++digits;
+  }
+  if (i < n && text[i] == '.') {
+    ++i;
+    while (i < n && is_digit(i)) {
+      ++i;
+      ++digits;
+    }
+  }
+  if (digits == 0)
+    return NumberParse::not_a_number;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+      ++i;
+    std::size_t exp_digits = 0;
+    while (i < n && is_digit(i)) {
+      ++i;
+      ++exp_digits;
+    }
+    if (exp_digits == 0)
+      return NumberParse::not_a_number;
+  }
+  const std::size_t end = i;
+  while (i < n && is_blank(i))
+    ++i;
+  if (i != n)
+    return NumberParse::not_a_number;
+  const std::string number(text, start, end - start);
+  const double parsed = std::strtod(number.c_str(), nullptr);
+  if (!std::isfinite(parsed))
+    return NumberParse::not_finite;
+  value = parsed;
+  return NumberParse::ok;
+}
+
+} // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+/// \file
+/// The console's text rules, shared by both backends and by files written as
+/// print lists: the decimal text of a number, rounding to n decimals, and the
+/// print zones of a line.
+
+#include <string>
+
+namespace platform {
+
+/// Width of a print zone in characters.
+inline constexpr int print_zone_width = 14;
+
+/// The decimal text of a real: a leading blank for non-negative values or "-",
+/// then the shortest digits that show the value rounded to 15 significant
+/// digits, without trailing zeros or point (" 0.5", "-12.25", " 3", " 0").
+/// Magnitudes below 1E-05 (other than 0) and from 1E+15 on take the exponent
+/// form with a signed two-digit exponent (" 1.5E-07", " 2.5E+16").
+/// Infinite and NaN values give " inf", "-inf" and " nan".
+std::string decimal_text(double value);
+
+/// The text a number prints as on the console: decimal_text and one blank.
+std::string number_print_text(double value);
+
+/// value rounded to the nearest multiple of 10^-decimals (0 to 15), from the
+/// value's exact binary form (ties to even digit, as printf does).
+double round_to_decimals(double value, int decimals);
+
+/// The first character column of the print zone after column (0-based).
+int next_zone_column(int column);
+
+/// A line built as a console print list: texts and numbers, and the comma
+/// separator that moves on to the next print zone.
+class PrintLine {
+public:
+  PrintLine& text(const std::string& s);
+  PrintLine& number(double value);
+  PrintLine& zone();
+  const std::string& str() const { return line_; }
+
+private:
+  std::string line_;
+};
+
+/// Number of characters of a UTF-8 text (for column counting).
+int text_columns(const std::string& utf8);
+
+/// Outcome of parsing a number.
+enum class NumberParse { ok, not_a_number, not_finite };
+
+/// Parses a whole text as a decimal number: optional blanks, sign, digits with
+/// an optional point, an optional exponent ("E" or "e", optional sign,
+/// digits), optional blanks. not_finite: the form is right but the value
+/// overflows a double ("1e999").
+NumberParse parse_number(const std::string& text, double& value);
+
+/// parse_number that accepts only a finite number.
+inline bool parse_finite_number(const std::string& text, double& value) {
+  return parse_number(text, value) == NumberParse::ok;
+}
+
+} // namespace platform

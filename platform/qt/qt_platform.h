@@ -1,0 +1,24 @@
+#pragma once
+/// \file
+/// Entry points of the Qt backend, free of Qt headers so that programs and
+/// tools can create it without seeing Qt.
+
+#include <memory>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/platform.h"
+
+namespace platform::qt {
+
+/// The real window: one top-level window over a persistent canvas image.
+/// Creates the application object from argc/argv.
+std::unique_ptr<Platform> make_window_platform(int& argc, char** argv,
+                                               const std::string& program_name);
+
+/// A renderer into an offscreen canvas image (no window), used to make a
+/// picture of a scripted session. Creates a GUI application on the offscreen
+/// platform if none exists yet.
+std::unique_ptr<Display> make_offscreen_display();
+
+} // namespace platform::qt

@@ -1,0 +1,136 @@
+#pragma once
+/// \file
+/// The headless backend: input from a script, a transcript of every platform
+/// call that shows, asks or ends something. Used by the session tool and by
+/// tests of whole sessions and of single operations.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform::scripted {
+
+/// One parsed script line.
+struct ScriptLine {
+  enum class Kind { mouse, answer, file, cancel, type, key, close };
+  Kind kind = Kind::mouse;
+  int source_line = 0;   ///< line number in the script (from 1)
+  double x = 0, y = 0;   ///< mouse position (canvas pixels)
+  int buttons = 0;       ///< mouse buttons (1 left, 2 right, 3 both)
+  int number = 0;        ///< answer
+  std::string text;      ///< file path or typed text
+};
+
+/// A parsed script; click and drag lines are expanded into mouse states.
+class Script {
+public:
+  /// Parses a script; on a line that cannot be parsed returns false and sets
+  /// error to "line N: ...".
+  static bool parse(const std::string& text, Script& out, std::string& error);
+  /// Parses a script that is known to be valid (tests); throws
+  /// std::invalid_argument otherwise.
+  static Script from(const std::string& text);
+
+  std::vector<ScriptLine> lines;
+};
+
+/// The program waited for input the script does not have any more (exit 0).
+struct ScriptEnded {};
+/// The program asked for one kind of input while the script had another (exit 3).
+struct ScriptMismatch {};
+
+struct Options {
+  ScreenArea screen{0, 0, 1280, 1024};
+  /// Directory that written file names are shown relative to ("" = none).
+  std::string base_dir;
+  /// When set, every drawing and console output is also sent there (for a
+  /// picture of the session).
+  Display* mirror = nullptr;
+  /// Polls without consuming a mouse line before the run stops.
+  int idle_poll_limit = 2000;
+};
+
+class ScriptedPlatform final : public Platform {
+public:
+  ScriptedPlatform(Script script, Options options);
+
+  /// The full transcript, one entry per line.
+  const std::vector<std::string>& transcript() const { return transcript_; }
+  /// The console text: zones expanded, one entry per console line.
+  std::vector<std::string> console_text() const;
+  /// Script lines not consumed yet.
+  std::size_t remaining_lines() const { return script_.lines.size() - next_; }
+
+  // Display
+  void open_window(int width, int height, const std::string& title) override;
+  void clear_window() override;
+  void set_colour(int palette_index) override;
+  void set_colour_rgb(std::uint32_t packed) override;
+  void set_line_width(int pixels) override;
+  void set_line_style(int style) override;
+  void draw_box(double x1, double y1, double x2, double y2, int kind) override;
+  void set_font(const std::string& name) override;
+  void set_font_size(int size) override;
+  void draw_text(double x, double y, const std::string& text) override;
+  void set_console_position(double x, double y) override;
+  void console_print(const std::string& text, bool newline) override;
+  void console_print_number(double value) override;
+  void console_print_zone() override;
+  void console_echo_input(const std::string& typed) override;
+  bool save_png(const std::string& path) override;
+
+  // Platform
+  ScreenArea screen_size() override;
+  void poll_events() override;
+  int mouse_buttons() override;
+  MouseReading read_mouse() override;
+  void pause(int milliseconds) override;
+  int message_box(const std::string& text, int x, int y) override;
+  std::string select_file(const std::string& mask) override;
+  void wait_key() override;
+  std::string console_input() override;
+  double console_input_number() override;
+  std::string current_directory() override;
+  bool change_directory(const std::string& path) override;
+  bool file_exists(const std::string& name) override;
+  FileResult read_file(const std::string& path) override;
+  FileResult write_file(const std::string& path, const std::string& text) override;
+  [[noreturn]] void end_program() override;
+
+private:
+  void record(std::string line);
+  const ScriptLine* head() const;
+  /// Ends the program when the head line is close; called by every wait.
+  void check_close();
+  /// The head line for a dialogue of this kind, or the stop of the run.
+  const ScriptLine& take(ScriptLine::Kind kind, const char* waiting_for);
+  [[noreturn]] void stop_script_ended(const char* waiting_for);
+  [[noreturn]] void stop_mismatch(const char* waiting_for, const ScriptLine& got);
+  void flush_console_line(bool force);
+
+  Script script_;
+  std::size_t next_ = 0;
+  Options options_;
+  MouseReading mouse_{};
+  int idle_polls_ = 0;
+  std::vector<std::string> transcript_;
+  std::vector<std::string> console_lines_;
+  std::string console_line_;
+  bool console_line_open_ = false;
+};
+
+/// Runs a program on a scripted platform and returns the session's exit
+/// status: 0 ended or script ran out, 3 input of the wrong kind.
+int run_program(ScriptedPlatform& platform, const std::function<void(Platform&)>& program);
+
+/// Text of a number as the transcript shows it: whole numbers without a point,
+/// reals with at most 6 decimals and no trailing zeros.
+std::string transcript_number(double value);
+
+/// A text in double quotes with \" and \\ escaped.
+std::string quoted(const std::string& text);
+
+} // namespace platform::scripted

@@ -1,0 +1,15 @@
+#pragma once
+/// \file
+/// The controller of the drawn impulse response and the recursive filters.
+
+#include "tealwave/state.h"
+
+namespace tealwave {
+
+/// entry_mode 1: impulse response drawn with the mouse, confirmed as zero
+/// phase or minimum delay, applied in the frequency domain. entry_mode 2: a
+/// recursive filter chosen by name, run over the input from rest. Redraws the
+/// filter and output panels.
+void filter_action(State& s);
+
+} // namespace tealwave

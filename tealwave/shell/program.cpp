@@ -1,0 +1,195 @@
+#include "tealwave/shell/program.h"
+
+#include <cmath>
+
+#include "tealwave/filters/controller.h"
+#include "tealwave/shell/signal_file.h"
+#include "tealwave/shell/zoom.h"
+#include "tealwave/spectral/spectrum_entry.h"
+#include "tealwave/spectral/transform.h"
+
+namespace tealwave {
+
+namespace {
+
+/// Waits for any button, pauses, then waits for the release.
+void wait_start_click(State& s) {
+  auto& p = s.platform;
+  do {
+    p.poll_events();
+  } while (p.mouse_buttons() == 0);
+  p.pause(165);
+  do {
+    p.poll_events();
+  } while (p.mouse_buttons() != 0);
+}
+
+/// The panel font by scale; ends the program for a scale outside 1 to 4.
+void choose_panel_font(State& s) {
+  auto& p = s.platform;
+  p.set_font("Arial");
+  switch (s.scale) {
+  case 4:
+    p.set_font_size(12);
+    return;
+  case 3:
+    p.set_font_size(10);
+    return;
+  case 2:
+    p.set_font_size(8);
+    p.set_line_width(1);
+    p.set_line_style(0);
+    return;
+  case 1:
+    p.set_font_size(4);
+    p.set_line_width(1);
+    p.set_line_style(0);
+    return;
+  default:
+    p.end_program();
+  }
+}
+
+int round_nearest(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+} // namespace
+
+void compute_layout(State& s) {
+  const int k = s.scale;
+  s.frame_left = round_nearest((s.screen_height - 250.0 * k) / 2.0);
+  const int L = s.frame_left;
+  s.time_left = L + 15 * k;
+  s.time_origin = s.time_left + k;
+  s.time_right = s.time_left + 130 * k;
+  s.column_split = s.time_right + 15 * k;
+  s.freq_left = s.column_split + 15 * k;
+  s.freq_origin = s.freq_left + k;
+  s.freq_right = s.freq_left + 130 * k;
+  s.frame_right = s.freq_right + 15 * k;
+  s.zoom_left = s.time_left + s.freq_left - s.time_right;
+  s.time_centre = (s.time_left + s.time_right) / 2;
+
+  s.frame_top = L;
+  s.input_row_top = s.frame_top + 15 * k;
+  s.input_plot_top = s.input_row_top + 5 * k;
+  s.input_plot_bottom = s.input_plot_top + 60 * k;
+  s.filter_row_top = s.input_plot_bottom + 10 * k;
+  s.filter_plot_top = s.filter_row_top + 5 * k;
+  s.filter_plot_bottom = s.filter_plot_top + 60 * k;
+  s.filter_middle = (s.filter_plot_top + s.filter_plot_bottom) / 2;
+  s.output_row_top = s.filter_plot_bottom + 10 * k;
+  s.output_plot_top = s.output_row_top + 5 * k;
+  s.output_plot_bottom = s.output_plot_top + 60 * k;
+  s.frame_bottom = s.output_plot_bottom + 10 * k;
+
+  s.label_indent = 2 * k;
+  s.label_gap = k;
+}
+
+int canvas_width(const State& s) { return s.frame_right + s.frame_left; }
+int canvas_height(const State& s) { return s.frame_bottom + s.frame_left; }
+
+void draw_start_screen(State& s) {
+  auto& p = s.platform;
+  const int k = s.scale;
+  struct Line {
+    const char* text;
+    int size;
+    int x;
+    int y;
+  };
+  const Line lines[] = {
+      {"TEALWAVE", 24 * k, s.time_left + 20 * k, s.input_plot_top},
+      {"dedicated to Ada Lindqvist,", 12 * k, s.time_left + 6 * k, s.input_plot_bottom + 10 * k},
+      {"who taught a generation to read seismograms", 9 * k, s.time_left + 18 * k,
+       s.input_plot_bottom + 38 * k},
+      {"with thanks to Tomas Verhoeven,", 12 * k, s.time_left + 2 * k, s.filter_middle + 23 * k},
+      {"who drew the first filters by hand", 9 * k, s.time_left + 15 * k,
+       s.filter_middle + 50 * k},
+      {"click to continue", 5 * k, s.time_right - 15 * k, s.output_plot_bottom - 10 * k},
+  };
+  p.set_font("Times New Roman");
+  for (const Line& line : lines) {
+    p.set_font_size(line.size);
+    p.draw_text(line.x, line.y, line.text);
+  }
+  p.draw_box(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom, platform::box_outline);
+}
+
+void wait_panel_click(State& s) {
+  auto& p = s.platform;
+  for (;;) {
+    p.poll_events();
+    const platform::MouseReading m = p.read_mouse();
+    s.mouse_x = round_nearest(m.x);
+    s.mouse_y = round_nearest(m.y);
+    s.mouse_k = m.buttons;
+    if (s.mouse_k > 0 && s.mouse_x > s.frame_left && s.mouse_y > s.frame_top)
+      break;
+  }
+  do {
+    p.poll_events();
+  } while (p.mouse_buttons() != 0);
+
+  const int k = s.scale;
+  const int row =
+      static_cast<int>(std::floor(static_cast<double>(s.mouse_y - s.input_row_top) / 75.0 / k));
+  const int column =
+      static_cast<int>(std::floor(static_cast<double>(s.mouse_x) / s.column_split));
+  s.panel_choice = 2 * row + column + 1;
+}
+
+void dispatch_panel(State& s) {
+  switch (s.panel_choice) {
+  case 1:
+    read_input_file(s);
+    return;
+  case 2:
+    s.entry_mode = 2;
+    filter_action(s);
+    return;
+  case 3:
+    s.entry_mode = 1;
+    filter_action(s);
+    return;
+  case 4:
+    enter_spectrum_filter(s);
+    return;
+  case 5:
+    show_zoom(s);
+    return;
+  case 6:
+    s.platform.end_program();
+  default:
+    return;
+  }
+}
+
+void run(platform::Platform& platform) {
+  platform.clear_window();
+  State s(platform);
+
+  s.screen_height = platform.screen_size().height;
+  s.scale = s.screen_height >= 0 ? s.screen_height / 250 : 0;
+  if (s.scale > 4)
+    s.scale = 4;
+
+  platform.set_line_style(0);
+  platform.set_line_width(2);
+  make_transform_tables(s);
+  compute_layout(s);
+  platform.open_window(canvas_width(s), canvas_height(s), "Tealwave");
+
+  draw_start_screen(s);
+  wait_start_click(s);
+  choose_panel_font(s);
+  s.background_colour = plot_background;
+
+  read_input_file(s);
+  for (;;) {
+    wait_panel_click(s);
+    dispatch_panel(s);
+  }
+}
+
+} // namespace tealwave

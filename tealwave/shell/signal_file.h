@@ -1,0 +1,44 @@
+#pragma once
+/// \file
+/// Signal files: 256 numbers, then optional text items.
+
+#include <string>
+#include <vector>
+
+#include "tealwave/state.h"
+
+namespace tealwave {
+
+/// The action of the input time panel and of start-up: asks for a file,
+/// reads it, shows it at full width with its text items, redraws the panels.
+/// Ends the program when nothing is selected.
+void read_input_file(State& s);
+/// Plots the reference file next to the input in the band at zoom_base_y,
+/// labelled "original", when it exists.
+void show_reference(State& s);
+/// Writes output_signal to output_name (3 decimals a line).
+void write_output_file(State& s);
+
+/// output_name for a selected path: the part after the last separator without
+/// its last three characters, followed by "OUT".
+std::string derive_output_name(const std::string& input_path);
+/// reference_path for a selected path: without its last three characters,
+/// followed by "ref".
+std::string derive_reference_path(const std::string& input_path);
+
+/// A signal file's contents.
+struct SignalText {
+  Signal samples{};
+  std::vector<std::string> text_items; ///< the items after the 256th number
+};
+
+/// Parses a signal file's text; false with a message for the user (which item
+/// is wrong) when it holds fewer than 256 numbers or an item that is not a
+/// finite number where a number is due.
+bool parse_signal_text(const std::string& text, SignalText& out, std::string& error);
+
+/// The text of a written sample: rounded to 3 decimals, plain decimal form
+/// ("0.123", "-1.5", "0").
+std::string written_sample_text(double value);
+
+} // namespace tealwave

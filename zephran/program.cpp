@@ -1,0 +1,5 @@
+// Temporary until the response evaluator lands.
+#include "zephran/program.h"
+namespace zephran {
+void run(platform::Platform& platform) { platform.end_program(); }
+} // namespace zephran
