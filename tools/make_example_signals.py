@@ -66,7 +66,7 @@ def main():
           ["a unit impulse at sample 32: the output is the impulse response"])
     write("twotones.sig",
           [math.sin(2 * math.pi * n / 32.0) + 0.7 * math.sin(2 * math.pi * n / 8.0) for n in range(N)],
-          ["two tones, periods 32 and 8 samples", "separate them with a low-pass or a high-pass"])
+          ["two tones of periods 32 and 8 samples", "separate them with a low-pass or a high-pass"])
 
 
 if __name__ == "__main__":

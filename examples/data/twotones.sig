@@ -254,5 +254,5 @@
 -1.050545
 -1.082683
 -0.690065
-two tones, periods 32 and 8 samples
+two tones of periods 32 and 8 samples
 separate them with a low-pass or a high-pass
