@@ -83,6 +83,8 @@ void WindowPlatform::ensure_shown() {
     return;
   shown_ = true;
   window_->show();
+  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    return; // no stacking of windows there
   window_->raise();
   window_->activateWindow();
 }
