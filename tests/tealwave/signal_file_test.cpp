@@ -1,7 +1,9 @@
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "panels_fixture.h"
@@ -364,6 +366,32 @@ TEST_F(WriteOutput, FailureIsReportedAndLeavesTheTargetAlone) {
   const Lines r = read_only.run(tealwave::write_output_file);
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(panels_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
+}
+
+TEST_F(WriteOutput, DiskFullKeepsThePreviousFile) {
+  // A file size limit makes the writes fail part-way, as a full disk does
+  // (and stops the superuser too).
+  dir.write("quake.OUT", "previous\n");
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 300;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Scene full("answer 1\n", 768, dir.path.string());
+  full.s.output_name = "quake.OUT";
+  full.s.output_signal = scene.s.output_signal;
+  const Lines t = full.run(tealwave::write_output_file);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[1].rfind("write_file \"quake.OUT\" failed", 0), 0u) << t[1];
+  EXPECT_EQ(t[2].rfind("message_box 209 364 \"The output could not be stored as quake.OUT: ", 0), 0u);
+  EXPECT_EQ(panels_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path))
+    ++entries;
+  EXPECT_EQ(entries, 1); // the partial temporary file is gone
 }
 
 TEST(ShowReference, OriginalBandWhenTheFileExists) {
