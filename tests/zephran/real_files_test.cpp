@@ -141,7 +141,7 @@ TEST(RealFiles, AccelerometerStopsAtItsRightHalfPlanePole) {
                       "  30300        0 ",
                       "",
                       " Error in the RESP file. Poles must lie in the left halfplane (Re s<0). STOP.",
-                      " (pole 1 in line 27 of " + (dir.root() / "RESPfiles" / name).string() + ")",
+                      " (pole index 0 in line 27 of " + (dir.root() / "RESPfiles" / name).string() + ")",
                   }));
   ASSERT_GE(run.transcript.size(), 2u);
   EXPECT_EQ(run.transcript[run.transcript.size() - 2], "wait_key -> key");
