@@ -1,0 +1,308 @@
+# Helpers of the real-window tests, sourced by each test script.
+#
+# A test runs the real programs on an X server of its own (Xvfb started by
+# xvfb-run, no window manager), drives them with xdotool, and checks what they
+# show and write against the scripted twin, the `session` tool, run on the
+# same steps. With no window manager a window stays where the program put it
+# and the canvas is shown 1:1, so the window's pixels can be compared with the
+# picture `session --png` draws.
+#
+# CTest passes (see CMakeLists.txt beside this file):
+#   E2E_BIN        folder of tealwave, zephran and session
+#   E2E_WM_CLOSE   the wm_close helper
+#   E2E_EXAMPLES   the examples folder (a working directory to copy)
+#   E2E_RESP_DIR   folder of real RESP files (may be absent)
+#   E2E_OUT        folder for the artefacts (screenshots) and working copies
+#
+# Exit status of a test: 0 passed, 1 failed, 77 skipped (a tool is missing).
+
+set -euo pipefail
+
+readonly E2E_SCREEN_W=1366
+readonly E2E_SCREEN_H=768
+readonly E2E_SKIP=77
+
+# Runs the calling script again under a fresh X server of its own.
+e2e_enter_display() {
+  if [[ -n ${E2E_IN_XVFB:-} ]]; then
+    return
+  fi
+  local tool
+  for tool in xvfb-run xauth Xvfb xdotool import compare; do
+    if ! command -v "$tool" > /dev/null; then
+      echo "SKIP: $tool is not installed"
+      exit "$E2E_SKIP"
+    fi
+  done
+  export E2E_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 ${E2E_SCREEN_W}x${E2E_SCREEN_H}x24 -nolisten tcp" \
+    bash "$0" "$@"
+}
+
+# e2e_begin NAME: the test's working area, artefacts and clean-up.
+e2e_begin() {
+  E2E_NAME=$1
+  : "${E2E_BIN:?}" "${E2E_WM_CLOSE:?}" "${E2E_EXAMPLES:?}" "${E2E_OUT:?}"
+  E2E_ARTIFACTS=$E2E_OUT/artifacts
+  E2E_WORK=$E2E_OUT/work/$E2E_NAME
+  mkdir -p "$E2E_ARTIFACTS"
+  rm -rf "$E2E_WORK"
+  mkdir -p "$E2E_WORK"
+  rm -f "$E2E_ARTIFACTS/$E2E_NAME".png "$E2E_ARTIFACTS/$E2E_NAME"-*.png
+  export XDG_RUNTIME_DIR=$E2E_WORK/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  E2E_PIDS=()
+  E2E_STEP=0
+  E2E_STARTED=$EPOCHREALTIME
+  trap e2e_cleanup EXIT
+}
+
+# Ends every program the test started, by its id.
+e2e_cleanup() {
+  local status=$?
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do
+    if kill -0 "$pid" 2> /dev/null; then
+      kill "$pid" 2> /dev/null || true
+      wait "$pid" 2> /dev/null || true
+    fi
+  done
+  exit "$status"
+}
+
+log() { echo "[$(elapsed_ms "$E2E_STARTED") ms] $*"; }
+
+# Milliseconds from an EPOCHREALTIME value until now.
+elapsed_ms() {
+  local from=$1 now=$EPOCHREALTIME
+  awk -v a="$from" -v b="$now" 'BEGIN { printf "%d", (b - a) * 1000 }'
+}
+
+# shot FILE: a screenshot of the whole screen.
+shot() { import -window root "$1"; }
+
+fail() {
+  echo "FAIL: $*"
+  shot "$E2E_ARTIFACTS/$E2E_NAME-failed.png" 2> /dev/null || true
+  if [[ -n ${E2E_LOG:-} && -s $E2E_LOG ]]; then
+    echo "--- output of the program:"
+    tail -20 "$E2E_LOG"
+  fi
+  exit 1
+}
+
+# A copy of the examples as a working directory: DIR.
+make_working_dir() {
+  local dir=$1
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp -r "$E2E_EXAMPLES"/. "$dir"/
+}
+
+# Zephran needs RESPfiles/ with one real file; the examples' own files where
+# they exist, else one of the real files beside the checkout. Skips when none.
+add_resp_file() {
+  local dir=$1 name=$2
+  mkdir -p "$dir/RESPfiles"
+  if [[ -f $dir/RESPfiles/$name ]]; then
+    return
+  fi
+  if [[ -z ${E2E_RESP_DIR:-} || ! -f $E2E_RESP_DIR/$name ]]; then
+    echo "SKIP: the RESP file $name is not available"
+    exit "$E2E_SKIP"
+  fi
+  cp "$E2E_RESP_DIR/$name" "$dir/RESPfiles/"
+}
+
+# --- The scripted twin -------------------------------------------------------
+
+# session_run PROGRAM DIR SCRIPT_FILE [PNG]: runs `session` in DIR (a copy
+# of the test's starting directory) and keeps its transcript beside the script.
+session_run() {
+  local program=$1 dir=$2 script=$3 png=${4:-}
+  local args=("$program" "$script" --dir "$dir" --screen "${E2E_SCREEN_W}x${E2E_SCREEN_H}")
+  if [[ -n $png ]]; then
+    args+=(--png "$png")
+  fi
+  if ! QT_QPA_PLATFORM=offscreen "$E2E_BIN/session" "${args[@]}" > "$script.transcript" 2> "$script.err"; then
+    cat "$script.err"
+    tail -3 "$script.transcript"
+    fail "session $program $script failed"
+  fi
+}
+
+# expect_canvas PROGRAM START_DIR OUT_PNG LINE...: the canvas `session` shows
+# after the script LINE... run from a copy of START_DIR.
+expect_canvas() {
+  local program=$1 start=$2 png=$3
+  shift 3
+  local dir=$E2E_WORK/session-step
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp -r "$start"/. "$dir"/
+  printf '%s\n' "$@" > "$png.script"
+  session_run "$program" "$dir" "$png.script" "$png"
+}
+
+# The canvas size `session` opens the window with: "W H".
+session_window_size() {
+  local transcript=$1
+  awk '$1 == "open_window" { print $2, $3; exit }' "$transcript"
+}
+
+# --- Windows ---------------------------------------------------------------
+
+# start_program PROGRAM DIR: starts the real program in DIR; sets PROG_PID.
+start_program() {
+  local program=$1 dir=$2
+  E2E_LOG=$E2E_WORK/$program.log
+  (cd "$dir" && QT_QPA_PLATFORM=xcb exec "$E2E_BIN/$program") > "$E2E_LOG" 2>&1 &
+  PROG_PID=$!
+  E2E_PIDS+=("$PROG_PID")
+  log "started $program as $PROG_PID"
+}
+
+# Visible windows of the program, one id a line.
+program_windows() {
+  xdotool search --all --onlyvisible --pid "$PROG_PID" --name '.' 2> /dev/null || true
+}
+
+# Sets WIN_X WIN_Y WIN_W WIN_H of window $1; false when it is gone.
+window_geometry() {
+  local id=$1 line X= Y= WIDTH= HEIGHT=
+  line=$(xdotool getwindowgeometry --shell "$id" 2> /dev/null) || return 1
+  eval "$(grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9-]+$' <<< "$line")"
+  [[ -n $X && -n $WIDTH ]] || return 1
+  WIN_X=$X WIN_Y=$Y WIN_W=$WIDTH WIN_H=$HEIGHT
+}
+
+# wait_main_window W H [SECONDS]: waits for the program's window of the canvas
+# size W by H (shown 1:1); sets MAIN_WIN and its geometry MAIN_X MAIN_Y MAIN_W MAIN_H.
+wait_main_window() {
+  local want_w=$1 want_h=$2 limit=${3:-20}
+  local deadline=$((SECONDS + limit)) id
+  while ((SECONDS < deadline)); do
+    kill -0 "$PROG_PID" 2> /dev/null || fail "the program ended before its window appeared"
+    for id in $(program_windows); do
+      if window_geometry "$id" && ((WIN_W == want_w && WIN_H == want_h)); then
+        MAIN_WIN=$id MAIN_X=$WIN_X MAIN_Y=$WIN_Y MAIN_W=$WIN_W MAIN_H=$WIN_H
+        log "window $MAIN_WIN at $MAIN_X,$MAIN_Y size ${WIN_W}x$WIN_H"
+        return
+      fi
+    done
+    sleep 0.05
+  done
+  fail "no window of ${want_w}x$want_h appeared within $limit s"
+}
+
+# wait_dialog [SECONDS]: waits for a second visible window of the program (a
+# dialog); sets DIALOG_WIN and its geometry DIALOG_X, DIALOG_Y, DIALOG_W, DIALOG_H.
+wait_dialog() {
+  local limit=${1:-10}
+  local deadline=$((SECONDS + limit)) id
+  while ((SECONDS < deadline)); do
+    kill -0 "$PROG_PID" 2> /dev/null || fail "the program ended while a dialog was awaited"
+    for id in $(program_windows); do
+      if [[ $id != "$MAIN_WIN" ]] && window_geometry "$id"; then
+        DIALOG_WIN=$id DIALOG_X=$WIN_X DIALOG_Y=$WIN_Y DIALOG_W=$WIN_W DIALOG_H=$WIN_H
+        log "dialog $DIALOG_WIN at $DIALOG_X,$DIALOG_Y size ${DIALOG_W}x$DIALOG_H"
+        return
+      fi
+    done
+    sleep 0.05
+  done
+  fail "no dialog appeared within $limit s"
+}
+
+# wait_window_gone ID [SECONDS]
+wait_window_gone() {
+  local id=$1 limit=${2:-10}
+  local deadline=$((SECONDS + limit))
+  while ((SECONDS < deadline)); do
+    if ! program_windows | grep -qx "$id"; then
+      return
+    fi
+    sleep 0.05
+  done
+  fail "window $id still shown after $limit s"
+}
+
+# window_crop OUT_PNG: what the main window shows now, as seen on the screen.
+window_crop() {
+  import -window root -crop "${MAIN_W}x${MAIN_H}+${MAIN_X}+${MAIN_Y}" +repage "$1"
+}
+
+# Number of pixels in which two pictures of one size differ.
+pixels_differing() {
+  local out
+  out=$(compare -metric AE "$1" "$2" null: 2>&1) || true
+  awk -v v="$out" 'BEGIN { if (v ~ /^[0-9.e+]+$/) printf "%d", v + 0; else print "error: " v }'
+}
+
+# wait_window_shows PNG [TOLERANCE] [SECONDS]: waits until the window shows
+# the picture PNG, allowing TOLERANCE differing pixels (a text caret). Keeps
+# the last view as an artefact of the step.
+wait_window_shows() {
+  local want=$1 tolerance=${2:-0} limit=${3:-15}
+  local deadline=$((SECONDS + limit)) seen=$E2E_WORK/seen.png differing=unknown
+  E2E_STEP=$((E2E_STEP + 1))
+  while ((SECONDS < deadline)); do
+    kill -0 "$PROG_PID" 2> /dev/null || break
+    window_crop "$seen"
+    differing=$(pixels_differing "$want" "$seen")
+    if [[ $differing =~ ^[0-9]+$ ]] && ((differing <= tolerance)); then
+      log "step $E2E_STEP: the window shows $(basename "$want") ($differing pixels differ)"
+      return
+    fi
+    sleep 0.05
+  done
+  cp "$seen" "$E2E_ARTIFACTS/$E2E_NAME-step$E2E_STEP-seen.png" 2> /dev/null || true
+  cp "$want" "$E2E_ARTIFACTS/$E2E_NAME-step$E2E_STEP-wanted.png"
+  compare "$want" "$seen" "$E2E_ARTIFACTS/$E2E_NAME-step$E2E_STEP-diff.png" 2> /dev/null || true
+  kill -0 "$PROG_PID" 2> /dev/null || fail "the program ended before its window showed $(basename "$want")"
+  fail "step $E2E_STEP: the window did not show $(basename "$want") within $limit s" \
+    "($differing pixels differ; pictures in $E2E_ARTIFACTS)"
+}
+
+# --- Input -------------------------------------------------------------------
+
+# click X Y [BUTTON]: a click at canvas pixel X Y (1 left, 3 right).
+click() {
+  local x=$1 y=$2 button=${3:-1}
+  # The server takes the move and the click in order; no --sync, which waits
+  # for a movement that never comes when the pointer is there already.
+  xdotool mousemove $((MAIN_X + x)) $((MAIN_Y + y)) click "$button"
+}
+
+# type_line TEXT: types TEXT into the window that has the focus, then Return.
+type_line() {
+  if [[ -n $1 ]]; then
+    xdotool type --delay 15 -- "$1"
+  fi
+  xdotool key Return
+}
+
+# wait_exit [SECONDS]: waits for the program to end, at most SECONDS (then it
+# is stopped and the test fails); sets PROG_STATUS and PROG_ENDED (EPOCHREALTIME
+# of the moment the wait returned).
+wait_exit() {
+  local limit=${1:-10} dog fired=$E2E_WORK/watchdog-fired
+  rm -f "$fired"
+  (
+    trap - EXIT # not the test's clean-up
+    trap 'kill "$sleeper" 2> /dev/null; exit 0' TERM
+    sleep "$limit" &
+    sleeper=$!
+    wait "$sleeper"
+    : > "$fired"
+    kill "$PROG_PID"
+  ) > /dev/null 2>&1 &
+  dog=$!
+  PROG_STATUS=0
+  wait "$PROG_PID" || PROG_STATUS=$?
+  PROG_ENDED=$EPOCHREALTIME
+  kill "$dog" 2> /dev/null || true
+  wait "$dog" 2> /dev/null || true
+  [[ ! -e $fired ]] || fail "the program did not end within $limit s"
+  log "the program ended with status $PROG_STATUS"
+}
