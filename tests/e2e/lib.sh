@@ -115,15 +115,33 @@ add_resp_file() {
 }
 
 # --- The scripted twin -------------------------------------------------------
+#
+# The real program and every `session` run use one working directory, made
+# afresh from the test's starting directory before each run: both print
+# absolute paths, and those must agree for the pictures to agree.
 
-# session_run PROGRAM DIR SCRIPT_FILE [PNG]: runs `session` in DIR (a copy
-# of the test's starting directory) and keeps its transcript beside the script.
+# set_start_dir DIR: the starting directory of the runs; sets E2E_DIR, the
+# working directory every run uses.
+set_start_dir() {
+  E2E_START=$1
+  E2E_DIR=$E2E_WORK/dir
+}
+
+reset_working_dir() {
+  rm -rf "$E2E_DIR"
+  mkdir -p "$E2E_DIR"
+  cp -r "$E2E_START"/. "$E2E_DIR"/
+}
+
+# session_run PROGRAM SCRIPT_FILE [PNG]: runs `session` in a fresh working
+# directory; its transcript goes beside the script.
 session_run() {
-  local program=$1 dir=$2 script=$3 png=${4:-}
-  local args=("$program" "$script" --dir "$dir" --screen "${E2E_SCREEN_W}x${E2E_SCREEN_H}")
+  local program=$1 script=$2 png=${3:-}
+  local args=("$program" "$script" --dir "$E2E_DIR" --screen "${E2E_SCREEN_W}x${E2E_SCREEN_H}")
   if [[ -n $png ]]; then
     args+=(--png "$png")
   fi
+  reset_working_dir
   if ! QT_QPA_PLATFORM=offscreen "$E2E_BIN/session" "${args[@]}" > "$script.transcript" 2> "$script.err"; then
     cat "$script.err"
     tail -3 "$script.transcript"
@@ -131,32 +149,54 @@ session_run() {
   fi
 }
 
-# expect_canvas PROGRAM START_DIR OUT_PNG LINE...: the canvas `session` shows
-# after the script LINE... run from a copy of START_DIR.
+# twin_run PROGRAM LINE...: the scripted run of the whole test; its working
+# directory is kept as $E2E_WORK/twin, its transcript as TWIN_TRANSCRIPT.
+twin_run() {
+  local program=$1
+  shift
+  printf '%s\n' "$@" > "$E2E_WORK/twin.script"
+  session_run "$program" "$E2E_WORK/twin.script"
+  rm -rf "$E2E_WORK/twin"
+  mv "$E2E_DIR" "$E2E_WORK/twin"
+  TWIN_TRANSCRIPT=$E2E_WORK/twin.script.transcript
+}
+
+# expect_canvas PROGRAM OUT_PNG LINE...: the canvas `session` shows after the
+# script LINE...
 expect_canvas() {
-  local program=$1 start=$2 png=$3
-  shift 3
-  local dir=$E2E_WORK/session-step
-  rm -rf "$dir"
-  mkdir -p "$dir"
-  cp -r "$start"/. "$dir"/
+  local program=$1 png=$2
+  shift 2
   printf '%s\n' "$@" > "$png.script"
-  session_run "$program" "$dir" "$png.script" "$png"
+  session_run "$program" "$png.script" "$png"
+}
+
+# The real run left the same files as the scripted one: nothing else, no
+# temporary file beside an output.
+same_files_as_twin() {
+  local real twin
+  real=$(cd "$E2E_DIR" && find . -type f | sort)
+  twin=$(cd "$E2E_WORK/twin" && find . -type f | sort)
+  [[ $real == "$twin" ]] ||
+    fail "the working directory holds other files than the scripted run's:" \
+      "$(diff <(echo "$twin") <(echo "$real") | grep '^[<>]' | tr '\n' ' ')"
 }
 
 # The canvas size `session` opens the window with: "W H".
 session_window_size() {
-  local transcript=$1
-  awk '$1 == "open_window" { print $2, $3; exit }' "$transcript"
+  awk '$1 == "open_window" { print $2, $3; exit }' "$1"
 }
 
 # --- Windows ---------------------------------------------------------------
 
-# start_program PROGRAM DIR: starts the real program in DIR; sets PROG_PID.
+# start_program PROGRAM: starts the real program in a fresh working
+# directory; sets PROG_PID.
 start_program() {
-  local program=$1 dir=$2
+  local program=$1 dir=$E2E_DIR
+  reset_working_dir
   E2E_LOG=$E2E_WORK/$program.log
-  (cd "$dir" && QT_QPA_PLATFORM=xcb exec "$E2E_BIN/$program") > "$E2E_LOG" 2>&1 &
+  # Its own settings folder: Qt's file dialog remembers the last folder there.
+  (cd "$dir" && XDG_CONFIG_HOME=$E2E_WORK/config QT_QPA_PLATFORM=xcb exec "$E2E_BIN/$program") \
+    > "$E2E_LOG" 2>&1 &
   PROG_PID=$!
   E2E_PIDS+=("$PROG_PID")
   log "started $program as $PROG_PID"
@@ -282,27 +322,104 @@ type_line() {
   xdotool key Return
 }
 
-# wait_exit [SECONDS]: waits for the program to end, at most SECONDS (then it
-# is stopped and the test fails); sets PROG_STATUS and PROG_ENDED (EPOCHREALTIME
-# of the moment the wait returned).
+# nap SECONDS: a short sleep without starting a process (a read that times
+# out on a pipe nobody writes to), so that a polling loop measures finely.
+nap() {
+  if [[ -z ${E2E_NAP_FD:-} ]]; then
+    local fifo=$E2E_WORK/nap.fifo
+    mkfifo "$fifo"
+    exec {E2E_NAP_FD}<> "$fifo"
+  fi
+  read -r -t "$1" -u "$E2E_NAP_FD" _ || true
+}
+
+# True while process $1 runs (not ended; a zombie has ended).
+running() {
+  local stat
+  read -r stat 2> /dev/null < "/proc/$1/stat" || return 1
+  stat=${stat##*) }
+  [[ ${stat:0:1} != Z ]]
+}
+
+# wait_exit [SECONDS]: waits for the program to end, at most SECONDS (then the
+# test fails); sets PROG_STATUS, and PROG_ENDED (EPOCHREALTIME at most 2 ms
+# after the program ended).
 wait_exit() {
-  local limit=${1:-10} dog fired=$E2E_WORK/watchdog-fired
-  rm -f "$fired"
-  (
-    trap - EXIT # not the test's clean-up
-    trap 'kill "$sleeper" 2> /dev/null; exit 0' TERM
-    sleep "$limit" &
-    sleeper=$!
-    wait "$sleeper"
-    : > "$fired"
-    kill "$PROG_PID"
-  ) > /dev/null 2>&1 &
-  dog=$!
+  local limit=${1:-10}
+  local deadline=$((SECONDS + limit))
+  while running "$PROG_PID"; do
+    ((SECONDS < deadline)) || fail "the program did not end within $limit s"
+    nap 0.002
+  done
+  PROG_ENDED=$EPOCHREALTIME
   PROG_STATUS=0
   wait "$PROG_PID" || PROG_STATUS=$?
-  PROG_ENDED=$EPOCHREALTIME
-  kill "$dog" 2> /dev/null || true
-  wait "$dog" 2> /dev/null || true
-  [[ ! -e $fired ]] || fail "the program did not end within $limit s"
   log "the program ended with status $PROG_STATUS"
+}
+
+# --- Whole sessions ----------------------------------------------------------
+
+# drive PROGRAM STEP...: starts the real program and makes the steps of a
+# `session` script (click X Y [right], file PATH, type [TEXT]) through its
+# window, each once the window shows what `session` draws before it; a `file`
+# step waits for the dialog instead and types the file's name there. Then
+# waits for the window to show what `session` draws after the last step,
+# unless the program ends there (E2E_ENDS=1). E2E_SHOT_BEFORE=N keeps a
+# screenshot, the test's artefact, taken before step N (from 0; default:
+# after the last step).
+drive() {
+  local program=$1
+  shift
+  local steps=("$@") count=$# i tolerance verb rest x y button canvas_w canvas_h
+  local pictures=$E2E_WORK/pictures shot_at=${E2E_SHOT_BEFORE:-$#}
+  # The pictures first: each `session` run makes the working directory afresh.
+  mkdir -p "$pictures"
+  for ((i = 0; i <= count; ++i)); do
+    if ((i == count)) && [[ ${E2E_ENDS:-0} == 1 ]]; then
+      break
+    fi
+    read -r verb rest <<< "${steps[i]:-end}"
+    if [[ $verb != file ]]; then
+      expect_canvas "$program" "$pictures/before-$i.png" "${steps[@]:0:i}"
+    fi
+  done
+  expect_canvas "$program" "$pictures/opened.png"
+  read -r canvas_w canvas_h <<< "$(session_window_size "$pictures/opened.png.script.transcript")"
+
+  start_program "$program"
+  wait_main_window "$canvas_w" "$canvas_h"
+  for ((i = 0; i <= count; ++i)); do
+    read -r verb rest <<< "${steps[i]:-end}"
+    if [[ $verb == file ]]; then
+      wait_dialog
+      ((i != shot_at)) || shot "$E2E_ARTIFACTS/$E2E_NAME.png"
+      xdotool windowfocus --sync "$DIALOG_WIN"
+      type_line "$(basename "$rest")"
+      wait_window_gone "$DIALOG_WIN"
+      continue
+    fi
+    if ((i == count)) && [[ ${E2E_ENDS:-0} == 1 ]]; then
+      break
+    fi
+    # A typed line shows a caret, which the picture lacks.
+    tolerance=0
+    if [[ $(tail -1 "$pictures/before-$i.png.script.transcript") == "script_ended waiting_for type" ]]; then
+      tolerance=64
+    fi
+    wait_window_shows "$pictures/before-$i.png" "$tolerance"
+    ((i != shot_at)) || shot "$E2E_ARTIFACTS/$E2E_NAME.png"
+    case $verb in
+      click)
+        read -r x y button <<< "$rest"
+        case ${button:-left} in
+          left) click "$x" "$y" 1 ;;
+          right) click "$x" "$y" 3 ;;
+          *) fail "no such button in a step: ${steps[i]}" ;;
+        esac
+        ;;
+      type) type_line "$rest" ;;
+      end) ;;
+      *) fail "drive cannot make the step: ${steps[i]}" ;;
+    esac
+  done
 }

@@ -1,0 +1,65 @@
+#!/bin/bash
+# close_waits.sh WAIT: the window closed the way a window manager closes it
+# (the WM_DELETE_WINDOW message) while the program waits. The program must
+# end at once with status 0 and leave its working directory as it was: no new
+# file, no temporary file, the output file of an earlier run intact. WAIT:
+#   tealwave-click   Tealwave's main loop, waiting for a click on a panel
+#   tealwave-typed   the recursive filter dialogue, waiting for a typed line
+#   tealwave-zoom    the zoom view, waiting for the click that may store
+#   zephran-ok       Zephran's pause " ok?" after the poles and zeros
+source "$(dirname "$0")/lib.sh"
+e2e_enter_display "$@"
+wait_point=${1:?which wait}
+e2e_begin "close_$wait_point"
+if [[ ! -x ${E2E_WM_CLOSE:-} ]]; then
+  echo "SKIP: no wm_close helper (libX11 was missing at build time)"
+  exit "$E2E_SKIP"
+fi
+
+# From the close message to the end of the process, at most (milliseconds).
+close_limit_ms=1000
+
+make_working_dir "$E2E_WORK/start"
+case $wait_point in
+  tealwave-*)
+    program=tealwave
+    output=quake.OUT
+    steps=("click 489 300" "file data/quake.sig" "click 489 400")
+    case $wait_point in
+      tealwave-click) ;;
+      tealwave-typed) steps+=("click 729 160") ;; # panel 2: " select filter type: ..."
+      tealwave-zoom) steps+=("click 249 600") ;;  # panel 5
+      *) fail "unknown wait $wait_point" ;;
+    esac
+    ;;
+  zephran-ok)
+    program=zephran
+    output=response.lst
+    resp=RESP.XX.NS306..SHZ.GS13.1.2180
+    add_resp_file "$E2E_WORK/start" "$resp"
+    steps=("file RESPfiles/$resp")
+    ;;
+  *) fail "unknown wait $wait_point" ;;
+esac
+printf 'the output of an earlier run\n' > "$E2E_WORK/start/$output"
+set_start_dir "$E2E_WORK/start"
+
+twin_run "$program" "${steps[@]}"
+grep -q '^script_ended waiting_for' "$TWIN_TRANSCRIPT" || fail "the scripted run does not end waiting"
+log "waiting for: $(tail -1 "$TWIN_TRANSCRIPT" | cut -d' ' -f3)"
+
+drive "$program" "${steps[@]}"
+shot "$E2E_ARTIFACTS/$E2E_NAME.png"
+
+sent=$("$E2E_WM_CLOSE" "$MAIN_WIN") || fail "wm_close could not send the close message"
+wait_exit 10
+took_ms=$(awk -v a="$sent" -v b="$PROG_ENDED" 'BEGIN { printf "%.1f", (b - a) * 1000 }')
+log "closed: the program ended $took_ms ms after the close message"
+echo "close-to-exit $wait_point: $took_ms ms"
+((PROG_STATUS == 0)) || fail "$program ended with status $PROG_STATUS after the close"
+awk -v t="$took_ms" -v limit="$close_limit_ms" 'BEGIN { exit !(t < limit) }' ||
+  fail "$program took $took_ms ms to end (more than $close_limit_ms ms)"
+
+cmp -s "$E2E_START/$output" "$E2E_DIR/$output" || fail "the earlier $output was changed"
+same_files_as_twin
+echo "PASS $E2E_NAME in $(elapsed_ms "$E2E_STARTED") ms"
