@@ -366,7 +366,8 @@ wait_exit() {
 # waits for the window to show what `session` draws after the last step,
 # unless the program ends there (E2E_ENDS=1). E2E_SHOT_BEFORE=N keeps a
 # screenshot, the test's artefact, taken before step N (from 0; default:
-# after the last step).
+# after the last step). E2E_HOOK_BEFORE=N runs the command E2E_HOOK with the
+# picture as argument before step N, once the window shows it.
 drive() {
   local program=$1
   shift
@@ -408,6 +409,9 @@ drive() {
     fi
     wait_window_shows "$pictures/before-$i.png" "$tolerance"
     ((i != shot_at)) || shot "$E2E_ARTIFACTS/$E2E_NAME.png"
+    if ((i == ${E2E_HOOK_BEFORE:--1})); then
+      "$E2E_HOOK" "$pictures/before-$i.png" "$tolerance"
+    fi
     case $verb in
       click)
         read -r x y button <<< "$rest"

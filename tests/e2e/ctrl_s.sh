@@ -1,0 +1,94 @@
+#!/bin/bash
+# ctrl_s.sh PROGRAM: Ctrl+S in the real window saves the canvas as
+# PROGRAM-YYYYMMDD-HHMMSS.png in the working directory and says so in the
+# title bar for a while. The picture must equal what the window shows (and
+# what `session` draws there), and the program must go on as if nothing had
+# happened: the rest of the session shows and writes what `session` does
+# without the Ctrl+S.
+#   tealwave   Ctrl+S in the main loop, after a recursive filter was applied;
+#              then the zoom view, the output stored, the end
+#   zephran    Ctrl+S while the question under the graph waits for a typed
+#              line (an "s" typed there would ask for the next file); then the
+#              end and response.lst
+source "$(dirname "$0")/lib.sh"
+e2e_enter_display "$@"
+program=${1:?which program}
+e2e_begin "ctrl_s_$program"
+
+make_working_dir "$E2E_WORK/start"
+case $program in
+  tealwave)
+    title=Tealwave
+    output=quake.OUT
+    steps=("click 489 300" "file data/quake.sig" "click 489 400" "click 729 160" "type lp1"
+      "type 20" "click 249 600" "click 249 600 right" "click 729 600")
+    save_before=6 # the main loop, the filter and output drawn
+    ;;
+  zephran)
+    title=Zephran
+    output=response.lst
+    resp=RESP.XX.NS306..SHZ.GS13.1.2180
+    add_resp_file "$E2E_WORK/start" "$resp"
+    rm -f "$E2E_WORK/start/response.lst"
+    steps=("file RESPfiles/$resp" "type" "type" "type" "type" "type" "type")
+    save_before=5 # the graph, and the question under it
+    ;;
+  *) fail "unknown program $program" ;;
+esac
+set_start_dir "$E2E_WORK/start"
+
+twin_run "$program" "${steps[@]}"
+tail -1 "$TWIN_TRANSCRIPT" | grep -qx end_program || fail "the scripted run does not end"
+
+# Ctrl+S, once the window shows the picture $1 (with $2 pixels of caret).
+save_with_ctrl_s() {
+  local picture=$1 tolerance=$2 seen=$E2E_WORK/window-at-save.png saved name differing
+  window_crop "$seen"
+  xdotool key ctrl+s
+  local deadline=$((SECONDS + 10))
+  while :; do
+    saved=$(find "$E2E_DIR" -maxdepth 1 -name "$program-*.png" -print -quit)
+    [[ -z $saved ]] || break
+    ((SECONDS < deadline)) || fail "Ctrl+S saved no $program-*.png in the working directory"
+    nap 0.02
+  done
+  name=$(basename "$saved")
+  log "Ctrl+S saved $name"
+  mv "$saved" "$E2E_ARTIFACTS/$E2E_NAME-saved.png"
+  saved=$E2E_ARTIFACTS/$E2E_NAME-saved.png
+  [[ $name =~ ^$program-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "unexpected name of the picture: $name"
+
+  [[ $(identify -format '%wx%h' "$saved") == "${MAIN_W}x$MAIN_H" ]] ||
+    fail "the picture is $(identify -format '%wx%h' "$saved"), the window ${MAIN_W}x$MAIN_H"
+  differing=$(pixels_differing "$picture" "$saved")
+  [[ $differing == 0 ]] || fail "the picture differs from the canvas session draws in $differing pixels"
+  differing=$(pixels_differing "$seen" "$saved")
+  [[ $differing =~ ^[0-9]+$ ]] && ((differing <= tolerance)) ||
+    fail "the picture differs from the window in $differing pixels"
+  log "the picture equals the canvas ($differing pixels differ from the window, the caret allows $tolerance)"
+
+  # The title bar names the file for a while, then shows the title again.
+  deadline=$((SECONDS + 10))
+  until [[ $(xdotool getwindowname "$MAIN_WIN") == *"$name"* ]]; do
+    ((SECONDS < deadline)) || fail "the title never named the picture: $(xdotool getwindowname "$MAIN_WIN")"
+    nap 0.02
+  done
+  log "title: $(xdotool getwindowname "$MAIN_WIN")"
+  deadline=$((SECONDS + 10))
+  until [[ $(xdotool getwindowname "$MAIN_WIN") == "$title" ]]; do
+    ((SECONDS < deadline)) || fail "the title stayed: $(xdotool getwindowname "$MAIN_WIN")"
+    nap 0.05
+  done
+  log "title again: $title"
+
+  # Nothing drawn into the canvas meanwhile.
+  wait_window_shows "$picture" "$tolerance" 2
+}
+
+E2E_ENDS=1 E2E_HOOK_BEFORE=$save_before E2E_HOOK=save_with_ctrl_s drive "$program" "${steps[@]}"
+wait_exit 10
+((PROG_STATUS == 0)) || fail "$program ended with status $PROG_STATUS"
+cmp "$E2E_WORK/twin/$output" "$E2E_DIR/$output" || fail "$output differs from the file session writes"
+log "$output equals the scripted run's"
+same_files_as_twin
+echo "PASS $E2E_NAME in $(elapsed_ms "$E2E_STARTED") ms"
