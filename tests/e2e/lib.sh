@@ -21,6 +21,7 @@ set -euo pipefail
 readonly E2E_SCREEN_W=1366
 readonly E2E_SCREEN_H=768
 readonly E2E_SKIP=77
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Runs the calling script again under a fresh X server of its own.
 e2e_enter_display() {
@@ -188,6 +189,23 @@ session_window_size() {
 
 # --- Windows ---------------------------------------------------------------
 
+# LSAN_OPTIONS for the real programs in a sanitizer build: the suppressions
+# given, and those of the desktop libraries the window brings (lsan-desktop.supp).
+program_lsan_options() {
+  local options=${LSAN_OPTIONS:-} given= merged=$E2E_WORK/lsan.supp
+  if [[ $options =~ (^|:)suppressions=([^:]*) ]]; then
+    given=${BASH_REMATCH[2]}
+  fi
+  {
+    if [[ -n $given && -f $given ]]; then
+      cat "$given"
+    fi
+    cat "$E2E_HERE/lsan-desktop.supp"
+  } > "$merged"
+  options=$(sed -E 's/(^|:)suppressions=[^:]*//' <<< "$options")
+  echo "${options:+$options:}suppressions=$merged"
+}
+
 # start_program PROGRAM: starts the real program in a fresh working
 # directory; sets PROG_PID.
 start_program() {
@@ -195,8 +213,10 @@ start_program() {
   reset_working_dir
   E2E_LOG=$E2E_WORK/$program.log
   # Its own settings folder: Qt's file dialog remembers the last folder there.
-  (cd "$dir" && XDG_CONFIG_HOME=$E2E_WORK/config QT_QPA_PLATFORM=xcb exec "$E2E_BIN/$program") \
-    > "$E2E_LOG" 2>&1 &
+  local lsan
+  lsan=$(program_lsan_options)
+  (cd "$dir" && XDG_CONFIG_HOME=$E2E_WORK/config QT_QPA_PLATFORM=xcb LSAN_OPTIONS=$lsan \
+    exec "$E2E_BIN/$program") > "$E2E_LOG" 2>&1 &
   PROG_PID=$!
   E2E_PIDS+=("$PROG_PID")
   log "started $program as $PROG_PID"
