@@ -6,6 +6,10 @@
 #   tealwave-click   Tealwave's main loop, waiting for a click on a panel
 #   tealwave-typed   the recursive filter dialogue, waiting for a typed line
 #   tealwave-zoom    the zoom view, waiting for the click that may store
+#   tealwave-file-dialog   the file dialog open at start-up
+#   tealwave-message-box   "Is this what you wanted?" after a filter was drawn
+#   tealwave-dialog-closed the file dialog at start-up, its own window closed
+#                          (a cancelled selection: Tealwave ends)
 #   zephran-ok       Zephran's pause " ok?" after the poles and zeros
 source "$(dirname "$0")/lib.sh"
 e2e_enter_display "$@"
@@ -29,15 +33,16 @@ case $wait_point in
       tealwave-click) ;;
       tealwave-typed) steps+=("click 729 160") ;; # panel 2: " select filter type: ..."
       tealwave-zoom) steps+=("click 249 600") ;;  # panel 5
+      tealwave-file-dialog | tealwave-dialog-closed) steps=("click 489 300") ;;
+      tealwave-message-box) steps+=("click 729 380" "drag 540 300 900 420 20") ;; # panel 4
       *) fail "unknown wait $wait_point" ;;
     esac
     ;;
   zephran-ok)
     program=zephran
     output=response.lst
-    resp=RESP.XX.NS306..SHZ.GS13.1.2180
-    add_resp_file "$E2E_WORK/start" "$resp"
-    steps=("file RESPfiles/$resp")
+    choose_resp_file "$E2E_WORK/start"
+    steps=("file RESPfiles/$RESP_NAME")
     ;;
   *) fail "unknown wait $wait_point" ;;
 esac
@@ -51,8 +56,10 @@ log "waiting for: $(tail -1 "$TWIN_TRANSCRIPT" | cut -d' ' -f3)"
 drive "$program" "${steps[@]}"
 shot "$E2E_ARTIFACTS/$E2E_NAME.png"
 
-sent=$("$E2E_WM_CLOSE" "$MAIN_WIN") || fail "wm_close could not send the close message"
-wait_exit 10
+closed=$MAIN_WIN
+[[ $wait_point != *-dialog-closed ]] || closed=$DIALOG_WIN
+sent=$("$E2E_WM_CLOSE" "$closed") || fail "wm_close could not send the close message"
+wait_exit 5
 took_ms=$(awk -v a="$sent" -v b="$PROG_ENDED" 'BEGIN { printf "%.1f", (b - a) * 1000 }')
 log "closed: the program ended $took_ms ms after the close message"
 echo "close-to-exit $wait_point: $took_ms ms"

@@ -27,16 +27,21 @@ case $program in
   zephran)
     title=Zephran
     output=response.lst
-    resp=RESP.XX.NS306..SHZ.GS13.1.2180
-    add_resp_file "$E2E_WORK/start" "$resp"
+    choose_resp_file "$E2E_WORK/start"
     rm -f "$E2E_WORK/start/response.lst"
-    steps=("file RESPfiles/$resp" "type" "type" "type" "type" "type" "type")
-    save_before=5 # the graph, and the question under it
     ;;
   *) fail "unknown program $program" ;;
 esac
 set_start_dir "$E2E_WORK/start"
 
+if [[ $program == zephran ]]; then
+  zephran_answers "file RESPfiles/$RESP_NAME"
+  steps=("file RESPfiles/$RESP_NAME")
+  for ((n = 0; n < ANSWERS; ++n)); do
+    steps+=("type")
+  done
+  save_before=$((ANSWERS - 1)) # the graph, and the question under it
+fi
 twin_run "$program" "${steps[@]}"
 tail -1 "$TWIN_TRANSCRIPT" | grep -qx end_program || fail "the scripted run does not end"
 

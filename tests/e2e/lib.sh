@@ -23,21 +23,36 @@ readonly E2E_SCREEN_H=768
 readonly E2E_SKIP=77
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-# Runs the calling script again under a fresh X server of its own.
+# Runs the calling script again under a fresh X server of its own, and ends
+# with its status. xvfb-run -a takes the first free display number; should
+# another server take the same number at the same moment, the start is tried
+# again.
 e2e_enter_display() {
   if [[ -n ${E2E_IN_XVFB:-} ]]; then
     return
   fi
-  local tool
-  for tool in xvfb-run xauth Xvfb xdotool import compare; do
+  local tool attempt status errors
+  for tool in xvfb-run xauth Xvfb xdotool import compare identify; do
     if ! command -v "$tool" > /dev/null; then
       echo "SKIP: $tool is not installed"
       exit "$E2E_SKIP"
     fi
   done
   export E2E_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 ${E2E_SCREEN_W}x${E2E_SCREEN_H}x24 -nolisten tcp" \
-    bash "$0" "$@"
+  errors=$(mktemp)
+  for attempt in 1 2 3; do
+    status=0
+    xvfb-run -a -s "-screen 0 ${E2E_SCREEN_W}x${E2E_SCREEN_H}x24 -nolisten tcp" \
+      bash "$0" "$@" 2> "$errors" || status=$?
+    cat "$errors" >&2
+    if ((status == 0)) || ! grep -q 'Xvfb failed to start' "$errors"; then
+      break
+    fi
+    echo "the X server did not start (attempt $attempt)"
+    sleep "0.$((RANDOM % 9 + 1))"
+  done
+  rm -f "$errors"
+  exit "$status"
 }
 
 # e2e_begin NAME: the test's working area, artefacts and clean-up.
@@ -100,19 +115,24 @@ make_working_dir() {
   cp -r "$E2E_EXAMPLES"/. "$dir"/
 }
 
-# Zephran needs RESPfiles/ with one real file; the examples' own files where
-# they exist, else one of the real files beside the checkout. Skips when none.
-add_resp_file() {
-  local dir=$1 name=$2
+# choose_resp_file DIR: the RESP file of a Zephran test, in DIR/RESPfiles;
+# sets RESP_NAME. One of the real files beside the checkout where they are
+# (a sensor whose answers are known), else the first of the examples' own
+# files; skips when there is none.
+choose_resp_file() {
+  local dir=$1 preferred=RESP.XX.NS306..SHZ.GS13.1.2180 first
   mkdir -p "$dir/RESPfiles"
-  if [[ -f $dir/RESPfiles/$name ]]; then
+  if [[ -n ${E2E_RESP_DIR:-} && -f $E2E_RESP_DIR/$preferred ]]; then
+    cp "$E2E_RESP_DIR/$preferred" "$dir/RESPfiles/"
+    RESP_NAME=$preferred
     return
   fi
-  if [[ -z ${E2E_RESP_DIR:-} || ! -f $E2E_RESP_DIR/$name ]]; then
-    echo "SKIP: the RESP file $name is not available"
+  first=$(find "$dir/RESPfiles" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | head -1)
+  if [[ -z $first ]]; then
+    echo "SKIP: no RESP file (neither $preferred nor one in the examples)"
     exit "$E2E_SKIP"
   fi
-  cp "$E2E_RESP_DIR/$name" "$dir/RESPfiles/"
+  RESP_NAME=$first
 }
 
 # --- The scripted twin -------------------------------------------------------
@@ -180,6 +200,21 @@ same_files_as_twin() {
   [[ $real == "$twin" ]] ||
     fail "the working directory holds other files than the scripted run's:" \
       "$(diff <(echo "$twin") <(echo "$real") | grep '^[<>]' | tr '\n' ' ')"
+}
+
+# zephran_answers LINE...: the scripted run of LINE... followed by as many
+# empty answers as Zephran asks for until it ends; sets ANSWERS, their count.
+zephran_answers() {
+  local lines=("$@") n
+  for ((n = 1; n <= 12; ++n)); do
+    lines+=("type")
+    twin_run zephran "${lines[@]}"
+    if [[ $(tail -1 "$TWIN_TRANSCRIPT") == end_program ]]; then
+      ANSWERS=$n
+      return
+    fi
+  done
+  fail "Zephran did not end after 12 empty answers: $(tail -1 "$TWIN_TRANSCRIPT")"
 }
 
 # The canvas size `session` opens the window with: "W H".
@@ -380,70 +415,88 @@ wait_exit() {
 # --- Whole sessions ----------------------------------------------------------
 
 # drive PROGRAM STEP...: starts the real program and makes the steps of a
-# `session` script (click X Y [right], file PATH, type [TEXT]) through its
-# window, each once the window shows what `session` draws before it; a `file`
-# step waits for the dialog instead and types the file's name there. Then
-# waits for the window to show what `session` draws after the last step,
-# unless the program ends there (E2E_ENDS=1). E2E_SHOT_BEFORE=N keeps a
-# screenshot, the test's artefact, taken before step N (from 0; default:
-# after the last step). E2E_HOOK_BEFORE=N runs the command E2E_HOOK with the
-# picture as argument before step N, once the window shows it.
+# `session` script (click X Y [right], drag X1 Y1 X2 Y2 STEPS, file PATH,
+# type [TEXT]) through its window. Before each step, and after the last, it
+# waits for what `session` shows there: the window's picture (a caret allowed
+# where a line is typed), or a dialog where the program waits for a file or a
+# message box answer. A `file` step types the file's name into the dialog.
+#   E2E_ENDS=1          the program ends after the last step: nothing to wait for
+#   E2E_SHOT_BEFORE=N   the test's screenshot, before step N (from 0; default:
+#                       after the last step)
+#   E2E_HOOK_BEFORE=N   run the command E2E_HOOK before step N, with the
+#   E2E_HOOK=COMMAND    expected picture and the caret's allowance as arguments
 drive() {
   local program=$1
   shift
-  local steps=("$@") count=$# i tolerance verb rest x y button canvas_w canvas_h
-  local pictures=$E2E_WORK/pictures shot_at=${E2E_SHOT_BEFORE:-$#}
+  local steps=("$@") count=$# last=$# i verb rest waiting tolerance canvas_w canvas_h
+  local pictures=$E2E_WORK/pictures shot_at=${E2E_SHOT_BEFORE:-$#} waits=()
+  [[ ${E2E_ENDS:-0} != 1 ]] || last=$((count - 1))
+
   # The pictures first: each `session` run makes the working directory afresh.
   mkdir -p "$pictures"
-  for ((i = 0; i <= count; ++i)); do
-    if ((i == count)) && [[ ${E2E_ENDS:-0} == 1 ]]; then
-      break
-    fi
-    read -r verb rest <<< "${steps[i]:-end}"
-    if [[ $verb != file ]]; then
-      expect_canvas "$program" "$pictures/before-$i.png" "${steps[@]:0:i}"
-    fi
-  done
   expect_canvas "$program" "$pictures/opened.png"
   read -r canvas_w canvas_h <<< "$(session_window_size "$pictures/opened.png.script.transcript")"
+  for ((i = 0; i <= last; ++i)); do
+    expect_canvas "$program" "$pictures/before-$i.png" "${steps[@]:0:i}"
+    read -r verb waiting rest <<< "$(tail -1 "$pictures/before-$i.png.script.transcript")"
+    [[ $verb == script_ended && $waiting == waiting_for ]] ||
+      fail "session does not wait before step $i (${steps[i]:-the end}): $verb $waiting $rest"
+    waits[i]=$rest
+  done
 
   start_program "$program"
   wait_main_window "$canvas_w" "$canvas_h"
-  for ((i = 0; i <= count; ++i)); do
-    read -r verb rest <<< "${steps[i]:-end}"
-    if [[ $verb == file ]]; then
-      wait_dialog
-      ((i != shot_at)) || shot "$E2E_ARTIFACTS/$E2E_NAME.png"
-      xdotool windowfocus --sync "$DIALOG_WIN"
-      type_line "$(basename "$rest")"
-      wait_window_gone "$DIALOG_WIN"
-      continue
-    fi
-    if ((i == count)) && [[ ${E2E_ENDS:-0} == 1 ]]; then
-      break
-    fi
-    # A typed line shows a caret, which the picture lacks.
+  for ((i = 0; i <= last; ++i)); do
     tolerance=0
-    if [[ $(tail -1 "$pictures/before-$i.png.script.transcript") == "script_ended waiting_for type" ]]; then
-      tolerance=64
-    fi
-    wait_window_shows "$pictures/before-$i.png" "$tolerance"
+    case ${waits[i]} in
+      file | answer) wait_dialog ;;
+      type)
+        tolerance=64 # the caret, which the picture lacks
+        wait_window_shows "$pictures/before-$i.png" "$tolerance"
+        ;;
+      *) wait_window_shows "$pictures/before-$i.png" ;;
+    esac
     ((i != shot_at)) || shot "$E2E_ARTIFACTS/$E2E_NAME.png"
     if ((i == ${E2E_HOOK_BEFORE:--1})); then
       "$E2E_HOOK" "$pictures/before-$i.png" "$tolerance"
     fi
-    case $verb in
-      click)
-        read -r x y button <<< "$rest"
-        case ${button:-left} in
-          left) click "$x" "$y" 1 ;;
-          right) click "$x" "$y" 3 ;;
-          *) fail "no such button in a step: ${steps[i]}" ;;
-        esac
-        ;;
-      type) type_line "$rest" ;;
-      end) ;;
-      *) fail "drive cannot make the step: ${steps[i]}" ;;
-    esac
+    ((i < count)) || break
+    make_step "${steps[i]}"
   done
+}
+
+# make_step LINE: one line of a `session` script, through the window.
+make_step() {
+  local verb rest x y x2 y2 n button k
+  read -r verb rest <<< "$1"
+  case $verb in
+    click)
+      read -r x y button <<< "$rest"
+      case ${button:-left} in
+        left) click "$x" "$y" 1 ;;
+        right) click "$x" "$y" 3 ;;
+        *) fail "no such button in the step: $1" ;;
+      esac
+      ;;
+    drag)
+      # Pressed at the start, moved in n steps, released at the end; each move
+      # waits a little so that the program's loop sees it.
+      read -r x y x2 y2 n button <<< "$rest"
+      [[ ${button:-left} == left ]] || fail "only left drags: $1"
+      xdotool mousemove $((MAIN_X + x)) $((MAIN_Y + y)) mousedown 1
+      for ((k = 1; k <= n; ++k)); do
+        nap 0.03
+        xdotool mousemove $((MAIN_X + x + (x2 - x) * k / n)) $((MAIN_Y + y + (y2 - y) * k / n))
+      done
+      nap 0.03
+      xdotool mouseup 1
+      ;;
+    file)
+      xdotool windowfocus --sync "$DIALOG_WIN"
+      type_line "$(basename "$rest")"
+      wait_window_gone "$DIALOG_WIN"
+      ;;
+    type) type_line "$rest" ;;
+    *) fail "cannot make the step through the window: $1" ;;
+  esac
 }
