@@ -6,6 +6,7 @@
 #   tealwave-click   Tealwave's main loop, waiting for a click on a panel
 #   tealwave-typed   the recursive filter dialogue, waiting for a typed line
 #   tealwave-zoom    the zoom view, waiting for the click that may store
+#   tealwave-drag    a filter spectrum being drawn, the button held
 #   tealwave-file-dialog   the file dialog open at start-up
 #   tealwave-message-box   "Is this what you wanted?" after a filter was drawn
 #   tealwave-dialog-closed the file dialog at start-up, its own window closed
@@ -33,6 +34,7 @@ case $wait_point in
       tealwave-click) ;;
       tealwave-typed) steps+=("click 729 160") ;; # panel 2: " select filter type: ..."
       tealwave-zoom) steps+=("click 249 600") ;;  # panel 5
+      tealwave-drag) steps+=("click 729 380" "press 540 300" "mouse 558 306 1" "mouse 576 312 1") ;;
       tealwave-file-dialog | tealwave-dialog-closed) steps=("click 489 300") ;;
       tealwave-message-box) steps+=("click 729 380" "drag 540 300 900 420 20") ;; # panel 4
       *) fail "unknown wait $wait_point" ;;

@@ -14,7 +14,8 @@
 #   E2E_RESP_DIR   folder of real RESP files (may be absent)
 #   E2E_OUT        folder for the artefacts (screenshots) and working copies
 #
-# Exit status of a test: 0 passed, 1 failed, 77 skipped (a tool is missing).
+# Exit status of a test: 0 passed, 1 failed, 77 skipped (a tool or a RESP
+# file is missing).
 
 set -euo pipefail
 
@@ -31,7 +32,7 @@ e2e_enter_display() {
   if [[ -n ${E2E_IN_XVFB:-} ]]; then
     return
   fi
-  local tool attempt status errors
+  local tool attempt status errors server_log
   for tool in xvfb-run xauth Xvfb xdotool import compare identify; do
     if ! command -v "$tool" > /dev/null; then
       echo "SKIP: $tool is not installed"
@@ -40,9 +41,10 @@ e2e_enter_display() {
   done
   export E2E_IN_XVFB=1
   errors=$(mktemp)
+  server_log=$(mktemp)
   for attempt in 1 2 3; do
     status=0
-    xvfb-run -a -s "-screen 0 ${E2E_SCREEN_W}x${E2E_SCREEN_H}x24 -nolisten tcp" \
+    xvfb-run -a -e "$server_log" -s "-screen 0 ${E2E_SCREEN_W}x${E2E_SCREEN_H}x24 -nolisten tcp" \
       bash "$0" "$@" 2> "$errors" || status=$?
     cat "$errors" >&2
     if ((status == 0)) || ! grep -q 'Xvfb failed to start' "$errors"; then
@@ -51,7 +53,11 @@ e2e_enter_display() {
     echo "the X server did not start (attempt $attempt)"
     sleep "0.$((RANDOM % 9 + 1))"
   done
-  rm -f "$errors"
+  if ((status != 0 && status != E2E_SKIP)) && [[ -s $server_log ]]; then
+    echo "--- the X server said:"
+    tail -20 "$server_log"
+  fi
+  rm -f "$errors" "$server_log"
   exit "$status"
 }
 
@@ -100,8 +106,8 @@ shot() { import -window root "$1"; }
 fail() {
   echo "FAIL: $*"
   shot "$E2E_ARTIFACTS/$E2E_NAME-failed.png" 2> /dev/null || true
-  if [[ -n ${E2E_LOG:-} && -s $E2E_LOG ]]; then
-    echo "--- output of the program:"
+  if [[ -n ${E2E_LOG:-} ]]; then
+    echo "--- output of the program ($E2E_LOG):"
     tail -20 "$E2E_LOG"
   fi
   exit 1
@@ -257,6 +263,15 @@ start_program() {
   log "started $program as $PROG_PID"
 }
 
+# fail_ended WHAT: the program ended unexpectedly; says how.
+fail_ended() {
+  local status=0 how
+  wait "$PROG_PID" 2> /dev/null || status=$?
+  how="with status $status"
+  ((status <= 128)) || how="by signal $((status - 128)) ($(kill -l $((status - 128))))"
+  fail "the program ended $how $*"
+}
+
 # Visible windows of the program, one id a line.
 program_windows() {
   xdotool search --all --onlyvisible --pid "$PROG_PID" --name '.' 2> /dev/null || true
@@ -277,7 +292,7 @@ wait_main_window() {
   local want_w=$1 want_h=$2 limit=${3:-20}
   local deadline=$((SECONDS + limit)) id
   while ((SECONDS < deadline)); do
-    kill -0 "$PROG_PID" 2> /dev/null || fail "the program ended before its window appeared"
+    running "$PROG_PID" || fail_ended "before its window appeared"
     for id in $(program_windows); do
       if window_geometry "$id" && ((WIN_W == want_w && WIN_H == want_h)); then
         MAIN_WIN=$id MAIN_X=$WIN_X MAIN_Y=$WIN_Y MAIN_W=$WIN_W MAIN_H=$WIN_H
@@ -296,7 +311,7 @@ wait_dialog() {
   local limit=${1:-10}
   local deadline=$((SECONDS + limit)) id
   while ((SECONDS < deadline)); do
-    kill -0 "$PROG_PID" 2> /dev/null || fail "the program ended while a dialog was awaited"
+    running "$PROG_PID" || fail_ended "while a dialog was awaited"
     for id in $(program_windows); do
       if [[ $id != "$MAIN_WIN" ]] && window_geometry "$id"; then
         DIALOG_WIN=$id DIALOG_X=$WIN_X DIALOG_Y=$WIN_Y DIALOG_W=$WIN_W DIALOG_H=$WIN_H
@@ -342,7 +357,7 @@ wait_window_shows() {
   local deadline=$((SECONDS + limit)) seen=$E2E_WORK/seen.png differing=unknown
   E2E_STEP=$((E2E_STEP + 1))
   while ((SECONDS < deadline)); do
-    kill -0 "$PROG_PID" 2> /dev/null || break
+    running "$PROG_PID" || break
     window_crop "$seen"
     differing=$(pixels_differing "$want" "$seen")
     if [[ $differing =~ ^[0-9]+$ ]] && ((differing <= tolerance)); then
@@ -354,7 +369,7 @@ wait_window_shows() {
   cp "$seen" "$E2E_ARTIFACTS/$E2E_NAME-step$E2E_STEP-seen.png" 2> /dev/null || true
   cp "$want" "$E2E_ARTIFACTS/$E2E_NAME-step$E2E_STEP-wanted.png"
   compare "$want" "$seen" "$E2E_ARTIFACTS/$E2E_NAME-step$E2E_STEP-diff.png" 2> /dev/null || true
-  kill -0 "$PROG_PID" 2> /dev/null || fail "the program ended before its window showed $(basename "$want")"
+  running "$PROG_PID" || fail_ended "before its window showed $(basename "$want")"
   fail "step $E2E_STEP: the window did not show $(basename "$want") within $limit s" \
     "($differing pixels differ; pictures in $E2E_ARTIFACTS)"
 }
@@ -415,8 +430,8 @@ wait_exit() {
 # --- Whole sessions ----------------------------------------------------------
 
 # drive PROGRAM STEP...: starts the real program and makes the steps of a
-# `session` script (click X Y [right], drag X1 Y1 X2 Y2 STEPS, file PATH,
-# type [TEXT]) through its window. Before each step, and after the last, it
+# `session` script (click, press, mouse, release, drag, answer, file, type;
+# the left and right buttons) through its window. Before each step, and after the last, it
 # waits for what `session` shows there: the window's picture (a caret allowed
 # where a line is typed), or a dialog where the program waits for a file or a
 # message box answer. A `file` step types the file's name into the dialog.
@@ -465,35 +480,80 @@ drive() {
   done
 }
 
+# X button numbers of the script's button names.
+x_button() {
+  case ${1:-left} in
+    left | 1) echo 1 ;;
+    right | 2) echo 3 ;;
+    *) fail "no such button in a step: $1" ;;
+  esac
+}
+
 # make_step LINE: one line of a `session` script, through the window.
+# E2E_HELD is the X button held down by the steps so far (0: none).
 make_step() {
-  local verb rest x y x2 y2 n button k
+  local verb rest x y x2 y2 n buttons k
   read -r verb rest <<< "$1"
   case $verb in
     click)
-      read -r x y button <<< "$rest"
-      case ${button:-left} in
-        left) click "$x" "$y" 1 ;;
-        right) click "$x" "$y" 3 ;;
-        *) fail "no such button in the step: $1" ;;
-      esac
+      read -r x y buttons <<< "$rest"
+      click "$x" "$y" "$(x_button "$buttons")"
+      ;;
+    press)
+      read -r x y buttons <<< "$rest"
+      E2E_HELD=$(x_button "$buttons")
+      xdotool mousemove $((MAIN_X + x)) $((MAIN_Y + y)) mousedown "$E2E_HELD"
+      ;;
+    mouse)
+      read -r x y buttons <<< "$rest"
+      xdotool mousemove $((MAIN_X + x)) $((MAIN_Y + y))
+      if [[ $buttons == 0 || $buttons == none ]]; then
+        if ((${E2E_HELD:-0} != 0)); then
+          xdotool mouseup "$E2E_HELD"
+        fi
+        E2E_HELD=0
+      elif ((${E2E_HELD:-0} == 0)); then
+        E2E_HELD=$(x_button "$buttons")
+        xdotool mousedown "$E2E_HELD"
+      fi
+      ;;
+    release)
+      read -r x y <<< "$rest"
+      if [[ -n $x ]]; then
+        xdotool mousemove $((MAIN_X + x)) $((MAIN_Y + y))
+      fi
+      xdotool mouseup "${E2E_HELD:-1}"
+      E2E_HELD=0
       ;;
     drag)
       # Pressed at the start, moved in n steps, released at the end; each move
-      # waits a little so that the program's loop sees it.
-      read -r x y x2 y2 n button <<< "$rest"
-      [[ ${button:-left} == left ]] || fail "only left drags: $1"
-      xdotool mousemove $((MAIN_X + x)) $((MAIN_Y + y)) mousedown 1
+      # waits a little so that the program's loop sees it on its own.
+      read -r x y x2 y2 n buttons <<< "$rest"
+      buttons=$(x_button "$buttons")
+      # The pointer moves by whole pixels: so must each step of `session`.
+      (((x2 - x) % n == 0 && (y2 - y) % n == 0)) ||
+        fail "a drag through the window needs whole-pixel steps: $1"
+      xdotool mousemove $((MAIN_X + x)) $((MAIN_Y + y)) mousedown "$buttons"
       for ((k = 1; k <= n; ++k)); do
         nap 0.03
         xdotool mousemove $((MAIN_X + x + (x2 - x) * k / n)) $((MAIN_Y + y + (y2 - y) * k / n))
       done
       nap 0.03
-      xdotool mouseup 1
+      xdotool mouseup "$buttons"
       ;;
     file)
       xdotool windowfocus --sync "$DIALOG_WIN"
       type_line "$(basename "$rest")"
+      wait_window_gone "$DIALOG_WIN"
+      ;;
+    answer)
+      # The box's buttons in the order of its text, the first one focused:
+      # Tab moves on, Space presses.
+      xdotool windowfocus --sync "$DIALOG_WIN"
+      for ((k = 1; k < rest; ++k)); do
+        xdotool key Tab
+      done
+      xdotool key space
       wait_window_gone "$DIALOG_WIN"
       ;;
     type) type_line "$rest" ;;
