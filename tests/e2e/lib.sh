@@ -22,12 +22,14 @@ set -euo pipefail
 readonly E2E_SCREEN_W=1366
 readonly E2E_SCREEN_H=768
 readonly E2E_SKIP=77
+readonly E2E_DISPLAY_LOST=75 # the test's X server went away: run it again
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Runs the calling script again under a fresh X server of its own, and ends
-# with its status. xvfb-run -a takes the first free display number; should
-# another server take the same number at the same moment, the start is tried
-# again.
+# with its status. xvfb-run -a takes the first free display number from the
+# one given, here a random one, away from the numbers other users of the
+# machine start from. Should the server not start, or go away under the test
+# (another one took its number at the same moment), the test is run again.
 e2e_enter_display() {
   if [[ -n ${E2E_IN_XVFB:-} ]]; then
     return
@@ -44,14 +46,17 @@ e2e_enter_display() {
   server_log=$(mktemp)
   for attempt in 1 2 3; do
     status=0
-    xvfb-run -a -e "$server_log" -s "-screen 0 ${E2E_SCREEN_W}x${E2E_SCREEN_H}x24 -nolisten tcp" \
+    xvfb-run -a -n $((200 + RANDOM % 700)) -e "$server_log" \
+      -s "-screen 0 ${E2E_SCREEN_W}x${E2E_SCREEN_H}x24 -nolisten tcp" \
       bash "$0" "$@" 2> "$errors" || status=$?
     cat "$errors" >&2
-    if ((status == 0)) || ! grep -q 'Xvfb failed to start' "$errors"; then
-      break
+    if ((status == E2E_DISPLAY_LOST)) || grep -q 'Xvfb failed to start' "$errors"; then
+      echo "the X server failed (attempt $attempt)"
+      status=1
+      sleep "0.$((RANDOM % 9 + 1))"
+      continue
     fi
-    echo "the X server did not start (attempt $attempt)"
-    sleep "0.$((RANDOM % 9 + 1))"
+    break
   done
   if ((status != 0 && status != E2E_SKIP)) && [[ -s $server_log ]]; then
     echo "--- the X server said:"
@@ -269,6 +274,11 @@ fail_ended() {
   wait "$PROG_PID" 2> /dev/null || status=$?
   how="with status $status"
   ((status <= 128)) || how="by signal $((status - 128)) ($(kill -l $((status - 128))))"
+  if grep -q 'could not connect to display' "$E2E_LOG" 2> /dev/null; then
+    echo "the program ended $how $*: it could not reach the X server"
+    tail -3 "$E2E_LOG"
+    exit "$E2E_DISPLAY_LOST"
+  fi
   fail "the program ended $how $*"
 }
 

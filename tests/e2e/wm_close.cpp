@@ -1,13 +1,12 @@
 // wm_close WINDOW: asks an X11 window to close the way a window manager does
 // when its close button is pressed: a WM_PROTOCOLS client message carrying
-// WM_DELETE_WINDOW. Prints the moment just before the message left (seconds since the
-// epoch, microseconds, the form of bash's EPOCHREALTIME) so that a test can
-// measure how long the program takes to end after it.
+// WM_DELETE_WINDOW. Prints the moment just before the message left (seconds
+// since the epoch with microseconds, the form of bash's EPOCHREALTIME), so
+// that a test can measure how long the program takes to end after it.
 //
 // Exit status: 0 sent, 1 no display or the window does not take the message,
 // 2 bad command line.
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cerrno>
