@@ -99,5 +99,25 @@ TEST(Startup, CancelAfterAGraphWritesNoList) {
   EXPECT_EQ(dir.read("response.lst"), "");
 }
 
+TEST(Startup, ClosingTheWindowEndsEveryWait) {
+  WorkDir dir;
+  dir.write("RESPfiles/one", resp_text(simple_sensor()));
+  dir.write("RESPfiles/bad", "");
+  dir.write("frequencies.lst", "1\n");
+  const std::string one = "file RESPfiles/one\n";
+  for (const std::string& script : {
+           std::string("close\n"),                            // the file selection
+           one + "close\n",                                  // the first pause
+           one + "type\ntype\nclose\n",                      // the sensitivity question
+           one + "type\ntype\ntype\ntype\nclose\n",          // the graph's question
+           one + "type\ntype\ntype\ntype\ntype\nclose\n",    // the last pause
+           std::string("file RESPfiles/bad\nclose\n"),        // a message kept on screen
+       }) {
+    const RunResult run = run_zephran(script);
+    EXPECT_EQ(run.status, 0) << script;
+    EXPECT_EQ(run.transcript.back(), "window_closed") << script;
+  }
+}
+
 } // namespace
 } // namespace zephran::testing
