@@ -51,8 +51,8 @@ TEST(Startup, CancelPrintsHelpAndEndsAtOnce) {
   EXPECT_FALSE(run.called("wait_key -> key"));
 }
 
-RespSpec simple_sensor() {
-  RespSpec s;
+FirstStage simple_sensor() {
+  FirstStage s;
   s.zeros = {{0, 0}, {0, 0}};
   s.poles = {{-4.44, 4.44}, {-4.44, -4.44}};
   return s;
@@ -61,7 +61,7 @@ RespSpec simple_sensor() {
 TEST(Startup, FilesFollowEachOtherUntilTheEmptyAnswer) {
   WorkDir dir;
   dir.write("RESPfiles/one", resp_text(simple_sensor()));
-  RespSpec two = simple_sensor();
+  FirstStage two = simple_sensor();
   two.sens = 3000;
   dir.write("RESPfiles/two", resp_text(two));
   dir.write("frequencies.lst", "1\n");
