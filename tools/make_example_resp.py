@@ -82,7 +82,7 @@ EXAMPLES = [
                 "A0 below is 2 % too large on purpose: Zephran's check shows it"],
          type=TYPE_A, units=VELOCITY, fnorm=1.0, zeros=CMG3T_ZEROS, poles=CMG3T_POLES,
          sens=1500.0, fsens=1.0, a0_error=1.02),
-    dict(name="RESP.XX.TRI120..BHZ", station="TRI12", channel="BHZ",
+    dict(name="RESP.XX.TR120..BHZ", station="TR120", channel="BHZ",
          about=["Trillium-like broadband seismometer, 120 s, flat to velocity",
                 "the sensitivity is negative: this channel's polarity is reversed"],
          type=TYPE_A, units=VELOCITY, fnorm=1.0, zeros=TRILLIUM_ZEROS, poles=TRILLIUM_POLES,
