@@ -98,6 +98,7 @@ for app in tealwave zephran; do
     desktop-file-validate "$root/$desktop" || fail "desktop-file-validate $desktop"
   fi
 done
+need_file "$share/doc/tealwave-zephran/README.md"
 need_file "$share/tealwave-zephran/examples/frequencies.lst"
 need_file "$share/tealwave-zephran/examples/data/quake.sig"
 resp_count=$(find "$examples/RESPfiles" -maxdepth 1 -name 'RESP.*' -type f 2>/dev/null | wc -l)
