@@ -8,8 +8,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 out=$top/docs/pictures
 session=$build/bin/session
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+scratch=$(mktemp -d)
+work=$scratch/examples
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$work"
 cp -r "$top/examples/." "$work/"
 mkdir -p "$out"
 
