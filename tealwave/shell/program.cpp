@@ -185,7 +185,9 @@ void run(platform::Platform& platform) {
   choose_panel_font(s);
   s.background_colour = plot_background;
 
-  read_input_file(s);
+  // A file that cannot be used is reported; the dialogue then opens again.
+  while (!read_input_file(s)) {
+  }
   for (;;) {
     wait_panel_click(s);
     dispatch_panel(s);

@@ -1,7 +1,282 @@
-// Temporary until this unit lands.
 #include "tealwave/shell/signal_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "platform/files.h"
+#include "tealwave/shell/panels.h"
+
 namespace tealwave {
-void read_input_file(State&) {}
-void show_reference(State&) {}
-void write_output_file(State&) {}
+
+namespace {
+
+/// The file dialogue's mask: the directory "data" and the pattern, "\" being
+/// the platform's separator.
+constexpr const char* input_mask = "data\\*.sig";
+
+/// The separator of the paths select_file returns.
+constexpr char path_separator = '/';
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
+/// An item as it can be shown in a message: printable ASCII only, shortened.
+std::string shown_item(const std::string& item) {
+  constexpr std::size_t longest = 24;
+  std::string out;
+  for (std::size_t i = 0; i < item.size() && i < longest; ++i) {
+    const unsigned char c = static_cast<unsigned char>(item[i]);
+    out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+  }
+  if (item.size() > longest)
+    out += "...";
+  return out;
+}
+
+/// A text item as it is drawn: control characters shown as "?", and no
+/// longer than a line of the window can show (cut at a character boundary).
+std::string drawn_item(const std::string& item) {
+  constexpr std::size_t longest = 300;
+  std::size_t length = item.size();
+  if (length > longest) {
+    length = longest;
+    while (length > 0 && (static_cast<unsigned char>(item[length]) & 0xC0) == 0x80)
+      --length;
+  }
+  std::string out = item.substr(0, length);
+  for (char& c : out) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F)
+      c = '?';
+  }
+  return out;
+}
+
+/// Line (from 1) on which the number item with this index (from 1) starts,
+/// by the separators of platform::TextItemReader.
+int line_of_number_item(const std::string& text, int index) {
+  const std::size_t size = text.size();
+  std::size_t pos = 0;
+  int line = 1;
+  auto advance_to = [&](std::size_t to) {
+    for (; pos < to; ++pos) {
+      if (text[pos] == '\n' || (text[pos] == '\r' && !(pos + 1 < size && text[pos + 1] == '\n')))
+        ++line;
+    }
+  };
+  for (int item = 1;; ++item) {
+    std::size_t start = pos;
+    while (start < size && (is_blank(text[start]) || is_line_end(text[start])))
+      ++start;
+    advance_to(start);
+    if (item == index || start >= size)
+      return line;
+    std::size_t end = start;
+    while (end < size && !is_blank(text[end]) && !is_line_end(text[end]) && text[end] != ',')
+      ++end;
+    while (end < size && is_blank(text[end]))
+      ++end;
+    if (end < size) {
+      if (text[end] == ',' || text[end] == '\n') {
+        ++end;
+      } else if (text[end] == '\r') {
+        ++end;
+        if (end < size && text[end] == '\n')
+          ++end;
+      }
+    }
+    advance_to(end);
+  }
+}
+
+std::string item_place(const std::string& text, int index) {
+  return "item " + std::to_string(index) + " (line " +
+         std::to_string(line_of_number_item(text, index)) + ")";
+}
+
+/// A message box with an OK button over the filter row.
+void show_message(State& s, const std::string& message) {
+  s.platform.message_box(message + "|OK", s.time_centre - 40, s.filter_middle - 20);
+}
+
+/// Reads and parses a signal file; false with the reason when it cannot be used.
+bool load_signal_file(State& s, const std::string& path, SignalText& out, std::string& error) {
+  const platform::FileResult file = s.platform.read_file(path);
+  if (!file.ok) {
+    error = file.error;
+    return false;
+  }
+  return parse_signal_text(file.text, out, error);
+}
+
+void wait_click(State& s) {
+  auto& p = s.platform;
+  do {
+    p.poll_events();
+  } while (p.mouse_buttons() <= 0);
+  do {
+    p.poll_events();
+  } while (p.mouse_buttons() != 0);
+}
+
+} // namespace
+
+std::string derive_output_name(const std::string& input_path) {
+  const std::size_t cut = input_path.rfind(path_separator);
+  const std::string name = cut == std::string::npos ? input_path : input_path.substr(cut + 1);
+  return name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "OUT";
+}
+
+std::string derive_reference_path(const std::string& input_path) {
+  return input_path.substr(0, input_path.size() >= 3 ? input_path.size() - 3 : 0) + "ref";
+}
+
+bool parse_signal_text(const std::string& text, SignalText& out, std::string& error) {
+  if (text.size() > largest_signal_file) {
+    error = "it is " + std::to_string(text.size()) +
+            " bytes long, far more than a signal file of 256 numbers needs (at most " +
+            std::to_string(largest_signal_file) + " bytes are read)";
+    return false;
+  }
+  platform::TextItemReader reader(text);
+  SignalText result;
+  for (int i = 0; i < signal_length; ++i) {
+    double value = 0;
+    std::string item;
+    const int index = i + 1;
+    switch (reader.next_number(value, item)) {
+    case platform::TextItemReader::Number::ok:
+      if (std::fabs(value) > largest_sample) {
+        error = item_place(text, index) + " is \"" + shown_item(item) +
+                "\", too large: a sample may not exceed 1E+100 in size";
+        return false;
+      }
+      result.samples[static_cast<std::size_t>(i)] = value;
+      continue;
+    case platform::TextItemReader::Number::end_of_text:
+      error = i == 0 ? std::string("it holds no numbers; a signal needs 256")
+                     : "it holds only " + std::to_string(i) + " number" + (i == 1 ? "" : "s") +
+                           "; a signal needs 256";
+      return false;
+    case platform::TextItemReader::Number::not_finite:
+      error = item_place(text, index) + " is \"" + shown_item(item) +
+              "\", a number too large to hold";
+      return false;
+    case platform::TextItemReader::Number::not_a_number:
+      error = item.empty() ? item_place(text, index) + " is empty where a number is due"
+                           : item_place(text, index) + " is \"" + shown_item(item) +
+                                 "\", not a number";
+      return false;
+    }
+  }
+  while (!reader.at_end())
+    result.text_items.push_back(reader.next_text_item());
+  out = std::move(result);
+  return true;
+}
+
+std::string written_sample_text(double value) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, "%.3f", value);
+  std::string text(buffer);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0')
+      text.pop_back();
+    if (text.back() == '.')
+      text.pop_back();
+  }
+  if (text == "-0")
+    text = "0";
+  return text;
+}
+
+bool read_input_file(State& s) {
+  auto& p = s.platform;
+  const std::string path = p.select_file(input_mask);
+  if (path.empty()) {
+    p.clear_window();
+    p.set_font_size(32);
+    p.console_print("no file selected", true);
+    p.end_program();
+  }
+
+  // Nothing changes until the whole file has been read.
+  SignalText signal;
+  std::string error;
+  if (!load_signal_file(s, path, signal, error)) {
+    show_message(s, "Cannot use the signal file " + path + ": " + error + ".");
+    return false;
+  }
+  s.input_path = path;
+  s.output_name = derive_output_name(path);
+  copy_array(signal.samples, s.input_signal);
+
+  const int k = s.scale;
+  p.clear_window();
+  p.draw_box(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom, platform::box_outline);
+  s.zoom_base_y = (s.input_plot_top + s.input_plot_bottom) / 2 - 8 * k;
+  p.draw_text(s.time_left, s.zoom_base_y - 8, "Input");
+  copy_array(s.input_signal, s.plot_buffer);
+  plot_zoom_signal(s);
+
+  // The text after the numbers, one item a line, as many as fit above the
+  // prompt inside the frame.
+  s.zoom_base_y = s.filter_plot_top;
+  const std::size_t count = signal.text_items.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool last_line = i + 1 == static_cast<std::size_t>(most_text_lines);
+    if (last_line && count > i + 1) {
+      s.text_line = "(" + std::to_string(count - i) + " more text lines not shown)";
+    } else {
+      s.text_line = signal.text_items[i];
+    }
+    p.draw_text(s.time_left, s.zoom_base_y, drawn_item(s.text_line));
+    s.zoom_base_y += 10 * k;
+    if (last_line)
+      break;
+  }
+  p.draw_text(s.time_left, s.zoom_base_y, "continue? (click)");
+  wait_click(s);
+
+  draw_panel_frame(s);
+  show_input(s);
+  return true;
+}
+
+void show_reference(State& s) {
+  auto& p = s.platform;
+  s.reference_path = derive_reference_path(s.input_path);
+  if (!p.file_exists(s.reference_path))
+    return;
+  SignalText reference;
+  std::string error;
+  if (!load_signal_file(s, s.reference_path, reference, error)) {
+    show_message(s, "Cannot show the reference file " + s.reference_path + ": " + error + ".");
+    return;
+  }
+  copy_array(reference.samples, s.plot_buffer);
+  p.draw_text(s.time_left, s.zoom_base_y - 8, "original");
+  plot_zoom_signal(s);
+}
+
+void write_output_file(State& s) {
+  auto& p = s.platform;
+  p.clear_window();
+  std::string text;
+  for (double value : s.output_signal) {
+    if (!std::isfinite(value)) {
+      show_message(s, "The output was not stored as " + s.output_name +
+                          ": it holds values that are not finite numbers.");
+      return;
+    }
+    text += written_sample_text(value);
+    text += '\n';
+  }
+  const platform::FileResult result = p.write_file(s.output_name, text);
+  if (!result.ok)
+    show_message(s, "The output could not be stored as " + s.output_name + ": " + result.error +
+                        ". A file of that name is left as it was.");
+}
+
 } // namespace tealwave

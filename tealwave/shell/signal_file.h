@@ -2,6 +2,7 @@
 /// \file
 /// Signal files: 256 numbers, then optional text items.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,28 @@
 
 namespace tealwave {
 
+/// Longest signal file read, in bytes: 256 numbers and some lines of text
+/// take a few kilobytes.
+inline constexpr std::size_t largest_signal_file = 1 << 20;
+/// Largest sample magnitude accepted from a file: the spectra of larger
+/// samples overflow.
+inline constexpr double largest_sample = 1e100;
+/// Most text lines shown under a freshly read input (they fit in the frame
+/// above the prompt); a longer text ends with a line that says how many more.
+inline constexpr int most_text_lines = 13;
+
 /// The action of the input time panel and of start-up: asks for a file,
-/// reads it, shows it at full width with its text items, redraws the panels.
-/// Ends the program when nothing is selected.
-void read_input_file(State& s);
+/// reads it, shows it at full width with its text items, redraws the panels;
+/// true then. Ends the program when nothing is selected. A file that cannot
+/// be used gets a message box naming the file and the fault and changes
+/// nothing (neither the signal nor the screen): false.
+bool read_input_file(State& s);
 /// Plots the reference file next to the input in the band at zoom_base_y,
 /// labelled "original", when it exists.
 void show_reference(State& s);
-/// Writes output_signal to output_name (3 decimals a line).
+/// Clears the window and writes output_signal to output_name (3 decimals a
+/// line, 256 lines). A write that fails gets a message box and leaves an
+/// existing file of that name as it was.
 void write_output_file(State& s);
 
 /// output_name for a selected path: the part after the last separator without

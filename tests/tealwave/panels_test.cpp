@@ -1,0 +1,235 @@
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "panels_fixture.h"
+#include "tealwave/shell/panels.h"
+
+namespace {
+
+using panels_test::Box;
+using panels_test::boxes;
+using panels_test::Lines;
+using panels_test::Scene;
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+// Scale 3, frame_left 9: time_left 54, freq_left 534, column_split 489,
+// frame_right 969, rows at 54, 279, 504, plot bottoms 249, 474, 699.
+TEST(PanelFrame, TitlesLinesAndLabelsAtScaleThree) {
+  Scene scene;
+  const Lines t = scene.run(tealwave::draw_panel_frame);
+  const Lines expected = {
+      "clear_window",
+      "draw_text 174 21 \"time domain\"",
+      "draw_text 654 21 \"frequency domain\"",
+      "draw_box 9 9 969 9 0",
+      "draw_box 9 54 969 54 0",
+      "draw_box 9 279 969 279 0",
+      "draw_box 9 504 969 504 0",
+      "draw_box 9 729 969 729 0",
+      "draw_box 9 9 9 729 0",
+      "draw_box 489 9 489 729 0",
+      "draw_box 969 9 969 729 0",
+      "draw_text 60 252 \"input in(t)" + blanks(25) + "click: read\"",
+      "draw_text 540 252 \"input sp. IN(w)" + blanks(9) + "click: recursive filter\"",
+      "draw_text 60 477 \"filter f(t)" + blanks(13) + "click: enter with mouse\"",
+      "draw_text 540 477 \"filter sp. F(w)" + blanks(8) + "click: enter with mouse\"",
+      "draw_text 60 702 \"output out(t)" + blanks(23) + "click: zoom\"",
+      "draw_text 540 702 \"output sp. OUT(w)" + blanks(19) + "click:" + blanks(2) + "end\"",
+  };
+  EXPECT_EQ(t, expected);
+}
+
+TEST(PanelFrame, LabelsFollowTheScale) {
+  Scene scene("", 1024); // scale 4, frame_left 12
+  const Lines t = scene.run(tealwave::draw_panel_frame);
+  EXPECT_TRUE(panels_test::contains(t, "draw_text 232 28 \"time domain\""));
+  const Lines texts = panels_test::starting_with(t, "draw_text ");
+  ASSERT_EQ(texts.size(), 8u);
+  EXPECT_EQ(texts[2].substr(0, 19), "draw_text 80 336 \"i");  // time_left 72 + 8, 332 + 4
+  EXPECT_EQ(texts[7].substr(0, 20), "draw_text 720 936 \"o"); // freq_left 712 + 8, 932 + 4
+}
+
+struct TimePlot : ::testing::Test {
+  Scene scene;
+  void SetUp() override {
+    scene.s.plot_x = scene.s.time_origin; // 57
+    scene.s.plot_base_y = 159;            // middle of the input plot area
+  }
+};
+
+TEST_F(TimePlot, NegativeSpikeGoesDownTwentyFiveScaleUnits) {
+  scene.s.plot_buffer[10] = -3;
+  const Lines t = scene.run(tealwave::plot_time_signal);
+  const auto lines = boxes(t, 0);
+  ASSERT_EQ(lines.size(), 1u + 9u + 255u);
+  // Axis 128 k long with nine ticks 2 k each side, 16 k apart.
+  EXPECT_EQ(t[0], "draw_box 57 159 441 159 0");
+  EXPECT_EQ(t[1], "draw_box 57 153 57 165 0");
+  EXPECT_EQ(t[9], "draw_box 441 153 441 165 0");
+  // The curve: segments 10 and 11 meet at the spike, x = plot_x + 5 k.
+  EXPECT_EQ(t[10], "draw_box 57 159 58.5 159 0");
+  EXPECT_EQ(t[19], "draw_box 70.5 159 72 234 0");
+  EXPECT_EQ(t[20], "draw_box 72 234 73.5 159 0");
+  EXPECT_EQ(t[264], "draw_box 438 159 439.5 159 0");
+  EXPECT_EQ(scene.s.plot_buffer[10], -3); // the panel plot changes no array
+  EXPECT_EQ(scene.s.axis_y, 159);
+}
+
+TEST_F(TimePlot, ConstantIsAFlatLineTwentyFiveUnitsUp) {
+  scene.s.plot_buffer.fill(2.0);
+  const Lines t = scene.run(tealwave::plot_time_signal);
+  const auto lines = boxes(t, 0);
+  ASSERT_EQ(lines.size(), 265u);
+  for (std::size_t i = 10; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].y1, 159 - 75);
+    EXPECT_EQ(lines[i].y2, 159 - 75);
+  }
+}
+
+TEST_F(TimePlot, ZeroSignalDrawsNothing) {
+  EXPECT_TRUE(scene.run(tealwave::plot_time_signal).empty());
+  EXPECT_TRUE(scene.run(tealwave::plot_zoom_signal).empty());
+}
+
+TEST_F(TimePlot, WidthsAtScaleThree) {
+  for (int i = 0; i < 256; ++i)
+    scene.s.plot_buffer[i] = std::sin(0.3 * i) + 0.1;
+  const auto panel = boxes(scene.run(tealwave::plot_time_signal), 0);
+  ASSERT_EQ(panel.size(), 265u);
+  EXPECT_EQ(panel[0].x2 - panel[0].x1, 384); // panel axis
+  EXPECT_EQ(panel[10].x1, 57);
+  EXPECT_EQ(panel.back().x2 - panel[10].x1, 382.5); // panel curve
+
+  scene.s.zoom_base_y = 135;
+  const auto zoom = boxes(scene.run(tealwave::plot_zoom_signal), 0);
+  ASSERT_EQ(zoom.size(), 1u + 17u + 255u);
+  EXPECT_EQ(zoom[0].x1, 144);
+  EXPECT_EQ(zoom[0].x2 - zoom[0].x1, 768); // zoom axis
+  EXPECT_EQ(zoom[17].x1, 144 + 768);       // last of the seventeen ticks
+  EXPECT_EQ(zoom[16].x1, 144 + 720);
+  EXPECT_EQ(zoom[18].x1, 144);
+  EXPECT_EQ(zoom.back().x2 - zoom[18].x1, 765); // zoom curve
+}
+
+TEST_F(TimePlot, ZoomQuantisesToSixtiethsAndGoesThirtyUnitsDeep) {
+  scene.s.plot_buffer[10] = -3;
+  scene.s.plot_buffer[11] = 1.0;   // 20 exactly
+  scene.s.plot_buffer[12] = 0.025; // 0.5: halves go up, to 1
+  scene.s.plot_buffer[13] = -0.025; // -0.5 goes up to 0
+  scene.s.plot_buffer[14] = 0.0249; // 0.498 to 0
+  scene.s.zoom_base_y = 135;
+  const Lines t = scene.run(tealwave::plot_zoom_signal);
+  EXPECT_EQ(scene.s.plot_buffer[10], -60);
+  EXPECT_EQ(scene.s.plot_buffer[11], 20);
+  EXPECT_EQ(scene.s.plot_buffer[12], 1);
+  EXPECT_EQ(scene.s.plot_buffer[13], 0);
+  EXPECT_EQ(scene.s.plot_buffer[14], 0);
+  EXPECT_EQ(t[0], "draw_box 144 135 912 135 0");
+  EXPECT_EQ(t[1], "draw_box 144 129 144 141 0");
+  // Segment 10 ends at the spike: x = zoom_left + 10 k, 30 k below the line.
+  EXPECT_EQ(t[18 + 9], "draw_box 171 135 174 225 0");
+  EXPECT_EQ(t[18 + 10], "draw_box 174 225 177 105 0");
+}
+
+TEST_F(TimePlot, ScaledSignalGivesTheSamePicture) {
+  Scene scaled;
+  for (int i = 0; i < 256; ++i) {
+    const double v = std::sin(0.21 * i) * std::exp(-0.01 * i) + 0.05 * std::cos(1.3 * i);
+    scene.s.input_signal[i] = v;
+    scaled.s.input_signal[i] = 1000 * v;
+  }
+  const Lines a = scene.run(tealwave::show_input);
+  const Lines b = scaled.run(tealwave::show_input);
+  EXPECT_GT(a.size(), 400u);
+  EXPECT_EQ(a, b);
+
+  scene.s.plot_buffer = scene.s.input_signal;
+  scaled.s.plot_buffer = scaled.s.input_signal;
+  scene.s.zoom_base_y = scaled.s.zoom_base_y = 360;
+  EXPECT_EQ(scene.run(tealwave::plot_zoom_signal), scaled.run(tealwave::plot_zoom_signal));
+  EXPECT_EQ(scene.s.plot_buffer, scaled.s.plot_buffer);
+}
+
+struct SpectrumPlot : ::testing::Test {
+  Scene scene;
+  void SetUp() override {
+    scene.s.plot_x = scene.s.freq_origin; // 537
+    scene.s.plot_bottom_y = 249;          // base line 237
+  }
+};
+
+TEST_F(SpectrumPlot, ZeroSpectrumShowsOnlyTheAxis) {
+  const Lines t = scene.run(tealwave::plot_spectrum);
+  ASSERT_EQ(t.size(), 10u);
+  EXPECT_EQ(t[0], "draw_box 537 237 921 237 0");
+  EXPECT_EQ(t[1], "draw_box 537 231 537 243 0");
+  EXPECT_EQ(t[2], "draw_box 585 231 585 243 0"); // 16 indices, 16 k, apart
+  EXPECT_EQ(scene.s.axis_y, 237);
+}
+
+TEST_F(SpectrumPlot, ConstantSignalIsOneFullLineAtIndexZero) {
+  scene.s.input_signal.fill(2.0);
+  const Lines t = scene.run(tealwave::show_input);
+  // The spectrum panel follows the clearing of its plot area.
+  const auto start = panels_test::index_of(t, "draw_box 534 69 924 249 128");
+  ASSERT_GE(start, 0);
+  const auto spectrum = boxes(Lines(t.begin() + start + 1, t.end()), 0);
+  ASSERT_EQ(spectrum.size(), 10u + 129u);
+  EXPECT_EQ(spectrum[10].x1, 537);
+  EXPECT_EQ(spectrum[10].y1, 237);
+  EXPECT_EQ(spectrum[10].y2, 237 - 150); // 50 k
+  for (std::size_t i = 11; i < spectrum.size(); ++i) {
+    EXPECT_EQ(spectrum[i].x1, 537 + 3.0 * static_cast<double>(i - 10));
+    EXPECT_NEAR(spectrum[i].y2, 237, 1e-6) << i;
+  }
+  EXPECT_NEAR(scene.s.drawn_amplitude[0], 512, 1e-9);
+}
+
+TEST_F(SpectrumPlot, AmplitudesComeFromBothParts) {
+  scene.s.work_re[3] = 3;
+  scene.s.work_im[3] = -4; // amplitude 5, the largest
+  scene.s.work_im[7] = 2.5;
+  scene.s.work_re[200] = 1000; // above 128: neither drawn nor written
+  const auto t = boxes(scene.run(tealwave::plot_spectrum), 0);
+  ASSERT_EQ(t.size(), 139u);
+  EXPECT_EQ(t[10 + 3].y2, 237 - 150);
+  EXPECT_EQ(t[10 + 7].y2, 237 - 75);
+  EXPECT_EQ(scene.s.drawn_amplitude[3], 5);
+  EXPECT_EQ(scene.s.drawn_amplitude[7], 2.5);
+  EXPECT_EQ(scene.s.drawn_amplitude[200], 0);
+}
+
+TEST(ShowInput, FillsBothInputPanelsAndKeepsTheSpectrum) {
+  Scene scene;
+  for (int i = 0; i < 256; ++i)
+    scene.s.input_signal[i] = (i % 7) - 3.0 + 0.5 * (i == 40);
+  const Lines t = scene.run(tealwave::show_input);
+  ASSERT_GE(t.size(), 6u);
+  EXPECT_EQ(t[0], "set_colour_rgb 0xD0E8E8");
+  EXPECT_EQ(t[1], "draw_box 54 69 444 249 128");
+  EXPECT_EQ(t[2], "set_colour 0");
+  EXPECT_EQ(t[3], "draw_box 57 159 441 159 0"); // zero line in the middle of the area
+  const auto freq = panels_test::index_of(t, "draw_box 534 69 924 249 128");
+  ASSERT_GT(freq, 3);
+  EXPECT_EQ(t[static_cast<std::size_t>(freq) - 1], "set_colour_rgb 0xD0E8E8");
+  EXPECT_EQ(t[static_cast<std::size_t>(freq) + 1], "set_colour 0");
+  EXPECT_EQ(t[static_cast<std::size_t>(freq) + 2], "draw_box 537 237 921 237 0");
+
+  // The stored spectrum is the forward transform of the input.
+  for (int k : {0, 1, 5, 37, 128, 200}) {
+    double re = 0, im = 0;
+    for (int n = 0; n < 256; ++n) {
+      const double a = -2 * M_PI * n * k / 256.0;
+      re += scene.s.input_signal[n] * std::cos(a);
+      im += scene.s.input_signal[n] * std::sin(a);
+    }
+    EXPECT_NEAR(scene.s.input_spectrum_re[k], re, 1e-10) << k;
+    EXPECT_NEAR(scene.s.input_spectrum_im[k], im, 1e-10) << k;
+  }
+  EXPECT_EQ(scene.s.work_re, scene.s.input_spectrum_re);
+  EXPECT_NEAR(scene.s.drawn_amplitude[5],
+              std::hypot(scene.s.input_spectrum_re[5], scene.s.input_spectrum_im[5]), 1e-12);
+}
+
+} // namespace
