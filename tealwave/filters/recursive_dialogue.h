@@ -6,9 +6,15 @@
 
 namespace tealwave {
 
+/// Shown beside a console line whose typed corner period is not above 2
+/// samples; the same prompt then asks again.
+inline constexpr const char* period_refused_text = "period must be above 2 samples";
+
 /// Asks for a type name and its parameters; sets filter_type_name (lower
-/// case), filter_type_code, corner_period, old_corner_period (both
-/// pre-warped), damping and old_damping; erases the filter row.
+/// case, blanks kept), filter_type_code, corner_period, old_corner_period
+/// (both pre-warped, samples), damping and old_damping; erases the filter row.
+/// A corner period at or below 2 samples is refused on its line and asked
+/// again; a damping may be any finite number.
 void select_recursive_filter(State& s);
 
 /// Pre-warped period pi / tan(pi / period) (samples).

@@ -1,0 +1,162 @@
+#include "tealwave/filters/recursive_dialogue.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tealwave {
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+const char* const scales_text =
+    "Signal: 256 samples, 32 per division. Spectrum: 1 div. = 1/16 period per sample.";
+const char* const type_prompt =
+    " select filter type: dif, int, lp1, hp1, lp2, hp2, bp2, le1, he1, le2, he2 ";
+const char* const illegal_type_text = "illegal filter type - do nothing. ok?";
+
+/// Which value a prompt reads.
+enum class Value { corner_period, old_corner_period, damping, old_damping };
+
+struct Prompt {
+  const char* text;
+  Value value;
+};
+
+const Prompt p1{"corner period (samples):   ", Value::corner_period};
+const Prompt p2{" corner period (samples):   ", Value::corner_period};
+const Prompt p3{" numerical damping h   :", Value::damping};
+const Prompt p4{" numerical damping:   ", Value::damping};
+const Prompt p5{" old corner period (samples):   ", Value::old_corner_period};
+const Prompt p6{" new corner period (samples):   ", Value::corner_period};
+const Prompt p7{" old numerical damping:   ", Value::old_damping};
+const Prompt p8{" new numerical damping:   ", Value::damping};
+
+struct FilterType {
+  const char* name;
+  int code;
+  std::vector<Prompt> prompts;
+};
+
+const std::vector<FilterType>& catalogue() {
+  static const std::vector<FilterType> types = {
+      {"dif", 0, {}},
+      {"int", 1, {}},
+      {"lp1", 11, {p1}},
+      {"hp1", 12, {p2}},
+      {"le1", 13, {p5, p6}},
+      {"he1", 13, {p5, p6}},
+      {"lp2", 21, {p2, p3}},
+      {"hp2", 22, {p2, p4}},
+      {"le2", 23, {p5, p7, p6, p8}},
+      {"he2", 23, {p5, p7, p6, p8}},
+      {"bp2", 24, {p2, p4}},
+  };
+  return types;
+}
+
+std::string lower_case(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+/// Top-left of console line n (1 to 5) in the filter row (pixels).
+double line_x(const State& s) { return s.time_left + s.label_indent; }
+double line_y(const State& s, int n) {
+  return s.filter_plot_top + s.label_gap + 10.0 * n * s.scale;
+}
+
+/// The whole filter row (both panels and the gap) in the window background.
+void erase_filter_row(State& s) {
+  auto& p = s.platform;
+  p.set_colour(platform::background_palette_index);
+  p.draw_box(s.time_left, s.filter_plot_top, s.freq_right, s.filter_plot_bottom,
+             platform::box_filled);
+  p.set_colour(0);
+}
+
+/// Prints the prompt on console line n and reads a number. A corner period
+/// must lie above 2 samples, the shortest period 256 samples carry: anything
+/// else is refused with a note beside the line and asked for again.
+double read_value(State& s, const Prompt& prompt, int n) {
+  auto& p = s.platform;
+  const bool is_period =
+      prompt.value == Value::corner_period || prompt.value == Value::old_corner_period;
+  for (;;) {
+    p.console_print(prompt.text, false);
+    const double value = p.console_input_number();
+    if (!is_period || value > 2.0)
+      return value;
+    const double y = line_y(s, n);
+    p.set_colour(platform::background_palette_index);
+    p.draw_box(s.time_left, y, s.freq_right, y + 10.0 * s.scale - 1.0, platform::box_filled);
+    p.set_colour(0);
+    p.draw_text(s.freq_left + s.label_indent, y, period_refused_text);
+    p.set_console_position(line_x(s), y);
+  }
+}
+
+void store(State& s, Value which, double value) {
+  switch (which) {
+  case Value::corner_period:
+    s.corner_period = value;
+    return;
+  case Value::old_corner_period:
+    s.old_corner_period = value;
+    return;
+  case Value::damping:
+    s.damping = value;
+    return;
+  case Value::old_damping:
+    s.old_damping = value;
+    return;
+  }
+}
+
+} // namespace
+
+double prewarp_period(double period) { return pi / std::tan(pi / period); }
+
+void select_recursive_filter(State& s) {
+  auto& p = s.platform;
+  erase_filter_row(s);
+  p.draw_text(line_x(s), s.filter_plot_top + s.label_gap, scales_text);
+
+  p.set_console_position(line_x(s), line_y(s, 1));
+  p.console_print(type_prompt, false);
+  s.filter_type_name = p.console_input();
+  p.set_console_position(line_x(s), line_y(s, 2));
+  s.filter_type_name = lower_case(s.filter_type_name);
+
+  s.old_corner_period = 12.0;
+  s.corner_period = 12.0;
+
+  const FilterType* chosen = nullptr;
+  for (const FilterType& type : catalogue())
+    if (s.filter_type_name == type.name)
+      chosen = &type;
+
+  if (chosen) {
+    int line = 2;
+    for (const Prompt& prompt : chosen->prompts) {
+      if (line > 2)
+        p.set_console_position(line_x(s), line_y(s, line));
+      store(s, prompt.value, read_value(s, prompt, line));
+      ++line;
+    }
+    s.filter_type_code = chosen->code;
+  } else {
+    p.console_print(illegal_type_text, false);
+    (void)p.console_input(); // only confirms with Enter
+    s.filter_type_code = 13;
+  }
+
+  s.corner_period = prewarp_period(s.corner_period);
+  s.old_corner_period = prewarp_period(s.old_corner_period);
+  erase_filter_row(s);
+}
+
+} // namespace tealwave

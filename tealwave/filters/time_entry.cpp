@@ -1,0 +1,85 @@
+#include "tealwave/filters/time_entry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "tealwave/shell/panels.h"
+
+namespace tealwave {
+
+namespace {
+
+/// A mouse position mapped onto the drawing: the drawn sample under it and
+/// its height above filter_middle (pixels, clamped to the plot area).
+struct StrokePoint {
+  int sample = 0;
+  double value = 0;
+  int buttons = 0;
+};
+
+StrokePoint read_stroke_point(State& s) {
+  auto& p = s.platform;
+  p.poll_events();
+  const platform::MouseReading m = p.read_mouse();
+  s.mouse_x = static_cast<int>(std::floor(m.x + 0.5));
+  s.mouse_y = static_cast<int>(std::floor(m.y + 0.5));
+  StrokePoint point;
+  point.sample = static_cast<int>(
+      std::floor(2.0 * (static_cast<double>(s.mouse_x - s.time_origin) / s.scale)));
+  const int y = std::clamp(s.mouse_y, s.filter_plot_top, s.filter_plot_bottom);
+  point.value = s.filter_middle - y;
+  point.buttons = m.buttons;
+  return point;
+}
+
+/// x of drawn sample d (pixels).
+double sample_x(const State& s, int d) { return s.time_origin + (s.scale / 2.0) * d; }
+
+} // namespace
+
+void draw_time_filter(State& s) {
+  auto& p = s.platform;
+  clear_plot_area(s, s.time_left, s.filter_plot_top, s.time_right, s.filter_plot_bottom);
+  s.plot_x = s.time_origin;
+  s.axis_y = s.filter_middle;
+  draw_panel_axis(s);
+  p.draw_box(s.time_centre, s.filter_plot_top, s.time_centre, s.filter_plot_bottom,
+             platform::box_line);
+
+  Signal& drawn = s.filter_response;
+  clear_array(drawn);
+
+  // A stroke starts on one of the drawn samples 0 to 254.
+  StrokePoint point;
+  do {
+    point = read_stroke_point(s);
+  } while (point.buttons == 0 || point.sample < 0 || point.sample >= s.last_index);
+
+  int j = point.sample;
+  drawn[j] = point.value;
+
+  // The stroke only moves right; skipped samples lie on a straight line.
+  while (j != s.last_index && point.buttons != 0) {
+    point = read_stroke_point(s);
+    const int i = point.sample;
+    if (i <= j || i > s.last_index)
+      continue;
+    drawn[i] = point.value;
+    for (int m = j + 1; m < i; ++m)
+      drawn[m] = drawn[j] + (static_cast<double>(m - j) / (i - j)) * (drawn[i] - drawn[j]);
+    p.draw_box(sample_x(s, j), s.filter_middle - drawn[j], sample_x(s, i),
+               s.filter_middle - drawn[i], platform::box_line);
+    j = i;
+  }
+
+  do {
+    p.poll_events();
+  } while (p.mouse_buttons() != 0);
+
+  // The sample under the middle mark becomes time zero.
+  for (int i = 0; i < s.half_count; ++i)
+    std::swap(drawn[i], drawn[i + s.half_count]);
+}
+
+} // namespace tealwave
