@@ -1,0 +1,84 @@
+#pragma once
+/// \file
+/// The response record: everything Zephran knows about the RESP file being
+/// evaluated, from the fields read to the values the graph and the list file
+/// use. One record lives for the whole run; a new file overwrites what its
+/// lines carry and leaves the rest as the previous file left it.
+
+#include <array>
+#include <string>
+
+namespace zephran {
+
+/// Size of the zero and pole tables: entries 0 to 99, data in 1 to 99.
+inline constexpr int table_size = 100;
+/// Largest zero or pole index a RESP file may write (entry index + 1 = 99).
+inline constexpr int max_root_index = table_size - 2;
+/// Largest number of zeros or poles.
+inline constexpr int max_root_count = table_size - 1;
+
+inline constexpr double pi = 3.141592653589793;
+inline constexpr double two_pi = 6.283185307179586;
+inline constexpr double half_pi = 1.5707963267948966;
+
+/// One of the ten real tables (entries 0 to 99).
+using Table = std::array<double, table_size>;
+
+struct Record {
+  // Texts.
+  std::string start_dir;     ///< current directory at start (absolute)
+  std::string resp_path;     ///< the RESP file being evaluated (absolute)
+  std::string station;       ///< B050F03 from character 25, unchanged
+  std::string network;       ///< B050F16 from character 25, unchanged
+  std::string response_type; ///< B053F03 or B054F03, 3 characters from the 51st
+  std::string in_units;      ///< B053F05 from character 51, unchanged
+  std::string out_units;     ///< B053F06 from character 51, unchanged
+
+  // Fields of the first stage.
+  double a0 = 0;    ///< normalization factor; a0_exact from the normalization on
+  double fnorm = 0; ///< normalization frequency (Hz)
+  double sens = 0;  ///< sensitivity, output units per input unit (made positive)
+  double fsens = 0; ///< frequency of sensitivity (Hz)
+  int nz = 0;       ///< number of zeros (0 to 99)
+  int np = 0;       ///< number of poles (0 to 99)
+  int nss = 0;      ///< stage sequence number (printed only)
+  int ncal = 0;     ///< number of calibrations (printed only)
+
+  // Zeros and poles as read, entry k+1 for the index k of the file, in the
+  // unit of the poles and zeros (rad/s or Hz, see freq_factor).
+  Table zero_re{}, zero_im{}, pole_re{}, pole_im{};
+  /// Line of the RESP file (from 1) that filled each entry, 0 if none did.
+  std::array<int, table_size> zero_line{}, pole_line{};
+
+  // Classified roots, data from entry 1. A pair holds its second member.
+  Table single_zero_re{}, zero_pair_re{}, zero_pair_im{};
+  Table single_pole_re{}, pole_pair_re{}, pole_pair_im{};
+  int nsz = 0; ///< number of single (real) zeros
+  int npz = 0; ///< number of conjugate zero pairs
+  int nsp = 0; ///< number of single (real) poles
+  int npp = 0; ///< number of pole pairs
+
+  // Units.
+  std::string unit_flag;    ///< "r": rad/s (type A), "h": Hz (type B)
+  double freq_factor = 0;   ///< 2 pi for "r", 1 for "h": w = freq_factor * f
+  double phase_offset = 0;  ///< 0, or pi for a negative or zero sensitivity
+
+  // High-pass section.
+  int origin_zeros = 0;        ///< single zeros at zero frequency
+  int hp_pair = 0;             ///< 1-based pole pair of smallest re^2 + im^2
+  double hp_re = 0, hp_im = 0; ///< that pair as stored
+  double hp_w0sq = 0;          ///< hp_re^2 + hp_im^2 (set when velocity_hp)
+  bool velocity_hp = false;     ///< two zeros at 0 and at least one pole pair
+  bool displacement_hp = false; ///< three zeros at 0 and at least one pole pair
+
+  // Normalization.
+  double w_norm = 0;    ///< s-plane value of fnorm, at least 1e-24
+  double g_norm = 0;    ///< pole-zero ratio at w_norm
+  double a0_exact = 0;  ///< 1 / g_norm
+  double hp_factor = 0; ///< asymptotic gain of the high-pass section / gain at fnorm
+  double g_sens = 0;    ///< normalized response at fsens
+  double g_1hz = 0;     ///< normalized response at 1 Hz
+  double sens_norm = 0; ///< gain at fnorm, output units per input unit
+};
+
+} // namespace zephran

@@ -1,0 +1,38 @@
+#pragma once
+/// \file
+/// The pole-zero response at one frequency, the angle term of one factor, and
+/// the six-digit text of a value. Pure functions: the tests call them
+/// directly.
+
+#include <string>
+
+#include "zephran/record.h"
+
+namespace zephran {
+
+/// Magnitude and phase of the pole-zero product at one s-plane value.
+struct ResponseValue {
+  double ratio = 0; ///< |prod(j w - zero)| / |prod(j w - pole)|
+  double phase = 0; ///< radians, phase_offset included, not reduced
+};
+
+/// The pole-zero product of the classified tables of r at w (rad/s or Hz, in
+/// the unit of the poles and zeros: w = freq_factor * f). Each pair counts
+/// with both members. For roots in the left half plane the phase is that of
+/// the response; a single zero in the right half plane contributes its
+/// factor's argument minus or plus pi.
+ResponseValue evaluate_response(const Record& r, double w);
+
+/// atan(x / y) in (-pi/2, pi/2) for y != 0; for y = 0: -pi/2 when x > 0,
+/// pi/2 when x < 0, 0 when x = 0 (the limit as y approaches 0 from below).
+double factor_angle(double x, double y);
+
+/// Six significant digits of a positive value: below 100000 the decimal text
+/// rounded to 5 - floor(log10 x) decimals (" 1234.57", " 0.02"), from 100000
+/// to below 1000000 rounded to a whole number (" 123457"), from 1000000 on
+/// the mantissa rounded to 6 decimals, "E" and the exponent (" 6.29E8",
+/// " 1.234568E8"). Zero, negative and non-finite values give their plain
+/// decimal text.
+std::string format_value(double x);
+
+} // namespace zephran

@@ -1,0 +1,38 @@
+#pragma once
+/// \file
+/// The response list: the gain and phase at the frequencies of
+/// frequencies.lst, written to response.lst in the start directory, then the
+/// last pause.
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "zephran/record.h"
+
+namespace zephran {
+
+/// Frequencies read from frequencies.lst, or why they cannot be.
+struct FrequencyList {
+  bool ok = true;
+  std::vector<double> frequencies; ///< Hz, in the order read
+  std::string error;               ///< the line and item that is not a number
+};
+
+/// Reads the numbers of a frequencies.lst text: one or more a line, separated
+/// by blanks, tabs or commas; empty lines give none. Stops at the first item
+/// that is not a finite number.
+FrequencyList parse_frequencies(const std::string& text);
+
+/// The whole response.lst: the header "frequency", "amplitude", "phase in rad"
+/// in print zones, then per frequency its value rounded to 6 decimals, the
+/// gain (output units per input unit) as format_value, and the phase in
+/// radians rounded to 6 decimals, each line ended by "\n".
+std::string response_list_text(const Record& r, const std::vector<double>& frequencies);
+
+/// The whole step: returns to start_dir, writes response.lst when
+/// frequencies.lst exists (or says why not), asks " ok? " and returns; the
+/// caller ends the program.
+void write_response_list(platform::Platform& p, const Record& r);
+
+} // namespace zephran
