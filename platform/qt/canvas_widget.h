@@ -1,0 +1,75 @@
+#pragma once
+/// \file
+/// The window's one widget: shows the canvas image 1:1 when the widget has
+/// room for it and scaled to fit (aspect kept, centred) otherwise, and hands
+/// mouse, key and close events to the platform in canvas pixels.
+
+#include <QImage>
+#include <QLineF>
+#include <QPointF>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "platform/platform.h"
+#include "platform/qt/input_queue.h"
+
+namespace platform::qt {
+
+class CanvasWidget final : public QWidget {
+public:
+  /// What the widget reports; every handler may be left empty.
+  struct Handlers {
+    /// A press, move or release; state holds the buttons held after it.
+    std::function<void(const MouseReading& state, bool is_move, bool is_press)> mouse;
+    /// A key press other than the save shortcut.
+    std::function<void(const KeyStroke& key)> key;
+    /// Ctrl+S.
+    std::function<void()> save;
+    /// The user closed the window.
+    std::function<void()> close;
+  };
+
+  /// canvas must outlive the widget; it may change size (call canvas_resized).
+  explicit CanvasWidget(const QImage& canvas, Handlers handlers);
+
+  /// Repaints the part of the widget that shows canvas_rect (canvas pixels).
+  void canvas_changed(const QRect& canvas_rect);
+  /// The canvas got a new size: repaint all of it.
+  void canvas_resized();
+  /// The text caret of console input, a vertical line in canvas pixels;
+  /// drawn over the canvas, never into it.
+  void set_caret(std::optional<QLineF> caret);
+
+  /// A canvas point in widget coordinates and back.
+  QPointF canvas_to_widget(QPointF canvas_point) const;
+  QPointF widget_to_canvas(QPointF widget_point) const;
+
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  struct Placement {
+    double scale = 1;
+    QPointF offset;
+  };
+  Placement placement() const;
+  void report_mouse(const QMouseEvent* event, bool is_move, bool is_press);
+
+  const QImage& canvas_;
+  Handlers handlers_;
+  std::optional<QLineF> caret_;
+};
+
+/// Buttons held as the platform counts them: 1 left, 2 right, 4 middle.
+int platform_buttons(Qt::MouseButtons buttons);
+
+} // namespace platform::qt

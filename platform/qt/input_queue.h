@@ -1,0 +1,60 @@
+#pragma once
+/// \file
+/// Mouse and key input as it arrives from the window, kept in order until the
+/// program takes it: each poll makes the next mouse state current, so a drag
+/// is seen point by point even when the events arrive in one batch.
+
+#include <QString>
+#include <cstddef>
+#include <deque>
+#include <optional>
+
+#include "platform/platform.h"
+
+namespace platform::qt {
+
+/// Mouse states in arrival order. Moves with no button held replace a move
+/// that is still waiting, so hovering never builds up a backlog; presses,
+/// releases and moves during a drag are all kept.
+class MouseQueue {
+public:
+  /// A press, move or release: the position (canvas pixels) and the buttons
+  /// held after it.
+  void push(const MouseReading& state, bool is_move);
+  /// Makes the next queued state current; false when none is waiting.
+  bool advance();
+  /// Drops every waiting state; the last one becomes current.
+  void skip_to_latest();
+  const MouseReading& current() const { return current_; }
+  /// The last state that arrived (the current one when none is waiting).
+  const MouseReading& latest() const { return queue_.empty() ? current_ : queue_.back().state; }
+  std::size_t waiting() const { return queue_.size(); }
+
+private:
+  struct Entry {
+    MouseReading state;
+    bool is_move = false;
+  };
+  std::deque<Entry> queue_;
+  MouseReading current_;
+};
+
+/// A key press meant for the program: the Qt key code and the text it types.
+struct KeyStroke {
+  int key = 0;
+  QString text;
+};
+
+/// Key presses in arrival order.
+class KeyQueue {
+public:
+  void push(const KeyStroke& key) { queue_.push_back(key); }
+  std::optional<KeyStroke> take();
+  void clear() { queue_.clear(); }
+  bool empty() const { return queue_.empty(); }
+
+private:
+  std::deque<KeyStroke> queue_;
+};
+
+} // namespace platform::qt

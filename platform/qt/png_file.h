@@ -1,0 +1,25 @@
+#pragma once
+/// \file
+/// Writing the canvas as a PNG file, and the names of the pictures that
+/// Ctrl+S saves.
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+namespace platform::qt {
+
+/// Writes image as PNG through a temporary file that replaces path only when
+/// complete. On failure path is left as it was and error says why.
+bool write_png(const QImage& image, const QString& path, QString& error);
+
+/// File name of a saved picture: the program name in lower case and the local
+/// time, "tealwave-20261221-081500.png".
+QString snapshot_file_name(const QString& program_name, const QDateTime& when);
+
+/// A path in directory for a picture taken at when that names no existing
+/// file: the snapshot name, with "-2", "-3", ... before ".png" if needed.
+QString free_snapshot_path(const QString& directory, const QString& program_name,
+                           const QDateTime& when);
+
+} // namespace platform::qt

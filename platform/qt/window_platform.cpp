@@ -1,0 +1,426 @@
+#include "platform/qt/window_platform.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/png_file.h"
+
+namespace platform::qt {
+
+namespace {
+
+bool is_modifier_key(int key) {
+  switch (key) {
+  case Qt::Key_Shift:
+  case Qt::Key_Control:
+  case Qt::Key_Alt:
+  case Qt::Key_AltGr:
+  case Qt::Key_Meta:
+  case Qt::Key_Super_L:
+  case Qt::Key_Super_R:
+  case Qt::Key_Hyper_L:
+  case Qt::Key_Hyper_R:
+  case Qt::Key_CapsLock:
+  case Qt::Key_NumLock:
+  case Qt::Key_ScrollLock:
+  case Qt::Key_unknown:
+    return true;
+  default:
+    return false;
+  }
+}
+
+QScreen* screen_of(const QWidget* widget) {
+  QScreen* screen = widget ? widget->screen() : nullptr;
+  return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::string& program_name)
+    : app_(std::move(app)), program_name_(QString::fromStdString(program_name)),
+      title_(program_name_) {
+  CanvasWidget::Handlers handlers;
+  handlers.mouse = [this](const MouseReading& state, bool is_move, bool is_press) {
+    on_mouse(state, is_move, is_press);
+  };
+  handlers.key = [this](const KeyStroke& key) { on_key(key); };
+  handlers.save = [this] { save_snapshot(); };
+  handlers.close = [this] { on_close(); };
+  window_ = std::make_unique<CanvasWidget>(canvas_.image(), std::move(handlers));
+  window_->setWindowTitle(title_);
+  canvas_.set_change_handler([this](const QRect& rect) { window_->canvas_changed(rect); });
+
+  wake_timer_.setSingleShot(true);
+  title_timer_.setSingleShot(true);
+  QObject::connect(&title_timer_, &QTimer::timeout, window_.get(),
+                   [this] { window_->setWindowTitle(title_); });
+  fit_window_to_canvas();
+}
+
+WindowPlatform::~WindowPlatform() {
+  canvas_.set_change_handler(nullptr);
+  title_timer_.stop();
+  window_.reset();
+}
+
+void WindowPlatform::check_open() const {
+  if (closed_)
+    throw ProgramEnd{};
+}
+
+void WindowPlatform::ensure_shown() {
+  if (shown_)
+    return;
+  shown_ = true;
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+}
+
+void WindowPlatform::fit_window_to_canvas() {
+  QSize size = canvas_.image().size();
+  const QScreen* screen = screen_of(window_.get());
+  if (!screen) {
+    window_->resize(size);
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  const QSize frame =
+      shown_ ? window_->frameGeometry().size() - window_->geometry().size() : QSize(0, 0);
+  const QSize room = area.size() - frame;
+  if (size.width() > room.width() || size.height() > room.height())
+    size.scale(room, Qt::KeepAspectRatio);
+  window_->resize(size);
+  if (!shown_)
+    window_->move(area.left() + (area.width() - size.width()) / 2,
+                  area.top() + (area.height() - size.height()) / 2);
+}
+
+void WindowPlatform::wait_for_events(int max_ms) {
+  wake_timer_.start(max_ms);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  wake_timer_.stop();
+}
+
+// Display: drawing goes to the canvas, which reports what to repaint.
+
+void WindowPlatform::open_window(int width, int height, const std::string& title) {
+  check_open();
+  canvas_.open_window(width, height, title);
+  title_ = title.empty() ? program_name_ : QString::fromStdString(title);
+  if (!title_timer_.isActive())
+    window_->setWindowTitle(title_);
+  window_->canvas_resized();
+  fit_window_to_canvas();
+  ensure_shown();
+}
+
+void WindowPlatform::clear_window() {
+  check_open();
+  canvas_.clear_window();
+}
+
+void WindowPlatform::set_colour(int palette_index) {
+  check_open();
+  canvas_.set_colour(palette_index);
+}
+
+void WindowPlatform::set_colour_rgb(std::uint32_t packed) {
+  check_open();
+  canvas_.set_colour_rgb(packed);
+}
+
+void WindowPlatform::set_line_width(int pixels) {
+  check_open();
+  canvas_.set_line_width(pixels);
+}
+
+void WindowPlatform::set_line_style(int style) {
+  check_open();
+  canvas_.set_line_style(style);
+}
+
+void WindowPlatform::draw_box(double x1, double y1, double x2, double y2, int kind) {
+  check_open();
+  canvas_.draw_box(x1, y1, x2, y2, kind);
+}
+
+void WindowPlatform::set_font(const std::string& name) {
+  check_open();
+  canvas_.set_font(name);
+}
+
+void WindowPlatform::set_font_size(int size) {
+  check_open();
+  canvas_.set_font_size(size);
+}
+
+void WindowPlatform::draw_text(double x, double y, const std::string& text) {
+  check_open();
+  canvas_.draw_text(x, y, text);
+}
+
+void WindowPlatform::set_console_position(double x, double y) {
+  check_open();
+  canvas_.set_console_position(x, y);
+}
+
+void WindowPlatform::console_print(const std::string& text, bool newline) {
+  check_open();
+  canvas_.console_print(text, newline);
+}
+
+void WindowPlatform::console_print_number(double value) {
+  check_open();
+  canvas_.console_print_number(value);
+}
+
+void WindowPlatform::console_print_zone() {
+  check_open();
+  canvas_.console_print_zone();
+}
+
+void WindowPlatform::console_echo_input(const std::string& typed) {
+  check_open();
+  canvas_.console_echo_input(typed);
+}
+
+bool WindowPlatform::save_png(const std::string& path) {
+  check_open();
+  return canvas_.save_png(path);
+}
+
+// Mouse, keys and waiting.
+
+ScreenArea WindowPlatform::screen_size() {
+  check_open();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return {};
+  const QRect area = screen->availableGeometry();
+  return ScreenArea{area.left(), area.top(), area.width(), area.height()};
+}
+
+void WindowPlatform::poll_events() {
+  check_open();
+  ensure_shown();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (mouse_.waiting() == 0)
+    wait_for_events(event_wait_ms);
+  check_open();
+  mouse_.advance();
+}
+
+int WindowPlatform::mouse_buttons() {
+  check_open();
+  return mouse_.current().buttons;
+}
+
+MouseReading WindowPlatform::read_mouse() {
+  check_open();
+  return mouse_.current();
+}
+
+void WindowPlatform::pause(int milliseconds) {
+  check_open();
+  ensure_shown();
+  const QDeadlineTimer deadline(std::max(milliseconds, 0));
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  for (;;) {
+    check_open();
+    const qint64 left = deadline.remainingTime();
+    if (left <= 0)
+      return;
+    wait_for_events(static_cast<int>(std::min<qint64>(left, event_wait_ms)));
+  }
+}
+
+void WindowPlatform::wait_key() {
+  check_open();
+  ensure_shown();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  keys_.clear();
+  const unsigned long before = presses_;
+  while (presses_ == before) {
+    wait_for_events(event_wait_ms);
+    check_open();
+  }
+  keys_.clear();
+  mouse_.skip_to_latest();
+}
+
+void WindowPlatform::resync_mouse() {
+  mouse_.skip_to_latest();
+  const int held = platform_buttons(QGuiApplication::mouseButtons());
+  if (held != mouse_.current().buttons) {
+    MouseReading now = mouse_.current();
+    now.buttons = held;
+    mouse_.push(now, false);
+    mouse_.advance();
+  }
+}
+
+void WindowPlatform::on_mouse(const MouseReading& state, bool is_move, bool is_press) {
+  mouse_.push(state, is_move);
+  if (is_press)
+    ++presses_;
+}
+
+void WindowPlatform::on_key(const KeyStroke& key) {
+  if (is_modifier_key(key.key))
+    return;
+  ++presses_;
+  keys_.push(key);
+}
+
+void WindowPlatform::on_close() {
+  closed_ = true;
+  if (QDialog* dialog = active_dialog_.data())
+    dialog->reject();
+}
+
+// Dialogues.
+
+int WindowPlatform::message_box(const std::string& text, int x, int y) {
+  check_open();
+  ensure_shown();
+  const QPoint at = window_->mapToGlobal(window_->canvas_to_widget(QPointF(x, y))).toPoint();
+  const int button = run_message_box(window_.get(), title_, split_message_text(text), at,
+                                     active_dialog_);
+  check_open();
+  resync_mouse();
+  return button;
+}
+
+std::string WindowPlatform::select_file(const std::string& mask) {
+  check_open();
+  ensure_shown();
+  const QString path = run_file_dialog(window_.get(), title_, split_file_mask(mask), active_dialog_);
+  check_open();
+  resync_mouse();
+  return path.toStdString();
+}
+
+// Typed console input.
+
+KeyStroke WindowPlatform::next_key() {
+  for (;;) {
+    if (auto key = keys_.take())
+      return *key;
+    wait_for_events(event_wait_ms);
+    check_open();
+  }
+}
+
+QString WindowPlatform::read_line(bool number) {
+  check_open();
+  ensure_shown();
+  canvas_.begin_input_line();
+  const int line_height = canvas_.console_line_height();
+  QString typed;
+  for (;;) {
+    const double end_x = canvas_.show_input_line(typed.toStdString());
+    const QPointF top(end_x + 1, canvas_.console_position().y());
+    window_->set_caret(QLineF(top, top + QPointF(0, line_height - 1)));
+    KeyStroke key;
+    try {
+      key = next_key();
+    } catch (const ProgramEnd&) {
+      window_->set_caret(std::nullopt);
+      throw;
+    }
+    if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter) {
+      double value = 0;
+      if (!number || parse_finite_number(typed.toStdString(), value))
+        break;
+      typed.clear(); // refused: the line is typed again
+      QApplication::beep();
+      continue;
+    }
+    if (key.key == Qt::Key_Backspace) {
+      if (!typed.isEmpty())
+        typed.chop(typed.size() >= 2 && typed.back().isLowSurrogate() ? 2 : 1);
+      continue;
+    }
+    for (const QChar c : key.text)
+      if (c.isPrint() || c.isSurrogate())
+        typed += c;
+  }
+  window_->set_caret(std::nullopt);
+  canvas_.erase_input_line();
+  canvas_.console_echo_input(typed.toStdString());
+  resync_mouse();
+  return typed;
+}
+
+std::string WindowPlatform::console_input() { return read_line(false).toStdString(); }
+
+double WindowPlatform::console_input_number() {
+  double value = 0;
+  parse_finite_number(read_line(true).toStdString(), value);
+  return value;
+}
+
+// Files.
+
+std::string WindowPlatform::current_directory() {
+  check_open();
+  return working_directory();
+}
+
+bool WindowPlatform::change_directory(const std::string& path) {
+  check_open();
+  std::error_code ec;
+  std::filesystem::current_path(path, ec);
+  return !ec;
+}
+
+bool WindowPlatform::file_exists(const std::string& name) {
+  check_open();
+  return regular_file_exists(name);
+}
+
+FileResult WindowPlatform::read_file(const std::string& path) {
+  check_open();
+  FileResult result;
+  result.ok = read_whole_file(path, result.text, result.error);
+  return result;
+}
+
+FileResult WindowPlatform::write_file(const std::string& path, const std::string& text) {
+  check_open();
+  FileResult result;
+  result.ok = write_file_atomically(path, text, result.error);
+  return result;
+}
+
+void WindowPlatform::end_program() { throw ProgramEnd{}; }
+
+// Ctrl+S.
+
+void WindowPlatform::save_snapshot() {
+  const QString path =
+      free_snapshot_path(QDir::currentPath(), program_name_, QDateTime::currentDateTime());
+  QString error;
+  if (write_png(canvas_.image(), path, error))
+    flash_title(QStringLiteral("saved ") + path);
+  else
+    flash_title(QStringLiteral("cannot save ") + path + QStringLiteral(": ") + error);
+}
+
+void WindowPlatform::flash_title(const QString& message) {
+  window_->setWindowTitle(message);
+  title_timer_.start(saved_title_ms);
+}
+
+} // namespace platform::qt

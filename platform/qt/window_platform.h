@@ -1,0 +1,116 @@
+#pragma once
+/// \file
+/// The platform of a real window: the canvas renderer shown in one top-level
+/// window, mouse polling that sleeps in the event loop, the dialogues, typed
+/// console input, the file system, and the end of the program when the user
+/// closes the window.
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/qt/canvas_renderer.h"
+#include "platform/qt/canvas_widget.h"
+#include "platform/qt/input_queue.h"
+
+namespace platform::qt {
+
+/// Longest sleep of one wait in the event loop (ms): bounds how late a
+/// waiting call notices a closed window or the end of a pause.
+inline constexpr int event_wait_ms = 16;
+/// How long the title bar shows where Ctrl+S saved the picture (ms).
+inline constexpr int saved_title_ms = 3000;
+
+class WindowPlatform final : public Platform {
+public:
+  /// app is the application object the platform owns, or null when the
+  /// caller keeps one (tests); a QApplication must exist either way.
+  WindowPlatform(std::unique_ptr<QApplication> app, const std::string& program_name);
+  ~WindowPlatform() override;
+  WindowPlatform(const WindowPlatform&) = delete;
+  WindowPlatform& operator=(const WindowPlatform&) = delete;
+
+  CanvasRenderer& renderer() { return canvas_; }
+  CanvasWidget& window() { return *window_; }
+  /// The title the window shows when no message is flashed in it.
+  const QString& normal_title() const { return title_; }
+
+  // Display
+  void open_window(int width, int height, const std::string& title) override;
+  void clear_window() override;
+  void set_colour(int palette_index) override;
+  void set_colour_rgb(std::uint32_t packed) override;
+  void set_line_width(int pixels) override;
+  void set_line_style(int style) override;
+  void draw_box(double x1, double y1, double x2, double y2, int kind) override;
+  void set_font(const std::string& name) override;
+  void set_font_size(int size) override;
+  void draw_text(double x, double y, const std::string& text) override;
+  void set_console_position(double x, double y) override;
+  void console_print(const std::string& text, bool newline) override;
+  void console_print_number(double value) override;
+  void console_print_zone() override;
+  void console_echo_input(const std::string& typed) override;
+  bool save_png(const std::string& path) override;
+
+  // Platform
+  ScreenArea screen_size() override;
+  void poll_events() override;
+  int mouse_buttons() override;
+  MouseReading read_mouse() override;
+  void pause(int milliseconds) override;
+  int message_box(const std::string& text, int x, int y) override;
+  std::string select_file(const std::string& mask) override;
+  void wait_key() override;
+  std::string console_input() override;
+  double console_input_number() override;
+  std::string current_directory() override;
+  bool change_directory(const std::string& path) override;
+  bool file_exists(const std::string& name) override;
+  FileResult read_file(const std::string& path) override;
+  FileResult write_file(const std::string& path, const std::string& text) override;
+  [[noreturn]] void end_program() override;
+
+private:
+  /// Throws ProgramEnd once the window has been closed.
+  void check_open() const;
+  void ensure_shown();
+  void fit_window_to_canvas();
+  /// Processes what is pending, or sleeps until an event arrives, at most
+  /// max_ms milliseconds.
+  void wait_for_events(int max_ms);
+  /// The next key meant for the program; waits for one.
+  KeyStroke next_key();
+  /// An edited console line; with number set, only a finite number ends it.
+  QString read_line(bool number);
+  /// After a modal dialogue or typed input: mouse states that arrived
+  /// meanwhile are dropped and the buttons are taken as they are now.
+  void resync_mouse();
+  void save_snapshot();
+  void flash_title(const QString& message);
+
+  void on_mouse(const MouseReading& state, bool is_move, bool is_press);
+  void on_key(const KeyStroke& key);
+  void on_close();
+
+  std::unique_ptr<QApplication> app_;
+  QString program_name_;
+  QString title_;
+  CanvasRenderer canvas_;
+  std::unique_ptr<CanvasWidget> window_;
+  QTimer wake_timer_;
+  QTimer title_timer_;
+  MouseQueue mouse_;
+  KeyQueue keys_;
+  unsigned long presses_ = 0; ///< key and mouse presses seen so far
+  bool closed_ = false;
+  bool shown_ = false;
+  QPointer<QDialog> active_dialog_;
+};
+
+} // namespace platform::qt
