@@ -136,11 +136,16 @@ void list_roots(platform::Platform& p, Record& r) {
   const double re = zero ? r.zero_re[k] : r.pole_re[k];
   const double im = zero ? r.zero_im[k] : r.pole_im[k];
   const int line = zero ? r.zero_line[k] : r.pole_line[k];
-  std::string where = " (" + std::string(zero ? "zero " : "pole ") + std::to_string(k) + " =" +
-                      platform::decimal_text(re) + "," + platform::decimal_text(im) + " i";
+  auto trimmed = [](double v) {
+    std::string text = platform::decimal_text(v);
+    return text.front() == ' ' ? text.substr(1) : text;
+  };
+  std::string where = " (" + std::string(zero ? "zero" : "pole") + " index " +
+                      std::to_string(k - 1) + " = (" +
+                      trimmed(re) + ", " + trimmed(im) + ")";
   if (line > 0)
     where += " in line " + std::to_string(line) + " of " + r.resp_path;
-  where += ": its conjugate does not follow it)";
+  where += " has no conjugate right after it)";
   stop_program(p, {zero ? "A single zero must be real: stop" : "A single pole must be real: STOP",
                    where});
 }

@@ -39,10 +39,10 @@ struct FieldNumber {
   std::string_view rest; ///< what follows the number
 };
 
-/// Reads the number at the start of text for the field called what; on
-/// failure sets error.
-bool read_field_number(std::string_view text, const std::string& what, FieldNumber& out,
-                       std::string& error) {
+/// Reads the number at the start of text for the field called what, which
+/// stands where; on failure sets error.
+bool read_field_number(std::string_view text, const std::string& what, const std::string& where,
+                       FieldNumber& out, std::string& error) {
   std::size_t end = 0;
   double value = 0;
   const NumberStart found = number_at_start(text, value, end);
@@ -50,7 +50,7 @@ bool read_field_number(std::string_view text, const std::string& what, FieldNumb
   while (begin < text.size() && is_blank(text[begin]))
     ++begin;
   if (found == NumberStart::none) {
-    error = "no number for the " + what + " (found " + shown(text) + ")";
+    error = "the " + what + where + " holds no number: " + shown(text);
     return false;
   }
   out.written = std::string(text.substr(begin, end - begin));
@@ -63,12 +63,14 @@ bool read_field_number(std::string_view text, const std::string& what, FieldNumb
   return true;
 }
 
+const char* const from_51 = " (from character 51)";
+
 /// A whole number from a field: the number rounded to the nearest whole
 /// number, which must lie between low and high.
 bool read_whole_number(std::string_view text, const std::string& what, int low, int high,
                        int& value, std::string& error) {
   FieldNumber number;
-  if (!read_field_number(text, what, number, error))
+  if (!read_field_number(text, what, from_51, number, error))
     return false;
   const double rounded = std::round(number.value);
   if (!(rounded >= low && rounded <= high)) {
@@ -83,7 +85,7 @@ bool read_whole_number(std::string_view text, const std::string& what, int low, 
 bool read_real(const std::string& line, const std::string& what, double& value,
                std::string& error) {
   FieldNumber number;
-  if (!read_field_number(from_column(line, 51), what + " (from character 51)", number, error))
+  if (!read_field_number(from_column(line, 51), what, from_51, number, error))
     return false;
   value = number.value;
   return true;
@@ -97,17 +99,18 @@ bool read_root(const std::string& line, int line_number, const char* kind, Table
   std::string_view rest = rest_text;
   const std::string name(kind);
   FieldNumber index, re, im;
-  if (!read_field_number(rest, name + " index (from character 12)", index, error))
+  if (!read_field_number(rest, name + " index", " (from character 12)", index, error))
     return false;
   const double k = std::round(index.value);
   if (!(k >= 0 && k <= max_root_index)) {
-    error = name + " index " + index.written + " lies outside the table (indices 0 to " +
+    error = "the " + name + " index " + index.written + " lies outside the table (indices 0 to " +
             std::to_string(max_root_index) + ")";
     return false;
   }
-  if (!read_field_number(index.rest, "real part of " + name + " " + index.written, re, error))
+  if (!read_field_number(index.rest, "real part of " + name + " " + index.written, "", re, error))
     return false;
-  if (!read_field_number(re.rest, "imaginary part of " + name + " " + index.written, im, error))
+  if (!read_field_number(re.rest, "imaginary part of " + name + " " + index.written, "", im,
+                         error))
     return false;
   const auto entry = static_cast<std::size_t>(k) + 1;
   re_table[entry] = re.value;
@@ -122,9 +125,10 @@ bool read_root(const std::string& line, int line_number, const char* kind, Table
                    " line " + std::to_string(line_number) + ": " + what + ". STOP."});
 }
 
-/// Where a zero or pole entry came from, for a message.
-std::string entry_origin(const char* kind, int k, int line_number, const std::string& path) {
-  std::string text = " (" + std::string(kind) + " " + std::to_string(k);
+/// Where a pole entry came from, for a message: its index in the file and
+/// its line.
+std::string pole_origin(int k, int line_number, const std::string& path) {
+  const std::string text = " (pole index " + std::to_string(k - 1);
   if (line_number > 0)
     return text + " in line " + std::to_string(line_number) + " of " + path + ")";
   return text + ", not given in " + path + ")";
@@ -355,7 +359,7 @@ void read_resp_file(platform::Platform& p, Record& r) {
       stop_program(p, {"",
                        " Error in the RESP file. Poles must lie in the left halfplane (Re s<0). "
                        "STOP.",
-                       entry_origin("pole", k, r.pole_line[k], r.resp_path)});
+                       pole_origin(k, r.pole_line[k], r.resp_path)});
     }
   }
 

@@ -88,7 +88,9 @@ void CanvasRenderer::draw_box(double x1, double y1, double x2, double y2, int ki
     return;
   const QPoint a(whole_pixel(x1), whole_pixel(y1));
   const QPoint b(whole_pixel(x2), whole_pixel(y2));
-  const QRect box = QRect(a, b).normalized(); // inclusive of both corners
+  // Inclusive of both corners (QRect::normalized would shift a reversed box).
+  const QRect box(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                  QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
   QPainter painter(&image_);
   painter.setRenderHint(QPainter::Antialiasing, false);
   const int spread = line_width_;
@@ -120,7 +122,8 @@ void CanvasRenderer::set_font_size(int size) { font_size_ = size; }
 
 QFont CanvasRenderer::text_font(int size) const {
   QFont font(QString::fromStdString(font_name_));
-  font.setPointSizeF(size); // points at the canvas's 96 dpi
+  // Points at 96 dpi; the font engine works in whole pixels anyway.
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * 4.0 / 3.0))));
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setStyleStrategy(QFont::PreferAntialias);
   return font;

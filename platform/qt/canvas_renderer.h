@@ -7,7 +7,8 @@
 /// Pixel rules: shapes are drawn without antialiasing, with coordinates
 /// rounded to the nearest whole pixel, so that a line or box lands on
 /// predictable pixels. A line covers both end pixels; an outline or a filled
-/// box covers the pixels of both corners. Text is antialiased.
+/// box covers the pixels of both corners. Text is antialiased; a font size of
+/// n points is n * 4 / 3 pixels (96 dpi), rounded to a whole pixel.
 
 #include <QColor>
 #include <QFont>

@@ -83,6 +83,8 @@ void WindowPlatform::ensure_shown() {
     return;
   shown_ = true;
   window_->show();
+  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    return; // no stacking of windows there
   window_->raise();
   window_->activateWindow();
 }
@@ -215,10 +217,17 @@ void WindowPlatform::poll_events() {
   check_open();
   ensure_shown();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  if (mouse_.waiting() == 0)
-    wait_for_events(event_wait_ms);
+  // Any event ends the wait at once; the time limit only matters while
+  // nothing happens. A loop whose condition already holds returns after its
+  // first poll without waiting, and one that keeps waiting for the mouse
+  // wakes a few times a second only.
+  if (mouse_.waiting() == 0 && empty_polls_ > 0)
+    wait_for_events(empty_polls_ < idle_polls_before_long_wait ? event_wait_ms : idle_wait_ms);
   check_open();
-  mouse_.advance();
+  if (mouse_.advance())
+    empty_polls_ = 0;
+  else if (empty_polls_ < idle_polls_before_long_wait)
+    ++empty_polls_;
 }
 
 int WindowPlatform::mouse_buttons() {

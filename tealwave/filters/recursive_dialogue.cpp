@@ -78,24 +78,36 @@ void erase_filter_row(State& s) {
   p.set_colour(0);
 }
 
+/// Erases the strip of console line n from x to the right end of the row.
+void erase_line(State& s, int n, double x) {
+  auto& p = s.platform;
+  const double y = line_y(s, n);
+  p.set_colour(platform::background_palette_index);
+  p.draw_box(x, y, s.freq_right, y + 10.0 * s.scale - 1.0, platform::box_filled);
+  p.set_colour(0);
+}
+
 /// Prints the prompt on console line n and reads a number. A corner period
 /// must lie above 2 samples, the shortest period 256 samples carry: anything
-/// else is refused with a note beside the line and asked for again.
+/// else is refused with a note beside the line and asked for again; the note
+/// goes once a valid period is typed.
 double read_value(State& s, const Prompt& prompt, int n) {
   auto& p = s.platform;
   const bool is_period =
       prompt.value == Value::corner_period || prompt.value == Value::old_corner_period;
+  bool refused = false;
   for (;;) {
     p.console_print(prompt.text, false);
     const double value = p.console_input_number();
-    if (!is_period || value > 2.0)
+    if (!is_period || value > 2.0) {
+      if (refused)
+        erase_line(s, n, s.freq_left);
       return value;
-    const double y = line_y(s, n);
-    p.set_colour(platform::background_palette_index);
-    p.draw_box(s.time_left, y, s.freq_right, y + 10.0 * s.scale - 1.0, platform::box_filled);
-    p.set_colour(0);
-    p.draw_text(s.freq_left + s.label_indent, y, period_refused_text);
-    p.set_console_position(line_x(s), y);
+    }
+    refused = true;
+    erase_line(s, n, s.time_left);
+    p.draw_text(s.freq_left + s.label_indent, line_y(s, n), period_refused_text);
+    p.set_console_position(line_x(s), line_y(s, n));
   }
 }
 

@@ -13,8 +13,8 @@ namespace tealwave {
 /// Longest signal file read, in bytes: 256 numbers and some lines of text
 /// take a few kilobytes.
 inline constexpr std::size_t largest_signal_file = 1 << 20;
-/// Largest sample magnitude accepted from a file: the spectra of larger
-/// samples overflow.
+/// Largest sample magnitude accepted from a file (in the file's units): keeps
+/// every spectrum, power and filtered output far from overflow.
 inline constexpr double largest_sample = 1e100;
 /// Most text lines shown under a freshly read input (they fit in the frame
 /// above the prompt); a longer text ends with a line that says how many more.

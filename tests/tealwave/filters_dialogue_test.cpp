@@ -208,6 +208,8 @@ TEST(RecursiveDialogue, TypedPeriodsAtOrBelowTwoAreRefused) {
     expected.insert(expected.end(), again.begin(), again.end());
   }
   expected.push_back("console_input_number 2.5");
+  // The valid period takes the note away; the typed line stays.
+  expected.insert(expected.end(), {"set_colour 15", "draw_box 712 476 1232 515 128", "set_colour 0"});
   expected.insert(expected.end(), {"set_colour 15", "draw_box 72 392 1232 632 128", "set_colour 0"});
   EXPECT_EQ(d.p.transcript(), expected);
   EXPECT_DOUBLE_EQ(d.s.corner_period, prewarp_period(2.5));

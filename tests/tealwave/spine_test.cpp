@@ -127,8 +127,11 @@ TEST_F(PanelClick, PressOnTheFrameEdgeIsIgnored) {
 }
 
 TEST(MainLoop, PanelSixEndsAndOtherClicksDoNothing) {
-  // Header band, left edge, then panel 6.
-  ScriptedPlatform p(Script::from("click 500 300\nclick 600 30\nclick 9 300\nclick 900 700\n"),
+  // Start screen, the first file and its full-width view, then the header
+  // band, the left edge, and panel 6.
+  const std::string signal = std::string(TZ_SOURCE_DIR) + "/examples/data/quake.sig";
+  ScriptedPlatform p(Script::from("click 500 300\nfile " + signal +
+                                  "\nclick 500 300\nclick 600 30\nclick 9 300\nclick 900 700\n"),
                      {{0, 0, 1366, 768}, "", nullptr, 50});
   EXPECT_EQ(platform::scripted::run_program(p, &tealwave::run), 0);
   EXPECT_EQ(p.transcript().back(), "end_program");

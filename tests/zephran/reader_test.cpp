@@ -1,0 +1,176 @@
+// The RESP reader: numbers at the start of a field, the fields and columns
+// of the keys, zeros and poles placed by their index, and what the reader
+// prints and decides after its loop.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/scripted/scripted_platform.h"
+#include "zephran/record.h"
+#include "zephran/resp_reader.h"
+#include "zephran_run.h"
+
+namespace zephran {
+namespace {
+
+using testing::resp_field;
+using testing::resp_root;
+
+TEST(Reader, NumberAtStart) {
+  struct Case {
+    const char* text;
+    NumberStart outcome;
+    double value;
+    std::size_t end;
+  } const cases[] = {
+      {"  1.5E+03 HZ", NumberStart::ok, 1500, 9},
+      {"+8.60830E+04", NumberStart::ok, 86083, 12},
+      {"\t-.5", NumberStart::ok, -0.5, 4},
+      {"1.", NumberStart::ok, 1, 2},
+      {"2.2e1", NumberStart::ok, 22, 5},
+      {"1E", NumberStart::ok, 1, 1},      // an E without digits is not an exponent
+      {"1e+x", NumberStart::ok, 1, 1},
+      {"0.000000e+00  0.1", NumberStart::ok, 0, 12},
+      {"1e-999", NumberStart::ok, 0, 6},  // below the smallest double: 0
+      {"0.0e999", NumberStart::ok, 0, 7},
+      {"1e999", NumberStart::not_finite, 0, 5},
+      {"123456789012345678901234567890e300", NumberStart::not_finite, 0, 34},
+      {"abc", NumberStart::none, 0, 0},
+      {"", NumberStart::none, 0, 0},
+      {" . 5", NumberStart::none, 0, 0},
+      {"-", NumberStart::none, 0, 0},
+      {"+e5", NumberStart::none, 0, 0},
+  };
+  for (const Case& c : cases) {
+    double value = -123;
+    std::size_t end = 0;
+    EXPECT_EQ(number_at_start(c.text, value, end), c.outcome) << c.text;
+    if (c.outcome == NumberStart::ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+      EXPECT_EQ(end, c.end) << c.text;
+    }
+  }
+}
+
+TEST(Reader, FieldsComeFromTheirColumns) {
+  Record r;
+  ReaderState state;
+  std::string error;
+  const std::vector<std::string> lines = {
+      "B050F03     Station:     NS306",
+      "B050F16     Network:     XX",
+      resp_field("B053F03     Transfer function type:", "A [Laplace Transform (Rad/sec)]"),
+      resp_field("B053F05     Response in units lookup:", "M/S - Velocity  "),
+      resp_field("B053F06     Response out units lookup:", "V - Volts"),
+      resp_field("B053F07     A0 normalization factor:", "-2.5E+03"),
+      resp_field("B053F08     Normalization frequency:", "1"),
+      resp_field("B053F09     Number of zeroes:", "2.6"), // made whole by rounding
+      resp_field("B053F14     Number of poles:", "1"),
+      resp_root("B053F10-13", "1", 0.5, -0.25),
+      resp_root("B053F10-13", "0", -1, 0),
+      "B053F15-18     0  +0.00000E+00  -7.00000E+00  +0.00000E+00", // index at 16
+      resp_field("b053f07     lower case is no key:", "99"),
+      "B053",
+      resp_field("B058F03     Stage sequence number:", "1"),
+      resp_field("B058F04     Sensitivity:", "-1.5e3"),
+      resp_field("B058F05     Frequency of sensitivity:", "2.000000E+00 HZ"),
+  };
+  int n = 0;
+  for (const std::string& line : lines)
+    ASSERT_TRUE(store_resp_line(line, ++n, r, state, error)) << line << ": " << error;
+  EXPECT_EQ(r.station, " NS306");
+  EXPECT_EQ(r.network, " XX");
+  EXPECT_EQ(r.response_type, " A ");
+  EXPECT_EQ(state.type_line, 3);
+  EXPECT_EQ(r.in_units, " M/S - Velocity  ");
+  EXPECT_EQ(r.out_units, " V - Volts");
+  EXPECT_EQ(r.a0, -2500);
+  EXPECT_EQ(r.fnorm, 1);
+  EXPECT_EQ(r.nz, 3);
+  EXPECT_EQ(r.np, 1);
+  // Entries follow the indices, not the order of the lines.
+  EXPECT_EQ(r.zero_re[1], -1);
+  EXPECT_EQ(r.zero_re[2], 0.5);
+  EXPECT_EQ(r.zero_im[2], -0.25);
+  EXPECT_EQ(r.zero_line[1], 11);
+  EXPECT_EQ(r.zero_line[2], 10);
+  EXPECT_EQ(r.pole_im[1], -7);
+  EXPECT_EQ(r.sens, -1500);
+  EXPECT_EQ(r.fsens, 2);
+  EXPECT_FALSE(state.stage_ended);
+  ASSERT_TRUE(store_resp_line(resp_field("B058F06     Number of calibrations:", "0"), 18, r,
+                              state, error));
+  EXPECT_TRUE(state.stage_ended);
+  // The largest index and count the tables take.
+  EXPECT_TRUE(store_resp_line(resp_root("B053F15-18", "98", -1, 0), 19, r, state, error));
+  EXPECT_EQ(r.pole_re[99], -1);
+  EXPECT_TRUE(store_resp_line(resp_field("B053F14     Number of poles:", "99"), 20, r, state, error));
+  // A coefficient stage gives its type too.
+  EXPECT_TRUE(store_resp_line(resp_field("B054F03     Response type:", "D"), 21, r, state, error));
+  EXPECT_EQ(r.response_type, " D");
+}
+
+struct ReadResult {
+  Record record;
+  std::vector<std::string> console;
+};
+
+ReadResult read_text(const std::string& text) {
+  testing::WorkDir dir;
+  dir.write("RESPfiles/t", text);
+  platform::scripted::ScriptedPlatform p(platform::scripted::Script::from(""), {});
+  ReadResult result;
+  result.record.resp_path = (dir.root() / "RESPfiles" / "t").string();
+  platform::scripted::run_program(p, [&](platform::Platform& pl) { read_resp_file(pl, result.record); });
+  result.console = p.console_text();
+  return result;
+}
+
+TEST(Reader, AfterTheLoop) {
+  testing::RespSpec spec;
+  spec.type = "B [Analog (Hz)]";
+  spec.a0 = -2.5;
+  spec.fnorm = -3;
+  spec.fsens = -4;
+  spec.sens = 0;
+  spec.zeros = {{0, 0}};
+  spec.poles = {{-1, 0}};
+  const ReadResult got = read_text(testing::resp_text(spec));
+  ASSERT_GE(got.console.size(), 12u);
+  const std::vector<std::string> tail(got.console.end() - 12, got.console.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{
+                      resp_field("B058F06     Number of calibrations:", "0"),
+                      "",
+                      " parameters read:",
+                      " a0,fnorm,nz,np:  2.5  3  1  1 ", // absolute values already
+                      " poles and zeros given as common frequencies (Hz)",
+                      " Zeros (re and im parts):",
+                      "  0            0 ",
+                      " Poles (re and im parts):",
+                      " -1            0 ",
+                      " nss,sens,fsens,ncal:    1  0  4  0 ",
+                      " Negative sensitivity will be expressed by the phase", // also for 0
+                      "",
+                  }));
+  EXPECT_EQ(got.record.unit_flag, "h");
+  EXPECT_EQ(got.record.freq_factor, 1);
+  EXPECT_EQ(got.record.phase_offset, pi);
+  EXPECT_EQ(got.record.a0, 2.5);
+  EXPECT_EQ(got.record.fnorm, 3);
+  EXPECT_EQ(got.record.fsens, 4);
+
+  spec.type = "A";
+  spec.sens = -7;
+  const ReadResult rad = read_text(testing::resp_text(spec));
+  EXPECT_EQ(rad.record.unit_flag, "r");
+  EXPECT_EQ(rad.record.freq_factor, two_pi);
+  EXPECT_EQ(rad.record.sens, 7);
+  EXPECT_EQ(rad.record.phase_offset, pi);
+  spec.sens = 7;
+  EXPECT_EQ(read_text(testing::resp_text(spec)).record.phase_offset, 0);
+}
+
+} // namespace
+} // namespace zephran
