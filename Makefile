@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 PACKAGES := $(shell grep -v '^\#' packaging/packages.txt)
 
-.PHONY: all build configure deps run run-zephran test clean
+.PHONY: all build configure deps run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke clean
 
 all: build
 
@@ -32,5 +32,41 @@ run-zephran: deps build
 test: deps build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTZ_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer harnesses (fuzz/fuzz_*.cpp), built with clang. `make fuzz` runs each for
+# FUZZ_SECONDS on a working copy of its seed corpus; `make fuzz-smoke` runs them briefly.
+FUZZ_SECONDS ?= 600
+FUZZ_BUILD := build-fuzz
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DTZ_FUZZ=ON -DBUILD_TESTING=OFF \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) --target fuzz_all -j $(JOBS)
+
+fuzz: fuzz-build
+	@for src in fuzz/fuzz_*.cpp; do \
+	  name=$$(basename $$src .cpp); corpus=$${name#fuzz_}; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$corpus $(FUZZ_BUILD)/crashes; \
+	  cp -r fuzz/corpus/$$corpus/. $(FUZZ_BUILD)/corpus/$$corpus/ 2>/dev/null || true; \
+	  echo "== $$name for $(FUZZ_SECONDS) s"; \
+	  if $(FUZZ_BUILD)/bin/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$corpus- -print_final_stats=1 \
+	    $(FUZZ_BUILD)/corpus/$$corpus > $(FUZZ_BUILD)/$$name.log 2>&1; then \
+	    grep -E 'stat::number_of_executed_units' $(FUZZ_BUILD)/$$name.log; \
+	  else \
+	    tail -40 $(FUZZ_BUILD)/$$name.log; echo "$$name FAILED (input kept in $(FUZZ_BUILD)/crashes)"; exit 1; \
+	  fi; \
+	done
+
+fuzz-smoke:
+	$(MAKE) fuzz FUZZ_SECONDS=12
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-sanitize $(FUZZ_BUILD)

@@ -107,6 +107,9 @@ private:
   void check_close();
   /// The head line for a dialogue of this kind, or the stop of the run.
   const ScriptLine& take(ScriptLine::Kind kind, const char* waiting_for);
+  /// take() for a dialogue whose line is recorded with its answer.
+  const ScriptLine& take_shown(ScriptLine::Kind kind, const char* waiting_for,
+                               const std::string& shown);
   [[noreturn]] void stop_script_ended(const char* waiting_for);
   [[noreturn]] void stop_mismatch(const char* waiting_for, const ScriptLine& got);
   void flush_console_line(bool force);
@@ -131,6 +134,6 @@ int run_program(ScriptedPlatform& platform, const std::function<void(Platform&)>
 std::string transcript_number(double value);
 
 /// A text in double quotes with \" and \\ escaped.
-std::string quoted(const std::string& text);
+std::string quote_text(const std::string& text);
 
 } // namespace platform::scripted
