@@ -85,6 +85,26 @@ def main():
         if fw and ifw:
             add(f"| forward / FFTW interleaved in place (its best layout) | {fw / ifw:.2f} | (reference) |")
         add("")
+        actions = [("recursive filter by name (lp2)", "BM_action_recursive_filter"),
+                   ("spectrum drawn, minimum delay", "BM_action_spectrum_filter"),
+                   ("impulse response drawn, zero phase", "BM_action_drawn_impulse_response"),
+                   ("zoom view and back", "BM_action_zoom_view")]
+        if any(med.get(f"{b}/canvas:1") for _, b in actions):
+            add("Whole panel actions at scale 4 (canned answers, no transcript):")
+            add("")
+            add(f"| action | with the redraw into the canvas, ms | without drawing, ms | target < {TARGET_ACTION_MS:g} ms |")
+            add("|---|---|---|---|")
+            for label, b in actions:
+                c, n = med.get(f"{b}/canvas:1"), med.get(f"{b}/canvas:0")
+                if c is None:
+                    continue
+                add(f"| {label} | {c / 1e3:.2f} | {'n/a' if n is None else f'{n / 1e3:.3f}'} | "
+                    f"{verdict(c / 1e3 < TARGET_ACTION_MS)} |")
+            lines_us = med.get("BM_canvas_255_lines")
+            if lines_us:
+                add(f"\nOne curve of 255 line segments into the canvas: {lines_us:.0f} µs "
+                    f"({lines_us / 255:.2f} µs a segment).")
+            add("")
 
     peer = load(out, "peer.json")
     peer_ms = peer["results"][0]["mean"] * 1e3 if peer else None
@@ -115,7 +135,7 @@ def main():
             with open(path) as f:
                 vals = sorted(int(v) / 1e3 for v in f.read().split())
             if vals:
-                add(f"\n{prog} under Xvfb, start to window mapped (xdotool search --sync): "
+                add(f"\n{prog} under Xvfb, start to window mapped (polled with xdotool search --onlyvisible --pid): "
                     f"median {vals[len(vals) // 2]:.0f} ms of {len(vals)} runs.")
     start_png = load(out, "start_png.json")
     if start_png:
