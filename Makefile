@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 PACKAGES := $(shell grep -v '^\#' packaging/packages.txt)
 
-.PHONY: all build configure deps run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke clean
+.PHONY: all build configure deps run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures clean
 
 all: build
 
@@ -67,6 +67,10 @@ fuzz: fuzz-build
 
 fuzz-smoke:
 	$(MAKE) fuzz FUZZ_SECONDS=12
+
+# The README's pictures, from scripted sessions.
+pictures: build
+	tools/make_pictures.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize $(FUZZ_BUILD)
