@@ -3,6 +3,8 @@
 
   probe.py first-frame --runs N [--cwd DIR] -- PROGRAM [ARGS...]
   probe.py idle --seconds S [--cwd DIR] -- PROGRAM [ARGS...]
+  probe.py drive --actions N [--kind mix|zoom|recursive] [--cwd DIR] -- TEALWAVE
+                                                  (needs an X display and xdotool)
 
 The first painted frame is taken from Qt's own painting log
 (QT_LOGGING_RULES="qt.widgets.painting=true"): the first line in which the
@@ -11,14 +13,22 @@ screen, which happens once the window is shown with the drawn canvas. The
 time runs from just before the program is started to the moment that line
 arrives on the pipe.
 
-`idle` starts the program under /usr/bin/time -v, waits for the first frame
-and one more second, then reads utime+stime from /proc/PID/stat (and the
+`idle` starts the program under /usr/bin/time -v (without the painting log),
+waits until its CPU time has stopped rising (it waits for a click), then reads utime+stime from /proc/PID/stat (and the
 nanosecond on-CPU time from /proc/PID/schedstat) before and after S seconds
 of waiting for a click, ends the program with SIGTERM and reads the peak
 resident set size from time's report.
 
 The Qt platform is the one of the environment (QT_QPA_PLATFORM=offscreen, or
-xcb under xvfb-run). Results are printed as one JSON object.
+xcb under xvfb-run). `drive` runs Tealwave in a real window under X with xdotool as the user: the
+start click, quake.sig typed into the file dialogue, the click after the
+text; then N panel actions (zoom view and back, recursive filters typed by
+name), each sent when the previous one has been answered, and the end panel.
+The CPU of the actions is the program's CPU over that stretch less its idle
+rate, measured just before over the same length of time; the peak resident set
+size is that of the whole run.
+
+Results are printed as one JSON object.
 """
 
 import argparse
@@ -46,12 +56,13 @@ class Launched:
     """A started program whose stderr is drained by a thread; frame_ns is set
     when the first flush arrives, flushes counts them."""
 
-    def __init__(self, argv, cwd):
+    def __init__(self, argv, cwd, log=True):
         self.flushes = 0
         self.first_frame = threading.Event()
         self.frame_ns = None
         self.start_ns = time.perf_counter_ns()
-        self.proc = subprocess.Popen(argv, cwd=cwd, env=qt_env(), stdin=subprocess.DEVNULL,
+        self.proc = subprocess.Popen(argv, cwd=cwd, env=qt_env() if log else dict(os.environ),
+                                     stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -138,17 +149,19 @@ def peak_rss_kb(report_path):
 def idle(args):
     with tempfile.NamedTemporaryFile(prefix="probe-time-", delete=False) as t:
         report = t.name
-    run = Launched(["/usr/bin/time", "-v", "-o", report] + args.program, args.cwd)
+    run = Launched(["/usr/bin/time", "-v", "-o", report] + args.program, args.cwd, log=False)
     result = {"program": args.program, "seconds": args.seconds}
     pid = None
     try:
         pid = child_pid(run.proc.pid)
-        run.first_frame.wait(timeout=30)
-        if pid is None or run.frame_ns is None:
-            result["error"] = "the program painted no frame"
+        if pid is None:
+            result["error"] = "the program did not start"
             return result
         time.sleep(1.0)
-        flushes_before = run.flushes
+        settle(pid)
+        if run.proc.poll() is not None:
+            result["error"] = "the program ended before it waited"
+            return result
         stat0, sched0 = cpu_seconds(pid)
         wall0 = time.perf_counter()
         time.sleep(args.seconds)
@@ -157,7 +170,6 @@ def idle(args):
         result["cpu_percent_stat"] = 100.0 * (stat1 - stat0) / wall
         if sched0 is not None and sched1 is not None:
             result["cpu_percent_schedstat"] = 100.0 * (sched1 - sched0) / wall
-        result["flushes_while_idle"] = run.flushes - flushes_before
         result["cpu_seconds_until_idle_end"] = stat1
     finally:
         run.stop(pid)
@@ -166,9 +178,113 @@ def idle(args):
     return result
 
 
+def xdo(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=False,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def window_of(pid):
+    for _ in range(500):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.01)
+    return None
+
+
+def settle(pid, quiet_ticks=3):
+    """Waits until the program's CPU stops rising (the queued input is
+    answered): quiet_ticks successive 50 ms looks with no new clock tick."""
+    quiet, last = 0, cpu_seconds(pid)[0]
+    for _ in range(2000):
+        time.sleep(0.05)
+        now = cpu_seconds(pid)[0]
+        quiet = quiet + 1 if now == last else 0
+        last = now
+        if quiet >= quiet_ticks:
+            return
+
+
+# Canvas points of the panels at scale 4 on a 1600 x 1200 screen (frame at 100).
+DRIVE_PANEL = {2: (1000, 300), 5: (400, 900), 6: (1000, 900)}
+DRIVE_FILTERS = [("lp2", ["20", "0.7"]), ("hp1", ["16"]), ("bp2", ["16", "0.3"]),
+                 ("lp1", ["24"]), ("he1", ["30", "8"])]
+
+
+def drive(args):
+    with tempfile.NamedTemporaryFile(prefix="probe-time-", delete=False) as t:
+        report = t.name
+    run = Launched(["/usr/bin/time", "-v", "-o", report] + args.program, args.cwd, log=False)
+    result = {"program": args.program, "actions": args.actions, "kind": args.kind}
+    pid = None
+    try:
+        pid = child_pid(run.proc.pid)
+        win = window_of(pid) if pid else None
+        if win is None:
+            result["error"] = "no window"
+            return result
+        settle(pid)
+        xdo("mousemove", "--window", win, 500, 300, "click", 1)
+        time.sleep(1.0)  # the file dialogue opens
+        xdo("type", "--delay", 10, "quake.sig")
+        xdo("key", "Return")
+        time.sleep(0.5)
+        xdo("mousemove", "--window", win, 500, 300, "click", 1)
+        settle(pid)
+        cpu0 = cpu_seconds(pid)
+        wall0 = time.perf_counter()
+        zooms = recursive = 0
+        for n in range(args.actions):
+            if args.kind == "zoom" or (args.kind == "mix" and n % 2 == 0):
+                x, y = DRIVE_PANEL[5]
+                xdo("mousemove", "--window", win, x, y, "click", 1)
+                settle(pid, 1)
+                xdo("mousemove", "--window", win, x, y, "click", 1)
+                zooms += 1
+            else:
+                name, numbers = DRIVE_FILTERS[n % len(DRIVE_FILTERS)]
+                x, y = DRIVE_PANEL[2]
+                xdo("mousemove", "--window", win, x, y, "click", 1)
+                settle(pid, 1)
+                for text in [name] + numbers:
+                    xdo("type", "--delay", 5, text)
+                    xdo("key", "Return")
+                recursive += 1
+            settle(pid, 2)
+        wall = time.perf_counter() - wall0
+        cpu1 = cpu_seconds(pid)
+        # The idle rate over a stretch of the same length, just after.
+        idle0 = cpu_seconds(pid)
+        time.sleep(min(wall, 20.0))
+        idle1 = cpu_seconds(pid)
+        idle_wall = min(wall, 20.0)
+        use = lambda a, b: (b[1] - a[1]) if a[1] is not None and b[1] is not None else (b[0] - a[0])
+        idle_rate = use(idle0, idle1) / idle_wall
+        busy = use(cpu0, cpu1) - idle_rate * wall
+        result.update({"zoom_views": zooms, "recursive_filters": recursive,
+                       "wall_seconds": wall, "cpu_seconds": use(cpu0, cpu1),
+                       "idle_rate_percent": 100 * idle_rate,
+                       "cpu_ms_per_action": 1e3 * busy / args.actions})
+        if args.screenshot:
+            subprocess.run(["import", "-window", "root", args.screenshot], check=False)
+        x, y = DRIVE_PANEL[6]
+        xdo("mousemove", "--window", win, x, y, "click", 1)
+        run.proc.wait(timeout=10)
+    finally:
+        run.stop(pid if run.proc.poll() is None else None)
+        result["peak_rss_kb"] = peak_rss_kb(report)
+        os.unlink(report)
+    return result
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["first-frame", "idle"])
+    parser.add_argument("mode", choices=["first-frame", "idle", "drive"])
+    parser.add_argument("--actions", type=int, default=100)
+    parser.add_argument("--kind", choices=["mix", "zoom", "recursive"], default="mix",
+                        help="drive: the actions sent (mix alternates zoom views and filters)")
+    parser.add_argument("--screenshot", default=None, help="drive: picture of the screen at the end")
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--cwd", default=None)
@@ -180,7 +296,8 @@ def main():
     args.program = argv[cut + 1:]
     if not args.program:
         parser.error("no program given")
-    result = first_frame(args) if args.mode == "first-frame" else idle(args)
+    modes = {"first-frame": first_frame, "idle": idle, "drive": drive}
+    result = modes[args.mode](args)
     result["qt_platform"] = os.environ.get("QT_QPA_PLATFORM", "xcb" if os.environ.get("DISPLAY") else "")
     json.dump(result, sys.stdout)
     print()

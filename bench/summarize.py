@@ -164,6 +164,26 @@ def main():
                 f"{'n/a' if rss_mb is None else verdict(rss_mb < TARGET_RSS_MB)} |")
     add("")
 
+    drives = [(k, load(out, f"drive_{k}.json")) for k in ("mix", "zoom", "recursive")]
+    if any(d and "cpu_ms_per_action" in d for _, d in drives):
+        add("### CPU per panel action in the real window (Xvfb 1600x1200, scale 4, xdotool)")
+        add("")
+        add("The program's CPU over the actions less its idle rate over a stretch of the same length; "
+            "the window repaint and the transfer to the X server included, the X server's own CPU not.")
+        add("")
+        add(f"| actions | count | CPU ms per action | idle rate % | peak RSS MB | target < {TARGET_ACTION_MS:g} ms |")
+        add("|---|---|---|---|---|---|")
+        names = {"mix": "zoom views and recursive filters alternating", "zoom": "zoom view and back",
+                 "recursive": "recursive filter typed by name"}
+        for k, d in drives:
+            if not d or "cpu_ms_per_action" not in d:
+                continue
+            rss = d.get("peak_rss_kb")
+            add(f"| {names[k]} | {d['actions']} | {d['cpu_ms_per_action']:.2f} | "
+                f"{d['idle_rate_percent']:.2f} | {'n/a' if not rss else f'{rss / 1024:.1f}'} | "
+                f"{verdict(d['cpu_ms_per_action'] < TARGET_ACTION_MS)} |")
+        add("")
+
     canvas, plain = load(out, "session_canvas.json"), load(out, "session_plain.json")
     script = None
     if os.path.exists(os.path.join(out, "session_script.txt")):
