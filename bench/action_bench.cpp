@@ -143,6 +143,20 @@ void BM_canvas_255_lines(benchmark::State& bs) {
   bs.SetItemsProcessed(bs.iterations() * 255);
 }
 
+/// The whole canvas of scale 4 (1304 x 984) back to the background.
+void BM_canvas_clear_window(benchmark::State& bs) {
+  bench::CannedPlatform p(true);
+  if (!p.has_canvas()) {
+    bs.SkipWithError("no offscreen canvas on this build");
+    return;
+  }
+  p.open_window(1304, 984, "clear");
+  for (auto _ : bs) {
+    p.clear_window();
+    benchmark::ClobberMemory();
+  }
+}
+
 } // namespace
 
 // Argument: 1 with the canvas, 0 without drawing.
@@ -151,3 +165,4 @@ BENCHMARK(BM_action_spectrum_filter)->ArgName("canvas")->Arg(1)->Arg(0)->Unit(be
 BENCHMARK(BM_action_drawn_impulse_response)->ArgName("canvas")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_action_zoom_view)->ArgName("canvas")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_canvas_255_lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_canvas_clear_window)->Unit(benchmark::kMicrosecond);

@@ -104,6 +104,9 @@ def main():
             if lines_us:
                 add(f"\nOne curve of 255 line segments into the canvas: {lines_us:.0f} µs "
                     f"({lines_us / 255:.2f} µs a segment).")
+            clear_us = med.get("BM_canvas_clear_window")
+            if clear_us:
+                add(f"Clearing the whole canvas (1304 x 984): {clear_us:.0f} µs.")
             add("")
 
     peer = load(out, "peer.json")
