@@ -64,7 +64,8 @@ def main():
 
     med = benchmark_medians(out)
     if med:
-        add("### Numerical cores (Google Benchmark, CPU time, median of the repetitions)")
+        add("### Numerical cores (Google Benchmark, CPU time, median of the repetitions, "
+            "repetitions interleaved at random)")
         add("")
         add("| benchmark | µs |")
         add("|---|---|")
@@ -200,15 +201,15 @@ def main():
         add("")
         add(f"| run | baseline CPU ms | 500 actions CPU ms | per action ms | target < {TARGET_ACTION_MS:g} ms |")
         add("|---|---|---|---|---|")
-        for label, data in (("with the canvas (--png): drawing rendered", canvas),
-                            ("transcript only (no canvas)", plain)):
+        for label, data, judged in (("with the canvas (--png): drawing rendered", canvas, True),
+                                    ("transcript only, nothing rendered", plain, False)):
             if not data:
                 continue
             cpu = {r["command"]: (r["user"] + r["system"]) * 1e3 for r in data["results"]}
             base, acts = cpu.get("baseline"), cpu.get("actions")
             per = (acts - base) / 500
             add(f"| {label} | {base:.1f} | {acts:.1f} | {per:.2f} | "
-                f"{verdict(per < TARGET_ACTION_MS) if 'canvas' in label else '(reference)'} |")
+                f"{verdict(per < TARGET_ACTION_MS) if judged else '(reference)'} |")
         t = os.path.join(out, "session_time.txt")
         if os.path.exists(t):
             with open(t) as f:
