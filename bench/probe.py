@@ -95,18 +95,24 @@ class Launched:
 
 
 def first_frame(args):
-    times_ms = []
+    times_ms, cpu_ms = [], []
     for _ in range(args.runs):
         run = Launched(args.program, args.cwd)
         run.first_frame.wait(timeout=30)
         if run.frame_ns is not None:
             times_ms.append((run.frame_ns - run.start_ns) / 1e6)
+            try:  # CPU used up to the frame (read just after it arrived)
+                stat, sched = cpu_seconds(run.proc.pid)
+                cpu_ms.append(1e3 * (sched if sched is not None else stat))
+            except OSError:
+                pass
         run.stop()
     if not times_ms:
         return {"error": "no frame was painted", "program": args.program}
     return {"program": args.program, "runs": len(times_ms),
             "median_ms": statistics.median(times_ms), "min_ms": min(times_ms),
-            "mean_ms": statistics.fmean(times_ms), "max_ms": max(times_ms)}
+            "mean_ms": statistics.fmean(times_ms), "max_ms": max(times_ms),
+            "cpu_median_ms": statistics.median(cpu_ms) if cpu_ms else None}
 
 
 def child_pid(parent):

@@ -69,7 +69,7 @@ def main():
         add("")
         add("| benchmark | µs |")
         add("|---|---|")
-        for name, v in med.items():
+        for name, v in sorted(med.items()):
             add(f"| {name} | {us(v)} |")
         add("")
         fw, iv = med.get("BM_fourier_transform_forward"), med.get("BM_fourier_transform_inverse")
@@ -113,26 +113,32 @@ def main():
     peer = load(out, "peer.json")
     peer_ms = peer["results"][0]["mean"] * 1e3 if peer else None
     peer_median_ms = peer["results"][0]["median"] * 1e3 if peer else None
+    peer_cpu_ms = (peer["results"][0]["user"] + peer["results"][0]["system"]) * 1e3 if peer else None
     add("### Start to the first painted frame")
     add("")
     if peer_ms:
         add(f"Peer stack (`python3 -c \"import PyQt5.QtWidgets, matplotlib.pyplot, scipy.signal\"`): "
-            f"mean {peer_ms:.0f} ms, median {peer_median_ms:.0f} ms (hyperfine).")
+            f"mean {peer_ms:.0f} ms, median {peer_median_ms:.0f} ms, CPU {peer_cpu_ms:.0f} ms (hyperfine).")
     else:
         add("Peer stack: not measured (see the run's log).")
     add("")
-    add("| program | Qt platform | first frame, median ms (min) | peer / first frame | target ≥ 10 |")
-    add("|---|---|---|---|---|")
+    add("| program | Qt platform | first frame, median ms (min) | peer / first frame | target ≥ 10 | "
+        "CPU to the frame, ms | peer CPU / that |")
+    add("|---|---|---|---|---|---|---|")
     for tag in ("offscreen", "xvfb"):
         for prog in ("tealwave", "zephran"):
             r = load(out, f"frame_{tag}_{prog}.json")
             if not r or "median_ms" not in r:
-                add(f"| {prog} | {tag} | not measured | | |")
+                add(f"| {prog} | {tag} | not measured | | | | |")
                 continue
             ratio = peer_median_ms / r["median_ms"] if peer_median_ms else None
-            add(f"| {prog} | {tag} | {r['median_ms']:.1f} ({r['min_ms']:.1f}) | "
-                f"{'n/a' if ratio is None else f'{ratio:.1f}'} | "
-                f"{'n/a' if ratio is None else verdict(ratio >= TARGET_FRAME_RATIO)} |")
+            cpu = r.get("cpu_median_ms")
+            ratio_text = "n/a" if ratio is None else f"{ratio:.1f}"
+            verdict_text = "n/a" if ratio is None else verdict(ratio >= TARGET_FRAME_RATIO)
+            cpu_text = "n/a" if not cpu else f"{cpu:.0f}"
+            cpu_ratio = "n/a" if not (cpu and peer_cpu_ms) else f"{peer_cpu_ms / cpu:.1f}"
+            add(f"| {prog} | {tag} | {r['median_ms']:.1f} ({r['min_ms']:.1f}) | {ratio_text} | "
+                f"{verdict_text} | {cpu_text} | {cpu_ratio} |")
     for prog in ("tealwave", "zephran"):
         path = os.path.join(out, f"mapped_xvfb_{prog}.txt")
         if os.path.exists(path):
