@@ -304,8 +304,8 @@ int WindowPlatform::message_box(const std::string& text, int x, int y) {
   check_open();
   ensure_shown();
   const QPoint at = window_->mapToGlobal(window_->canvas_to_widget(QPointF(x, y))).toPoint();
-  const int button = run_message_box(window_.get(), title_, split_message_text(text), at,
-                                     active_dialog_);
+  const int button =
+      run_message_box(window_.get(), title_, split_message_text(text), at, active_dialog_);
   check_open();
   resync_mouse();
   return button;
@@ -314,7 +314,8 @@ int WindowPlatform::message_box(const std::string& text, int x, int y) {
 std::string WindowPlatform::select_file(const std::string& mask) {
   check_open();
   ensure_shown();
-  const QString path = run_file_dialog(window_.get(), title_, split_file_mask(mask), active_dialog_);
+  const QString path =
+      run_file_dialog(window_.get(), title_, split_file_mask(mask), active_dialog_);
   check_open();
   resync_mouse();
   return path.toStdString();
