@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 PACKAGES := $(shell grep -v '^\#' packaging/packages.txt)
 
-.PHONY: all build configure deps run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke clean
+.PHONY: all build configure deps run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures clean
 
 all: build
 
@@ -57,8 +57,8 @@ fuzz: fuzz-build
 	  cp -r fuzz/corpus/$$corpus/. $(FUZZ_BUILD)/corpus/$$corpus/ 2>/dev/null || true; \
 	  echo "== $$name for $(FUZZ_SECONDS) s"; \
 	  if $(FUZZ_BUILD)/bin/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$corpus- -print_final_stats=1 \
-	    $(FUZZ_BUILD)/corpus/$$corpus > $(FUZZ_BUILD)/$$name.log 2>&1; then \
+	    -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/crashes/$$corpus- -print_final_stats=1 \
+	    $(CURDIR)/$(FUZZ_BUILD)/corpus/$$corpus > $(FUZZ_BUILD)/$$name.log 2>&1; then \
 	    grep -E 'stat::number_of_executed_units' $(FUZZ_BUILD)/$$name.log; \
 	  else \
 	    tail -40 $(FUZZ_BUILD)/$$name.log; echo "$$name FAILED (input kept in $(FUZZ_BUILD)/crashes)"; exit 1; \
@@ -67,6 +67,10 @@ fuzz: fuzz-build
 
 fuzz-smoke:
 	$(MAKE) fuzz FUZZ_SECONDS=12
+
+# The README's pictures, from scripted sessions.
+pictures: build
+	tools/make_pictures.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize $(FUZZ_BUILD)

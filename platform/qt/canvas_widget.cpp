@@ -47,7 +47,8 @@ CanvasWidget::Placement CanvasWidget::placement() const {
     return p;
   if (width() != canvas_.width() || height() != canvas_.height())
     p.scale = std::min(width() / cw, height() / ch);
-  p.offset = QPointF(std::round((width() - cw * p.scale) / 2), std::round((height() - ch * p.scale) / 2));
+  p.offset =
+      QPointF(std::round((width() - cw * p.scale) / 2), std::round((height() - ch * p.scale) / 2));
   return p;
 }
 
@@ -81,10 +82,12 @@ void CanvasWidget::canvas_resized() {
 
 void CanvasWidget::set_caret(std::optional<QLineF> caret) {
   if (caret_)
-    canvas_changed(QRectF(caret_->p1(), caret_->p2()).normalized().toAlignedRect().adjusted(-1, -1, 1, 1));
+    canvas_changed(
+        QRectF(caret_->p1(), caret_->p2()).normalized().toAlignedRect().adjusted(-1, -1, 1, 1));
   caret_ = caret;
   if (caret_)
-    canvas_changed(QRectF(caret_->p1(), caret_->p2()).normalized().toAlignedRect().adjusted(-1, -1, 1, 1));
+    canvas_changed(
+        QRectF(caret_->p1(), caret_->p2()).normalized().toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
@@ -105,10 +108,10 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
   } else {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setClipRect(area);
-    const QRectF source = QRectF((QPointF(area.topLeft()) - p.offset) / p.scale,
-                                 QSizeF(area.size()) / p.scale)
-                              .adjusted(-2, -2, 2, 2)
-                              .intersected(QRectF(canvas_.rect()));
+    const QRectF source =
+        QRectF((QPointF(area.topLeft()) - p.offset) / p.scale, QSizeF(area.size()) / p.scale)
+            .adjusted(-2, -2, 2, 2)
+            .intersected(QRectF(canvas_.rect()));
     const QRectF target(source.topLeft() * p.scale + p.offset, source.size() * p.scale);
     painter.drawImage(target, canvas_, source);
   }

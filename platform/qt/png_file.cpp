@@ -37,8 +37,8 @@ QString free_snapshot_path(const QString& directory, const QString& program_name
   QString path = dir.absoluteFilePath(name);
   const QString stem = name.chopped(4); // without ".png"
   for (int n = 2; QFileInfo::exists(path); ++n)
-    path = dir.absoluteFilePath(stem + QLatin1Char('-') + QString::number(n) +
-                                QStringLiteral(".png"));
+    path =
+        dir.absoluteFilePath(stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".png"));
   return path;
 }
 

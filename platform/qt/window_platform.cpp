@@ -217,10 +217,17 @@ void WindowPlatform::poll_events() {
   check_open();
   ensure_shown();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  if (mouse_.waiting() == 0)
-    wait_for_events(event_wait_ms);
+  // Any event ends the wait at once; the time limit only matters while
+  // nothing happens. A loop whose condition already holds returns after its
+  // first poll without waiting, and one that keeps waiting for the mouse
+  // wakes a few times a second only.
+  if (mouse_.waiting() == 0 && empty_polls_ > 0)
+    wait_for_events(empty_polls_ < idle_polls_before_long_wait ? event_wait_ms : idle_wait_ms);
   check_open();
-  mouse_.advance();
+  if (mouse_.advance())
+    empty_polls_ = 0;
+  else if (empty_polls_ < idle_polls_before_long_wait)
+    ++empty_polls_;
 }
 
 int WindowPlatform::mouse_buttons() {
@@ -297,8 +304,8 @@ int WindowPlatform::message_box(const std::string& text, int x, int y) {
   check_open();
   ensure_shown();
   const QPoint at = window_->mapToGlobal(window_->canvas_to_widget(QPointF(x, y))).toPoint();
-  const int button = run_message_box(window_.get(), title_, split_message_text(text), at,
-                                     active_dialog_);
+  const int button =
+      run_message_box(window_.get(), title_, split_message_text(text), at, active_dialog_);
   check_open();
   resync_mouse();
   return button;
@@ -307,7 +314,8 @@ int WindowPlatform::message_box(const std::string& text, int x, int y) {
 std::string WindowPlatform::select_file(const std::string& mask) {
   check_open();
   ensure_shown();
-  const QString path = run_file_dialog(window_.get(), title_, split_file_mask(mask), active_dialog_);
+  const QString path =
+      run_file_dialog(window_.get(), title_, split_file_mask(mask), active_dialog_);
   check_open();
   resync_mouse();
   return path.toStdString();

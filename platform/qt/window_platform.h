@@ -23,6 +23,11 @@ namespace platform::qt {
 /// Longest sleep of one wait in the event loop (ms): bounds how late a
 /// waiting call notices a closed window or the end of a pause.
 inline constexpr int event_wait_ms = 16;
+/// Longest wait of a poll once the mouse has been still for a while (ms);
+/// events end it at once, so it only sets how often an idle program wakes.
+inline constexpr int idle_wait_ms = 100;
+/// Polls without a new mouse state before the long wait is used.
+inline constexpr int idle_polls_before_long_wait = 30;
 /// How long the title bar shows where Ctrl+S saved the picture (ms).
 inline constexpr int saved_title_ms = 3000;
 
@@ -104,6 +109,7 @@ private:
   CanvasRenderer canvas_;
   std::unique_ptr<CanvasWidget> window_;
   QTimer wake_timer_;
+  int empty_polls_ = 0; ///< polls in a row that found no new mouse state
   QTimer title_timer_;
   MouseQueue mouse_;
   KeyQueue keys_;

@@ -1,6 +1,7 @@
 #include "tealwave/spectral/transform.h"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace tealwave {
@@ -26,19 +27,25 @@ void make_transform_tables(State& s) {
 }
 
 void fourier_transform(State& s, double direction) {
-  const int n = s.sample_count;
+  // The length is fixed (signal_length = 2^sample_exponent), so the loop
+  // bounds are constants and the twiddle index wraps with a mask; the
+  // results are those of the general loops.
+  constexpr int n = signal_length;
+  constexpr int exponent = 8;
+  static_assert(n == 1 << exponent, "the transform length is a power of two");
   double* re = s.work_re.data();
   double* im = s.work_im.data();
   const double* cos_t = s.cos_table.data();
   const double* sin_t = s.sin_table.data();
+  const bool inverse = direction > 0;
 
   int groups = 1;
-  for (int stage = 1; stage <= s.sample_exponent; ++stage) {
-    const int step = static_cast<int>(std::lround(groups * direction));
+  for (int stage = 1; stage <= exponent; ++stage) {
+    const int step = inverse ? groups : -groups;
     const int span = n / groups;
     const int half = span / 2;
     for (int j = 0; j < half; ++j) {
-      const int t = (step * j + n) % n;
+      const int t = (step * j + n) & (n - 1);
       const double c = cos_t[t];
       const double si = sin_t[t];
       for (int g = 0; g < groups; ++g) {
@@ -55,8 +62,9 @@ void fourier_transform(State& s, double direction) {
     groups *= 2;
   }
 
+  const std::int32_t* reverse = s.bit_reverse_table.data();
   for (int i = 0; i < n; ++i) {
-    const int r = s.bit_reverse_table[i];
+    const int r = reverse[i];
     if (r > i) {
       std::swap(re[i], re[r]);
       std::swap(im[i], im[r]);

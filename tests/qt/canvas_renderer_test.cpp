@@ -46,15 +46,15 @@ TEST_F(CanvasTest, ClearWindowWorksBeforeOpenWindow) {
   auto fresh = platform::qt::make_offscreen_display();
   fresh->clear_window();
   const QImage& canvas = platform::qt::renderer_of(*fresh)->image();
-  EXPECT_EQ(canvas.size(), QSize(platform::qt::default_canvas_width,
-                                 platform::qt::default_canvas_height));
+  EXPECT_EQ(canvas.size(),
+            QSize(platform::qt::default_canvas_width, platform::qt::default_canvas_height));
   EXPECT_EQ(rgb_at(canvas, 10, 10), white);
 }
 
 TEST_F(CanvasTest, PaletteColoursLandOnTheCanvas) {
-  const std::uint32_t expected[16] = {
-      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  const std::uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                      0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                      0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   for (int i = 0; i < 16; ++i) {
     display->set_colour(i);
     display->draw_box(i * 10, 0, i * 10 + 9, 9, platform::box_filled);
@@ -66,7 +66,8 @@ TEST_F(CanvasTest, PackedColoursHaveRedInTheLowByte) {
   const struct {
     std::uint32_t packed;
     std::uint32_t rgb;
-  } cases[] = {{0xD0E8E8, 0xE8E8D0}, {0x0000FF, 0xFF0000}, {0xFF0000, 0x0000FF}, {0x123456, 0x563412}};
+  } cases[] = {
+      {0xD0E8E8, 0xE8E8D0}, {0x0000FF, 0xFF0000}, {0xFF0000, 0x0000FF}, {0x123456, 0x563412}};
   for (const auto& c : cases) {
     display->set_colour_rgb(c.packed);
     display->draw_box(20, 20, 30, 30, platform::box_filled);
@@ -80,9 +81,9 @@ TEST_F(CanvasTest, LinesAndBoxesCoverTheExpectedPixels) {
     double x1, y1, x2, y2;
     int kind;
     int width;
-    QRect ink;      // every pixel that is drawn lies in here
-    QRect solid;    // and every pixel in here is drawn
-    QRect hollow;   // and none in here (outline interior)
+    QRect ink;    // every pixel that is drawn lies in here
+    QRect solid;  // and every pixel in here is drawn
+    QRect hollow; // and none in here (outline interior)
   };
   const Case cases[] = {
       {"horizontal line", 10, 20, 30, 20, platform::box_line, 1, QRect(10, 20, 21, 1),
@@ -97,8 +98,8 @@ TEST_F(CanvasTest, LinesAndBoxesCoverTheExpectedPixels) {
        QRect(10, 21, 12, 1), QRect(10, 21, 12, 1), QRect()},
       {"outline", 10, 10, 30, 40, platform::box_outline, 1, QRect(10, 10, 21, 31), QRect(),
        QRect(11, 11, 19, 29)},
-      {"outline, width 3", 10, 10, 30, 40, platform::box_outline, 3, QRect(9, 9, 23, 33),
-       QRect(), QRect(12, 12, 17, 27)},
+      {"outline, width 3", 10, 10, 30, 40, platform::box_outline, 3, QRect(9, 9, 23, 33), QRect(),
+       QRect(12, 12, 17, 27)},
       {"filled box given by its far corner first", 30, 40, 10, 10, platform::box_filled, 1,
        QRect(10, 10, 21, 31), QRect(10, 10, 21, 31), QRect()},
   };

@@ -63,7 +63,10 @@ TEST_F(ConsoleCanvasTest, ZonesAreFourteenCharactersFromTheMargin) {
   const struct {
     const char* before;
     int zone_column; // column where the next item starts
-  } cases[] = {{"", 14}, {"abc", 14}, {"abcdefghijklm", 14}, {"abcdefghijklmn", 28},
+  } cases[] = {{"", 14},
+               {"abc", 14},
+               {"abcdefghijklm", 14},
+               {"abcdefghijklmn", 28},
                {"abcdefghijklmnopq", 28}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);

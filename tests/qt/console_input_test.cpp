@@ -97,7 +97,8 @@ TEST_F(ConsoleInputTest, CtrlSDoesNotEndWaitKey) {
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(scratch.path()));
   bool key_sent = false;
-  QTimer::singleShot(10, t.window, [&] { QTest::keyClick(t.window, Qt::Key_S, Qt::ControlModifier); });
+  QTimer::singleShot(10, t.window,
+                     [&] { QTest::keyClick(t.window, Qt::Key_S, Qt::ControlModifier); });
   QTimer::singleShot(80, t.window, [&] {
     key_sent = true;
     QTest::keyClick(t.window, Qt::Key_Q);

@@ -26,7 +26,9 @@ TEST(DialogText, MessageTextSplitsIntoQuestionAndCaptions) {
     QStringList captions;
   } cases[] = {
       {"Store the output?|yes|no", "Store the output?", {"yes", "no"}},
-      {"ok?|draw again|zero phase|minimum delay", "ok?", {"draw again", "zero phase", "minimum delay"}},
+      {"ok?|draw again|zero phase|minimum delay",
+       "ok?",
+       {"draw again", "zero phase", "minimum delay"}},
       {"done|ok", "done", {"ok"}},
       {"no buttons given", "no buttons given", {"OK"}},
   };
@@ -100,8 +102,7 @@ TEST(MessageBox, ReturnsTheButtonPressed) {
       at = box->pos();
       c.answer(box);
     });
-    const int button =
-        t.platform->message_box("ok?|draw again|zero phase|minimum delay", 40, 30);
+    const int button = t.platform->message_box("ok?|draw again|zero phase|minimum delay", 40, 30);
     EXPECT_EQ(button, c.expected);
     EXPECT_EQ(shown, QStringList({"draw again", "zero phase", "minimum delay"}));
     EXPECT_EQ(at, t.window->mapToGlobal(QPoint(40, 30)));

@@ -78,8 +78,7 @@ TEST(WindowPlatform, HoveringDoesNotBuildABacklog) {
 TEST(WindowPlatform, MousePositionsOfAScaledWindowAreCanvasPixels) {
   TestWindow t(300, 200);
   t.window->resize(150, 100);
-  send_mouse(t.window, QEvent::MouseButtonPress, QPointF(120, 80), Qt::LeftButton,
-             Qt::LeftButton);
+  send_mouse(t.window, QEvent::MouseButtonPress, QPointF(120, 80), Qt::LeftButton, Qt::LeftButton);
   t.platform->poll_events();
   const platform::MouseReading m = t.platform->read_mouse();
   EXPECT_NEAR(m.x, 120, 0.01);
@@ -113,8 +112,7 @@ TEST(WindowPlatform, WaitKeyEndsOnAKeyOrAMousePress) {
     bool sent = false;
     QTimer::singleShot(20, t.window, [&] {
       sent = true;
-      send_mouse(t.window, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton,
-                 Qt::LeftButton);
+      send_mouse(t.window, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
     });
     t.platform->wait_key();
     EXPECT_TRUE(sent);

@@ -12,14 +12,14 @@ namespace zephran::testing {
 namespace {
 
 /// The velocity sensor every case starts from: zeros 0, 0, poles -1 +- 1i.
-RespSpec base_spec() {
-  RespSpec s;
+FirstStage base_stage() {
+  FirstStage s;
   s.zeros = {{0, 0}, {0, 0}};
   s.poles = {{-1, 1}, {-1, -1}};
   return s;
 }
 
-std::string base() { return resp_text(base_spec()); }
+std::string base() { return resp_text(base_stage()); }
 
 /// Replaces "{path}" in a text by the path.
 std::string with_path(std::string text, const std::string& path) {
@@ -37,17 +37,17 @@ struct BadCase {
 
 std::vector<BadCase> bad_cases() {
   const std::string in_line = " Error in the RESP file {path}";
-  RespSpec unpaired_zero = base_spec();
+  FirstStage unpaired_zero = base_stage();
   unpaired_zero.zeros = {{-1, 2}, {-1, 3}};
-  RespSpec separated_zero = base_spec();
+  FirstStage separated_zero = base_stage();
   separated_zero.zeros = {{-1, 2}, {-5, 0}, {-1, -2}};
-  RespSpec last_pole = base_spec();
+  FirstStage last_pole = base_stage();
   last_pole.poles = {{-1, 0}, {-2, 3}};
-  RespSpec integrator = base_spec();
+  FirstStage integrator = base_stage();
   integrator.poles = {{-1, 0}, {0, 0}, {-3, 0}};
-  RespSpec type_d = base_spec();
+  FirstStage type_d = base_stage();
   type_d.type = "D";
-  RespSpec a_too_far = base_spec();
+  FirstStage a_too_far = base_stage();
   a_too_far.type = "   A";
   return {
       {"empty", "", {in_line, " the file is empty. STOP."}},

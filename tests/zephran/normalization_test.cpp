@@ -40,8 +40,8 @@ TEST(Normalization, AcceptedAnswers) {
 
 /// s^2 / (s^2 + 2 s + 2) in Hz: |H(1i)| = 1 / sqrt(5), so A0 = sqrt(5); the
 /// high-pass pair -1 +- 1i has w0^2 = 2, so hp_factor = sqrt(5) at 1 Hz.
-RespSpec velocity_sensor() {
-  RespSpec s;
+FirstStage velocity_sensor() {
+  FirstStage s;
   s.type = "B";
   s.zeros = {{0, 0}, {0, 0}};
   s.poles = {{-1, 1}, {-1, -1}};
@@ -111,7 +111,7 @@ TEST(Normalization, WholeTextWithTheHighPassPair) {
 
 TEST(Normalization, WithoutTheHighPassPairTheAnswerAIsRefused) {
   WorkDir dir;
-  RespSpec s = velocity_sensor();
+  FirstStage s = velocity_sensor();
   s.poles = {{-1, 0}, {-2, 0}, {-3, 0}}; // no pole pair
   s.fsens = 2;
   dir.write("RESPfiles/p", resp_text(s));
@@ -142,7 +142,7 @@ TEST(Normalization, EqualFrequenciesAndAnExactA0) {
   EXPECT_NEAR(r.a0_exact, std::sqrt(20.0), 1e-14);
 
   WorkDir dir;
-  RespSpec s = velocity_sensor();
+  FirstStage s = velocity_sensor();
   s.a0 = std::sqrt(5.0);
   dir.write("RESPfiles/exact", resp_text(s));
   const RunResult run = run_zephran("file RESPfiles/exact\ntype\ntype\ntype\n");
@@ -164,7 +164,7 @@ TEST(Normalization, DisplacementAdvice) {
   for (const std::string& type : std::vector<std::string>{"A", "B"}) {
     SCOPED_TRACE(type);
     WorkDir dir;
-    RespSpec s = velocity_sensor();
+    FirstStage s = velocity_sensor();
     s.type = type;
     s.zeros.push_back({0, 0});
     s.fnorm = s.fsens = 2;

@@ -129,15 +129,15 @@ ReadResult read_text(const std::string& text) {
 }
 
 TEST(Reader, AfterTheLoop) {
-  testing::RespSpec spec;
-  spec.type = "B [Analog (Hz)]";
-  spec.a0 = -2.5;
-  spec.fnorm = -3;
-  spec.fsens = -4;
-  spec.sens = 0;
-  spec.zeros = {{0, 0}};
-  spec.poles = {{-1, 0}};
-  const ReadResult got = read_text(testing::resp_text(spec));
+  testing::FirstStage stage;
+  stage.type = "B [Analog (Hz)]";
+  stage.a0 = -2.5;
+  stage.fnorm = -3;
+  stage.fsens = -4;
+  stage.sens = 0;
+  stage.zeros = {{0, 0}};
+  stage.poles = {{-1, 0}};
+  const ReadResult got = read_text(testing::resp_text(stage));
   ASSERT_GE(got.console.size(), 12u);
   const std::vector<std::string> tail(got.console.end() - 12, got.console.end());
   EXPECT_EQ(tail, (std::vector<std::string>{
@@ -161,15 +161,15 @@ TEST(Reader, AfterTheLoop) {
   EXPECT_EQ(got.record.fnorm, 3);
   EXPECT_EQ(got.record.fsens, 4);
 
-  spec.type = "A";
-  spec.sens = -7;
-  const ReadResult rad = read_text(testing::resp_text(spec));
+  stage.type = "A";
+  stage.sens = -7;
+  const ReadResult rad = read_text(testing::resp_text(stage));
   EXPECT_EQ(rad.record.unit_flag, "r");
   EXPECT_EQ(rad.record.freq_factor, two_pi);
   EXPECT_EQ(rad.record.sens, 7);
   EXPECT_EQ(rad.record.phase_offset, pi);
-  spec.sens = 7;
-  EXPECT_EQ(read_text(testing::resp_text(spec)).record.phase_offset, 0);
+  stage.sens = 7;
+  EXPECT_EQ(read_text(testing::resp_text(stage)).record.phase_offset, 0);
 }
 
 } // namespace

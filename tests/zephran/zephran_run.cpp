@@ -100,7 +100,7 @@ std::string resp_root(const char* key, const std::string& index, double re, doub
          "  0.000000E+00  0.000000E+00";
 }
 
-std::string resp_text(const RespSpec& s) {
+std::string resp_text(const FirstStage& s) {
   std::vector<std::string> lines = {
       "#\t\t<< test response >>",
       "B050F03     Station:     TEST",

@@ -56,7 +56,7 @@ std::string run_script(const std::string& resp_name, const std::string& sensitiv
 
 /// A first stage in RESP text, values from character 52 as real files write
 /// them.
-struct RespSpec {
+struct FirstStage {
   std::string type = "A [Laplace Transform (Rad/sec)]";
   double a0 = 1;
   double fnorm = 1;
@@ -65,7 +65,7 @@ struct RespSpec {
   double sens = 1000;
   double fsens = 1;
 };
-std::string resp_text(const RespSpec& spec);
+std::string resp_text(const FirstStage& stage);
 
 /// A RESP field line: key and label padded to 51 characters, then the value.
 std::string resp_field(const std::string& key_and_label, const std::string& value);

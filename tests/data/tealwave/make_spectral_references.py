@@ -76,11 +76,11 @@ def write_minimum_delay_cases():
     cases.append(("notch_complex_nyquist", notch))
 
     with open("minimum_delay_reference.txt", "w") as out:
-        for name, spec in cases:
-            result = minimum_phase(spec[: HALF + 1])
+        for name, spectrum in cases:
+            result = minimum_phase(spectrum[: HALF + 1])
             out.write(f"case {name}\n")
             for i in range(N):
-                out.write(f"in {i} {spec[i].real:.17g} {spec[i].imag:.17g}\n")
+                out.write(f"in {i} {spectrum[i].real:.17g} {spectrum[i].imag:.17g}\n")
             for i in range(N):
                 out.write(f"out {i} {result[i].real:.17g} {result[i].imag:.17g}\n")
 

@@ -1,0 +1,105 @@
+// Tealwave's filter constructions without a window: the minimum-delay
+// spectrum, one run of the recursion, and the numerical steps of a whole
+// recursive filter action.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_signals.h"
+#include "tealwave/filters/recursive.h"
+#include "tealwave/filters/recursive_dialogue.h"
+#include "tealwave/spectral/phase.h"
+#include "tealwave/spectral/transform.h"
+
+namespace {
+
+using tealwave::State;
+
+/// A second-order low-pass with corner period 20 samples and damping 0.7, as
+/// the dialogue leaves it (periods pre-warped), with its coefficients.
+void choose_lp2(State& s) {
+  s.filter_type_name = "lp2";
+  s.filter_type_code = 21;
+  s.corner_period = tealwave::prewarp_period(20.0);
+  s.old_corner_period = tealwave::prewarp_period(12.0);
+  s.damping = 0.7;
+  s.old_damping = 0.7;
+  tealwave::compute_recursive_coefficients(s);
+}
+
+/// The spectrum of a drawn impulse response (a two-sided wavelet), as the
+/// drawn entry hands it to make_minimum_delay.
+void drawn_response_spectrum(State& s, tealwave::Signal& re, tealwave::Signal& im) {
+  tealwave::clear_array(s.work_re);
+  tealwave::clear_array(s.work_im);
+  const double wavelet[] = {12, 30, 55, 80, 55, 30, 12, -10, -25, -10};
+  for (int i = 0; i < 10; ++i)
+    s.work_re[(i - 4 + tealwave::signal_length) % tealwave::signal_length] = wavelet[i];
+  tealwave::fourier_transform(s, -1.0);
+  re = s.work_re;
+  im = s.work_im;
+}
+
+void BM_make_minimum_delay(benchmark::State& bs) {
+  bench::HeadlessTealwave h;
+  State& s = h.state;
+  tealwave::Signal re{}, im{};
+  drawn_response_spectrum(s, re, im);
+  for (auto _ : bs) {
+    s.work_re = re; // the caller's copy into the work arrays
+    s.work_im = im;
+    tealwave::make_minimum_delay(s);
+    benchmark::DoNotOptimize(s.work_re.data());
+    benchmark::DoNotOptimize(s.work_im.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_apply_recursion(benchmark::State& bs) {
+  bench::HeadlessTealwave h;
+  State& s = h.state;
+  choose_lp2(s);
+  s.work_re = bench::test_signal();
+  for (auto _ : bs) {
+    tealwave::apply_recursion(s); // reads work_re, writes work_im
+    benchmark::DoNotOptimize(s.work_im.data());
+    benchmark::ClobberMemory();
+  }
+  bs.SetItemsProcessed(bs.iterations() * tealwave::signal_length);
+}
+
+/// What a recursive filter action computes once the dialogue has answered,
+/// without drawing: coefficients, impulse response, its spectrum, the
+/// recursion over the input and the spectrum of the output, in the order and
+/// through the arrays the controller uses. The plots are left out.
+void BM_recursive_filter_action_numerics(benchmark::State& bs) {
+  bench::HeadlessTealwave h;
+  State& s = h.state;
+  s.input_signal = bench::test_signal();
+  choose_lp2(s);
+  for (auto _ : bs) {
+    tealwave::compute_recursive_coefficients(s);
+    tealwave::clear_array(s.work_re);
+    s.work_re[0] = 1.0;
+    tealwave::apply_recursion(s);
+    tealwave::copy_array(s.work_im, s.filter_response);
+    tealwave::copy_array(s.filter_response, s.plot_buffer);
+    tealwave::copy_array(s.filter_response, s.work_re);
+    tealwave::clear_array(s.work_im);
+    tealwave::fourier_transform(s, -1.0);
+    tealwave::copy_array(s.input_signal, s.work_re);
+    tealwave::apply_recursion(s);
+    tealwave::copy_array(s.work_im, s.output_signal);
+    tealwave::copy_array(s.work_im, s.plot_buffer);
+    tealwave::clear_array(s.work_re);
+    tealwave::fourier_transform(s, -1.0);
+    benchmark::DoNotOptimize(s.work_re.data());
+    benchmark::DoNotOptimize(s.output_signal.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+} // namespace
+
+BENCHMARK(BM_make_minimum_delay);
+BENCHMARK(BM_apply_recursion);
+BENCHMARK(BM_recursive_filter_action_numerics);

@@ -1,0 +1,122 @@
+// The session tool as a user runs it: command line, exit statuses, the two
+// kinds of output, written files and the picture.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SessionRun {
+  int status = -1;
+  std::string out;
+};
+
+/// Runs the session tool with arguments (already quoted for the shell) and a
+/// script on its standard input.
+SessionRun session(const std::string& args, const std::string& script) {
+  const fs::path script_file =
+      fs::temp_directory_path() / ("tz-session-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(script_file) << script;
+  const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + TZ_SESSION_BIN + " " +
+                              args + " < " + script_file.string() + " 2>/dev/null";
+  SessionRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe)
+    return run;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    run.out.append(buffer, got);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  fs::remove(script_file);
+  return run;
+}
+
+const std::string examples = std::string(TZ_SOURCE_DIR) + "/examples";
+
+TEST(SessionTool, ExitStatuses) {
+  struct Case {
+    const char* args;
+    const char* script;
+    int status;
+  };
+  const Case cases[] = {
+      {"", "", 2},                                     // no program, no script
+      {"nosuch -", "", 2},                             // unknown program
+      {"tealwave - --screen 12", "", 2},               // bad screen
+      {"tealwave - --bogus", "", 2},                   // unknown option
+      {"tealwave /nonexistent/script", "", 2},         // script that cannot be read
+      {"tealwave -", "click here there\n", 2},         // line that cannot be parsed
+      {"tealwave -", "", 0},                           // script ran out at the start screen
+      {"tealwave -", "type lp1\n", 3},                 // a click was wanted
+      {"tealwave -", "click 500 300\ncancel\n", 0},    // no file selected: the program ends
+      {"zephran -", "cancel\n", 0},
+      {"zephran -", "click 1 1\n", 3},                 // a file was wanted
+  };
+  for (const Case& c : cases) {
+    const SessionRun run = session(c.args + std::string(" --dir ") + examples, c.script);
+    EXPECT_EQ(run.status, c.status) << c.args << " / " << c.script;
+  }
+}
+
+TEST(SessionTool, TranscriptOfTheStartScreenAtScaleThree) {
+  const SessionRun run = session("tealwave - --screen 1366x768 --dir " + examples,
+                          "click 500 300\nfile data/quake.sig\nclick 500 300\nclick 600 30\n"
+                          "click 9 300\nclick 900 700\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("clear_window\nscreen_size -> 0 0 1366 768\n", 0), 0u) << run.out;
+  for (const char* line : {"draw_text 114 69 \"TEALWAVE\"\n", "draw_box 9 9 969 729 64\n",
+                           "select_file \"data\\\\*.sig\" -> \"" })
+    EXPECT_NE(run.out.find(line), std::string::npos) << line;
+  EXPECT_NE(run.out.find("/examples/data/quake.sig\"\n"), std::string::npos);
+  const std::string tail = "mouse 900 700 1\nmouse 900 700 0\nend_program\n";
+  ASSERT_GE(run.out.size(), tail.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
+}
+
+TEST(SessionTool, ConsoleTextOfACancelledZephran) {
+  const SessionRun run = session("zephran - --console --dir " + examples, "cancel\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("\n ZEPHRAN evaluates a SEED-format RESP file", 0), 0u) << run.out;
+  const std::string tail = " A screen-dump program like Gadwin PrintScreen will be useful to save "
+                           "the response graph.\n\n\nno file selected\n";
+  ASSERT_GE(run.out.size(), tail.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
+}
+
+TEST(SessionTool, StoresTheOutputRelativeToTheDirectoryAndDrawsAPicture) {
+  const fs::path dir = fs::temp_directory_path() / ("tz-session-dir-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  fs::copy_file(examples + "/data/step.sig", dir / "data/step.sig");
+  const fs::path png = dir / "picture.png";
+  const SessionRun run = session("tealwave - --screen 1366x768 --dir " + dir.string() + " --png " +
+                              png.string(),
+                          "click 500 300\nfile data/step.sig\nclick 500 300\nclick 600 100\n"
+                          "type int\nclick 100 600\nclick 100 600 right\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\nwrite_file \"step.OUT\"\n"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(dir / "step.OUT"));
+
+  // A PNG of the canvas, 978 by 738 at this screen.
+  std::ifstream in(png, std::ios::binary);
+  unsigned char head[24] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  ASSERT_TRUE(in) << "no picture";
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 1), 3), "PNG");
+  auto be32 = [&](int at) {
+    return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+  };
+  EXPECT_EQ(be32(16), 978);
+  EXPECT_EQ(be32(20), 738);
+  fs::remove_all(dir);
+}
+
+} // namespace
