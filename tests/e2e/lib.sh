@@ -69,7 +69,7 @@ e2e_enter_display() {
 # e2e_begin NAME: the test's working area, artefacts and clean-up.
 e2e_begin() {
   E2E_NAME=$1
-  : "${E2E_BIN:?}" "${E2E_WM_CLOSE:?}" "${E2E_EXAMPLES:?}" "${E2E_OUT:?}"
+  : "${E2E_BIN:?}" "${E2E_EXAMPLES:?}" "${E2E_OUT:?}"
   E2E_ARTIFACTS=$E2E_OUT/artifacts
   E2E_WORK=$E2E_OUT/work/$E2E_NAME
   mkdir -p "$E2E_ARTIFACTS"
