@@ -90,7 +90,8 @@ save_with_ctrl_s() {
   wait_window_shows "$picture" "$tolerance" 2
 }
 
-E2E_ENDS=1 E2E_HOOK_BEFORE=$save_before E2E_HOOK=save_with_ctrl_s drive "$program" "${steps[@]}"
+E2E_ENDS=1 E2E_SHOT_BEFORE=$save_before E2E_HOOK_BEFORE=$save_before E2E_HOOK=save_with_ctrl_s \
+  drive "$program" "${steps[@]}"
 wait_exit 10
 ((PROG_STATUS == 0)) || fail "$program ended with status $PROG_STATUS"
 cmp "$E2E_WORK/twin/$output" "$E2E_DIR/$output" || fail "$output differs from the file session writes"

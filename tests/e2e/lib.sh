@@ -447,15 +447,16 @@ wait_exit() {
 # message box answer. A `file` step types the file's name into the dialog.
 #   E2E_ENDS=1          the program ends after the last step: nothing to wait for
 #   E2E_SHOT_BEFORE=N   the test's screenshot, before step N (from 0; default:
-#                       after the last step)
+#                       the last wait)
 #   E2E_HOOK_BEFORE=N   run the command E2E_HOOK before step N, with the
 #   E2E_HOOK=COMMAND    expected picture and the caret's allowance as arguments
 drive() {
   local program=$1
   shift
   local steps=("$@") count=$# last=$# i verb rest waiting tolerance canvas_w canvas_h
-  local pictures=$E2E_WORK/pictures shot_at=${E2E_SHOT_BEFORE:-$#} waits=()
+  local pictures=$E2E_WORK/pictures shot_at waits=()
   [[ ${E2E_ENDS:-0} != 1 ]] || last=$((count - 1))
+  shot_at=${E2E_SHOT_BEFORE:-$last}
 
   # The pictures first: each `session` run makes the working directory afresh.
   mkdir -p "$pictures"
