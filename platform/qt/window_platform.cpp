@@ -1,5 +1,7 @@
 #include "platform/qt/window_platform.h"
 
+#include "platform/qt/close_filter.h"
+
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -57,6 +59,8 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
   handlers.save = [this] { save_snapshot(); };
   handlers.close = [this] { on_close(); };
   window_ = std::make_unique<CanvasWidget>(canvas_.image(), std::move(handlers));
+  close_filter_ = std::make_unique<WindowCloseFilter>(*window_, [this] { on_close(); });
+  app_->installNativeEventFilter(close_filter_.get());
   window_->setWindowTitle(title_);
   canvas_.set_change_handler([this](const QRect& rect) { window_->canvas_changed(rect); });
 
@@ -68,6 +72,7 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
 }
 
 WindowPlatform::~WindowPlatform() {
+  app_->removeNativeEventFilter(close_filter_.get());
   canvas_.set_change_handler(nullptr);
   title_timer_.stop();
   window_.reset();

@@ -20,6 +20,8 @@
 
 namespace platform::qt {
 
+class WindowCloseFilter;
+
 /// Longest sleep of one wait in the event loop (ms): bounds how late a
 /// waiting call notices a closed window or the end of a pause.
 inline constexpr int event_wait_ms = 16;
@@ -108,6 +110,7 @@ private:
   QString title_;
   CanvasRenderer canvas_;
   std::unique_ptr<CanvasWidget> window_;
+  std::unique_ptr<WindowCloseFilter> close_filter_;
   QTimer wake_timer_;
   int empty_polls_ = 0; ///< polls in a row that found no new mouse state
   QTimer title_timer_;
