@@ -173,6 +173,7 @@ Classification classify_roots(Record& r) {
   r.nsp = 0;
   r.npp = 0;
   double smallest = 1e12;
+  bool hp_chosen = false;
   for (int k = 1; k <= r.np; ++k) {
     if (k < r.np && r.pole_re[k + 1] == r.pole_re[k] && r.pole_im[k + 1] == -r.pole_im[k]) {
       ++r.npp;
@@ -185,6 +186,7 @@ Classification classify_roots(Record& r) {
         r.hp_pair = r.npp;
         r.hp_re = re;
         r.hp_im = im;
+        hp_chosen = true;
       }
       ++k;
       continue;
@@ -194,7 +196,9 @@ Classification classify_roots(Record& r) {
     ++r.nsp;
     r.single_pole_re[r.nsp] = r.pole_re[k];
   }
-  return {};
+  Classification result;
+  result.hp_chosen = hp_chosen;
+  return result;
 }
 
 void interpret_poles_and_zeros(platform::Platform& p, Record& r) {
@@ -210,7 +214,9 @@ void interpret_poles_and_zeros(platform::Platform& p, Record& r) {
 
   list_roots(p, r);
 
-  r.velocity_hp = r.origin_zeros == 2 && r.npp >= 1;
+  // A pole pair of this file must have been chosen: where every pair lies at
+  // 1e12 or beyond, the high-pass values would be those of an earlier file.
+  r.velocity_hp = r.origin_zeros == 2 && r.npp >= 1 && c.hp_chosen;
   if (r.velocity_hp) {
     p.console_print(" Pole pair #", false);
     p.console_print_number(r.hp_pair);

@@ -15,6 +15,7 @@ struct Classification {
   bool ok = true;
   bool zero_unpaired = false; ///< the root without partner is a zero (else a pole)
   int entry = 0;              ///< its entry in the table as read (1-based)
+  bool hp_chosen = false;     ///< this file's roots set hp_pair, hp_re and hp_im
 };
 
 /// Fills the single and paired tables and their counts from the tables as

@@ -67,6 +67,9 @@ TEST(PoleZero, ClassificationCountsAndFlags) {
       {"-0 equals 0", {{0, 0}, {-0.0, 0}}, {{-1, 0.5}, {-1, -0.5}}, 2, 0, 0, 1, 2, true, false},
       {"poles: single, pair, single", {}, {{-5, 0}, {-1, 2}, {-1, -2}, {-7, 0}}, 0, 0, 2, 1, 0,
        false, false},
+      // No pair below 1e12 is chosen: the high-pass values would be stale.
+      {"two zeros at 0, only a pair at 1e12", {{0, 0}, {0, 0}}, {{-1e6, 1}, {-1e6, -1}}, 2, 0, 0,
+       1, 2, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
