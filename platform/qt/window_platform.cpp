@@ -60,7 +60,8 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
   handlers.close = [this] { on_close(); };
   window_ = std::make_unique<CanvasWidget>(canvas_.image(), std::move(handlers));
   close_filter_ = std::make_unique<WindowCloseFilter>(*window_, [this] { on_close(); });
-  app_->installNativeEventFilter(close_filter_.get());
+  if (QCoreApplication* core = QCoreApplication::instance())
+    core->installNativeEventFilter(close_filter_.get());
   window_->setWindowTitle(title_);
   canvas_.set_change_handler([this](const QRect& rect) { window_->canvas_changed(rect); });
 
@@ -72,7 +73,8 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
 }
 
 WindowPlatform::~WindowPlatform() {
-  app_->removeNativeEventFilter(close_filter_.get());
+  if (QCoreApplication* core = QCoreApplication::instance())
+    core->removeNativeEventFilter(close_filter_.get());
   canvas_.set_change_handler(nullptr);
   title_timer_.stop();
   window_.reset();
