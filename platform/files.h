@@ -5,7 +5,6 @@
 /// the atomic writer that never leaves a half-written file.
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 

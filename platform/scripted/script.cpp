@@ -19,10 +19,6 @@ std::vector<std::string> words_of(const std::string& line) {
   return words;
 }
 
-bool parse_real(const std::string& word, double& value) {
-  return parse_finite_number(word, value);
-}
-
 bool parse_button(const std::string& word, int& buttons) {
   if (word == "left")
     buttons = 1;
@@ -55,7 +51,7 @@ std::string parse_line(const std::string& raw, int number, std::vector<ScriptLin
     if (w.size() < from + count)
       return false;
     for (std::size_t i = 0; i < count; ++i)
-      if (!parse_real(w[from + i], values[i]))
+      if (!parse_finite_number(w[from + i], values[i]))
         return false;
     return true;
   };
@@ -92,7 +88,7 @@ std::string parse_line(const std::string& raw, int number, std::vector<ScriptLin
       ScriptLine m = base;
       m.kind = ScriptLine::Kind::mouse;
       m.buttons = 0;
-      m.number = -1; // keep the position where it is
+      m.keep_position = true;
       out.push_back(m);
       return "";
     }

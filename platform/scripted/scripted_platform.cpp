@@ -260,7 +260,7 @@ void ScriptedPlatform::poll_events() {
   if (h && h->kind == ScriptLine::Kind::mouse) {
     ++next_;
     idle_polls_ = 0;
-    if (h->number != -1) {
+    if (!h->keep_position) {
       mouse_.x = h->x;
       mouse_.y = h->y;
     }

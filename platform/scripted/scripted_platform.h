@@ -20,6 +20,7 @@ struct ScriptLine {
   int source_line = 0;   ///< line number in the script (from 1)
   double x = 0, y = 0;   ///< mouse position (canvas pixels)
   int buttons = 0;       ///< mouse buttons (1 left, 2 right, 3 both)
+  bool keep_position = false; ///< a release without a position: the mouse stays
   int number = 0;        ///< answer
   std::string text;      ///< file path or typed text
 };

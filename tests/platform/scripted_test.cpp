@@ -19,7 +19,9 @@ TEST(Script, ParsesEveryLineForm) {
   EXPECT_DOUBLE_EQ(s.lines[1].x, 4.5);
   EXPECT_EQ(s.lines[1].buttons, 2);
   EXPECT_EQ(s.lines[2].buttons, 0);
+  EXPECT_TRUE(s.lines[2].keep_position);
   EXPECT_EQ(s.lines[5].buttons, 0);
+  EXPECT_FALSE(s.lines[5].keep_position);
   EXPECT_DOUBLE_EQ(s.lines[7].x, 5); // first drag step, half way
   EXPECT_DOUBLE_EQ(s.lines[7].y, 10);
   EXPECT_EQ(s.lines[7].buttons, 3);
@@ -74,6 +76,14 @@ TEST(ScriptedPlatform, RecordsCallsAndConsumesInput) {
       "console_input_number 12.5",
       "end_program",
   };
+  EXPECT_EQ(p.transcript(), expected);
+}
+
+TEST(ScriptedPlatform, ReleaseWithoutPositionKeepsTheMouseWhereItIs) {
+  ScriptedPlatform p(Script::from("press 12.5 30 right\nrelease\nrelease 1 2\n"), {});
+  for (int i = 0; i < 3; ++i)
+    p.poll_events();
+  const std::vector<std::string> expected = {"mouse 12.5 30 2", "mouse 12.5 30 0", "mouse 1 2 0"};
   EXPECT_EQ(p.transcript(), expected);
 }
 
