@@ -16,20 +16,6 @@ const char* const confirm_text =
     "Is this what you wanted?|<== NO, try again|YES, Zero Phase|YES, Minimum Delay";
 constexpr int minimum_delay_button = 3;
 
-void plot_filter_response_panel(State& s) {
-  s.plot_x = s.time_origin;
-  s.plot_base_y = s.filter_middle;
-  plot_time_signal(s);
-}
-
-/// The spectrum in work_re/work_im into the cleared filter frequency panel.
-void show_work_spectrum_as_filter(State& s) {
-  clear_plot_area(s, s.freq_left, s.filter_plot_top, s.freq_right, s.filter_plot_bottom);
-  s.plot_x = s.freq_origin;
-  s.plot_bottom_y = s.filter_plot_bottom;
-  plot_spectrum(s);
-}
-
 /// Drawn impulse response, confirmed, applied as a circular convolution.
 void drawn_filter(State& s) {
   do {
@@ -43,18 +29,17 @@ void drawn_filter(State& s) {
 
   if (s.phase_choice == minimum_delay_button) {
     make_minimum_delay(s);
-    show_work_spectrum_as_filter(s);
+    show_spectrum_panel(s, PanelRow::filter);
     copy_array(s.work_re, s.filter_spectrum_re);
     copy_array(s.work_im, s.filter_spectrum_im);
     fourier_transform(s, 1.0);
     copy_array(s.work_re, s.plot_buffer);
-    clear_plot_area(s, s.time_left, s.filter_plot_top, s.time_right, s.filter_plot_bottom);
-    plot_filter_response_panel(s);
+    show_time_panel(s, PanelRow::filter);
   } else {
     // Zero phase: the drawing itself is the filter and stays on screen.
     copy_array(s.work_re, s.filter_spectrum_re);
     copy_array(s.work_im, s.filter_spectrum_im);
-    show_work_spectrum_as_filter(s);
+    show_spectrum_panel(s, PanelRow::filter);
   }
 
   for (int i = 0; i <= s.last_index; ++i) {
@@ -86,29 +71,23 @@ void recursive_filter(State& s) {
                       platform::box_line);
 
   copy_array(s.filter_response, s.plot_buffer);
-  plot_filter_response_panel(s);
+  plot_time_panel(s, PanelRow::filter); // cleared with the row above
 
   copy_array(s.filter_response, s.work_re);
   clear_array(s.work_im);
   fourier_transform(s, -1.0);
-  show_work_spectrum_as_filter(s);
+  show_spectrum_panel(s, PanelRow::filter);
 
   copy_array(s.input_signal, s.work_re);
   apply_recursion(s);
   copy_array(s.work_im, s.output_signal);
   copy_array(s.work_im, s.plot_buffer);
-  clear_plot_area(s, s.time_left, s.output_plot_top, s.time_right, s.output_plot_bottom);
-  s.plot_x = s.time_origin;
-  s.plot_base_y = (s.output_plot_top + s.output_plot_bottom) / 2;
-  plot_time_signal(s);
+  show_time_panel(s, PanelRow::output);
 
   // Transforms i y instead of y: the same amplitude, which is all that is shown.
   clear_array(s.work_re);
   fourier_transform(s, -1.0);
-  clear_plot_area(s, s.freq_left, s.output_plot_top, s.freq_right, s.output_plot_bottom);
-  s.plot_x = s.freq_origin;
-  s.plot_bottom_y = s.output_plot_bottom;
-  plot_spectrum(s);
+  show_spectrum_panel(s, PanelRow::output);
 }
 
 } // namespace

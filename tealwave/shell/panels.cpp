@@ -29,6 +29,49 @@ void clear_plot_area(State& s, int x1, int y1, int x2, int y2) {
   s.platform.set_colour(0);
 }
 
+namespace {
+
+/// Top and bottom of the plot areas of a row (pixels).
+struct RowExtent {
+  int top;
+  int bottom;
+};
+
+RowExtent extent_of(const State& s, PanelRow row) {
+  switch (row) {
+  case PanelRow::input:
+    return {s.input_plot_top, s.input_plot_bottom};
+  case PanelRow::filter:
+    return {s.filter_plot_top, s.filter_plot_bottom};
+  case PanelRow::output:
+    break;
+  }
+  return {s.output_plot_top, s.output_plot_bottom};
+}
+
+} // namespace
+
+void plot_time_panel(State& s, PanelRow row) {
+  const RowExtent e = extent_of(s, row);
+  s.plot_x = s.time_origin;
+  s.plot_base_y = (e.top + e.bottom) / 2;
+  plot_time_signal(s);
+}
+
+void show_time_panel(State& s, PanelRow row) {
+  const RowExtent e = extent_of(s, row);
+  clear_plot_area(s, s.time_left, e.top, s.time_right, e.bottom);
+  plot_time_panel(s, row);
+}
+
+void show_spectrum_panel(State& s, PanelRow row) {
+  const RowExtent e = extent_of(s, row);
+  clear_plot_area(s, s.freq_left, e.top, s.freq_right, e.bottom);
+  s.plot_x = s.freq_origin;
+  s.plot_bottom_y = e.bottom;
+  plot_spectrum(s);
+}
+
 void draw_panel_frame(State& s) {
   auto& p = s.platform;
   const int k = s.scale;
@@ -139,11 +182,8 @@ void plot_zoom_signal(State& s) {
 }
 
 void show_input(State& s) {
-  clear_plot_area(s, s.time_left, s.input_plot_top, s.time_right, s.input_plot_bottom);
   copy_array(s.input_signal, s.plot_buffer);
-  s.plot_x = s.time_origin;
-  s.plot_base_y = (s.input_plot_top + s.input_plot_bottom) / 2;
-  plot_time_signal(s);
+  show_time_panel(s, PanelRow::input);
 
   copy_array(s.input_signal, s.work_re);
   clear_array(s.work_im);
@@ -151,10 +191,7 @@ void show_input(State& s) {
   copy_array(s.work_re, s.input_spectrum_re);
   copy_array(s.work_im, s.input_spectrum_im);
 
-  clear_plot_area(s, s.freq_left, s.input_plot_top, s.freq_right, s.input_plot_bottom);
-  s.plot_x = s.freq_origin;
-  s.plot_bottom_y = s.input_plot_bottom;
-  plot_spectrum(s);
+  show_spectrum_panel(s, PanelRow::input);
 }
 
 } // namespace tealwave

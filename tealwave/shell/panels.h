@@ -29,4 +29,16 @@ void show_input(State& s);
 /// Clears one plot area to background_colour and selects colour 0.
 void clear_plot_area(State& s, int x1, int y1, int x2, int y2);
 
+/// The three rows of panels, top to bottom.
+enum class PanelRow { input, filter, output };
+
+/// Plots plot_buffer in the time panel of a row (zero line in the middle of
+/// its plot area), without clearing it first.
+void plot_time_panel(State& s, PanelRow row);
+/// Clears the time panel of a row, then plot_time_panel.
+void show_time_panel(State& s, PanelRow row);
+/// Clears the spectrum panel of a row and plots the amplitude of
+/// work_re/work_im in it (leaves the amplitudes in drawn_amplitude).
+void show_spectrum_panel(State& s, PanelRow row);
+
 } // namespace tealwave

@@ -40,18 +40,13 @@ void show_zoom(State& s) {
   } while (p.mouse_buttons() != 0);
 
   draw_panel_frame(s);
-  clear_plot_area(s, s.time_left, s.input_plot_top, s.time_right, s.input_plot_bottom);
   copy_array(s.input_signal, s.plot_buffer);
-  s.plot_x = s.time_origin;
-  s.plot_base_y = (s.input_plot_top + s.input_plot_bottom) / 2;
-  plot_time_signal(s);
+  show_time_panel(s, PanelRow::input);
 
-  clear_plot_area(s, s.freq_left, s.input_plot_top, s.freq_right, s.input_plot_bottom);
+  // The stored input spectrum; it is not computed again.
   copy_array(s.input_spectrum_re, s.work_re);
   copy_array(s.input_spectrum_im, s.work_im);
-  s.plot_x = s.freq_origin;
-  s.plot_bottom_y = s.input_plot_bottom;
-  plot_spectrum(s);
+  show_spectrum_panel(s, PanelRow::input);
 }
 
 } // namespace tealwave

@@ -8,10 +8,7 @@ namespace tealwave {
 void show_filter_spectrum(State& s) {
   copy_array(s.filter_spectrum_re, s.work_re);
   copy_array(s.filter_spectrum_im, s.work_im);
-  clear_plot_area(s, s.freq_left, s.filter_plot_top, s.freq_right, s.filter_plot_bottom);
-  s.plot_x = s.freq_origin;
-  s.plot_bottom_y = s.filter_plot_bottom;
-  plot_spectrum(s);
+  show_spectrum_panel(s, PanelRow::filter);
 }
 
 void show_filter_response(State& s) {
@@ -26,29 +23,20 @@ void show_filter_response(State& s) {
       s.plot_buffer[i] = s.filter_response[i + half];
     }
   }
-  clear_plot_area(s, s.time_left, s.filter_plot_top, s.time_right, s.filter_plot_bottom);
-  s.plot_x = s.time_origin;
-  s.plot_base_y = s.filter_middle;
-  plot_time_signal(s);
+  show_time_panel(s, PanelRow::filter);
 }
 
 void show_output_spectrum(State& s) {
   copy_array(s.output_spectrum_re, s.work_re);
   copy_array(s.output_spectrum_im, s.work_im);
-  clear_plot_area(s, s.freq_left, s.output_plot_top, s.freq_right, s.output_plot_bottom);
-  s.plot_x = s.freq_origin;
-  s.plot_bottom_y = s.output_plot_bottom;
-  plot_spectrum(s);
+  show_spectrum_panel(s, PanelRow::output);
 }
 
 void show_output_signal(State& s) {
   fourier_transform(s, +1.0);
   copy_array(s.work_re, s.output_signal);
   copy_array(s.work_re, s.plot_buffer);
-  clear_plot_area(s, s.time_left, s.output_plot_top, s.time_right, s.output_plot_bottom);
-  s.plot_x = s.time_origin;
-  s.plot_base_y = (s.output_plot_top + s.output_plot_bottom) / 2;
-  plot_time_signal(s);
+  show_time_panel(s, PanelRow::output);
 }
 
 } // namespace tealwave

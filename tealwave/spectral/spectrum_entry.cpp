@@ -46,10 +46,7 @@ void draw_spectrum_filter(State& s) {
 
   for (;;) {
     // The input spectrum as a guide.
-    clear_plot_area(s, s.freq_left, s.filter_plot_top, s.freq_right, s.filter_plot_bottom);
-    s.plot_x = s.freq_origin;
-    s.plot_bottom_y = s.filter_plot_bottom;
-    plot_spectrum(s);
+    show_spectrum_panel(s, PanelRow::filter);
     clear_array(s.drawn_amplitude);
 
     // The press: a column left of 128 with a button down.
