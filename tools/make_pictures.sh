@@ -8,7 +8,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 out=$top/docs/pictures
 session=$build/bin/session
-scratch=$(mktemp -d)
+# A fixed scratch folder: Zephran prints the path of its file, so a picture
+# depends on it.
+scratch=${TMPDIR:-/tmp}/tealwave-zephran-pictures
+rm -rf "$scratch"
 work=$scratch/examples
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$work"
