@@ -2,20 +2,30 @@
 # Debian 12 machine lacks, configure, build, and then run.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-PACKAGES := $(shell grep -v '^\#' packaging/packages.txt)
+# Packages by purpose: building and running, the tests, the benchmarks and fuzzing.
+packages = $(shell grep -hv '^\#' $(foreach list,$(1),packaging/packages-$(list).txt))
 
-.PHONY: all build configure deps run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures clean
+.PHONY: all build configure deps deps-test deps-bench run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures clean
 
 all: build
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+# Installs those of the listed packages that are missing (apt-get, as root or through sudo).
+define install_missing
+	@missing=$$(for p in $(call packages,$(1)); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:" $$missing; \
 	  if [ "$$(id -u)" = 0 ]; then SUDO=; else SUDO=sudo; fi; \
 	  $$SUDO apt-get update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,run)
+deps-test:
+	$(call install_missing,run test)
+deps-bench:
+	$(call install_missing,run bench)
 
 configure:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -29,11 +39,11 @@ run: deps build
 run-zephran: deps build
 	cd examples && ../$(BUILD_DIR)/bin/zephran
 
-test: deps build
+test: deps-test build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
+test-sanitize: deps-test
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTZ_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -45,7 +55,7 @@ test-sanitize: deps
 # FUZZ_SECONDS on a working copy of its seed corpus; `make fuzz-smoke` runs them briefly.
 FUZZ_SECONDS ?= 600
 FUZZ_BUILD := build-fuzz
-fuzz-build: deps
+fuzz-build: deps-bench
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DTZ_FUZZ=ON -DBUILD_TESTING=OFF \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_BUILD) --target fuzz_all -j $(JOBS)
