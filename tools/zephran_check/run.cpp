@@ -146,18 +146,7 @@ private:
       }
       ++channels_seen_;
     };
-    const std::string head = file_head(path);
-    metadata::ReadResult result;
-    if (metadata::looks_like_stationxml(head)) {
-      result = metadata::read_stationxml_file(path, sink);
-    } else if (metadata::looks_like_resp(head)) {
-      result = metadata::read_resp_file(path, sink);
-    } else if (starts_as_xml(head)) {
-      result = metadata::read_stationxml_file(path, sink); // names what is wrong with it
-    } else {
-      result.ok = false;
-      result.message = path + ": neither StationXML nor RESP";
-    }
+    const metadata::ReadResult result = read_channels(path, sink);
     out_.write(index, pending);
     std::lock_guard lock(mutex_);
     counts.into(summary_);
@@ -231,6 +220,18 @@ private:
 };
 
 } // namespace
+
+metadata::ReadResult read_channels(const std::string& path, const metadata::ChannelSink& sink) {
+  const std::string head = file_head(path);
+  if (metadata::looks_like_stationxml(head)) return metadata::read_stationxml_file(path, sink);
+  if (metadata::looks_like_resp(head)) return metadata::read_resp_file(path, sink);
+  // Other XML goes to the StationXML reader, which names what is wrong with it.
+  if (starts_as_xml(head)) return metadata::read_stationxml_file(path, sink);
+  metadata::ReadResult result;
+  result.ok = false;
+  result.message = path + ": neither StationXML nor RESP";
+  return result;
+}
 
 int Summary::exit_status() const {
   if (unreadable > 0) return 2;

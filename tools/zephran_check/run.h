@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "metadata/stationxml.h"
 #include "tools/zephran_check/check.h"
 
 namespace zephran_check {
@@ -43,6 +44,10 @@ struct Summary {
 /// not exist are listed in missing.
 std::vector<std::string> collect_inputs(const std::vector<std::string>& args,
                                         std::vector<std::string>& missing);
+
+/// Reads a StationXML or RESP file, told apart by its first bytes, handing
+/// each channel epoch to sink. A file that is neither is a read fault.
+metadata::ReadResult read_channels(const std::string& path, const metadata::ChannelSink& sink);
 
 /// Checks files and writes the report to out and faults of unreadable inputs
 /// to err (each "zephran-check: FILE...: what").
