@@ -4,7 +4,9 @@
 /// print lists: the decimal text of a number, rounding to n decimals, and the
 /// print zones of a line.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -53,6 +55,12 @@ enum class NumberParse { ok, not_a_number, not_finite };
 /// digits), optional blanks. not_finite: the form is right but the value
 /// overflows a double ("1e999").
 NumberParse parse_number(const std::string& text, double& value);
+
+/// Parses the number at the start of a text by the rules of parse_number:
+/// blanks and tabs skipped, then the longest text of the number form ("1E"
+/// is the number 1 followed by "E"). end is set to the position just after
+/// the number (for ok and not_finite); what follows is not looked at.
+NumberParse parse_number_prefix(std::string_view text, double& value, std::size_t& end);
 
 /// parse_number that accepts only a finite number.
 inline bool parse_finite_number(const std::string& text, double& value) {
