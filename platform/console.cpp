@@ -91,17 +91,20 @@ int text_columns(const std::string& utf8) {
 
 PrintLine& PrintLine::text(const std::string& s) {
   line_ += s;
+  items_.push_back({Item::Kind::text, s, 0});
   return *this;
 }
 
 PrintLine& PrintLine::number(double value) {
   line_ += number_print_text(value);
+  items_.push_back({Item::Kind::number, {}, value});
   return *this;
 }
 
 PrintLine& PrintLine::zone() {
   const int column = text_columns(line_);
   line_.append(static_cast<std::size_t>(next_zone_column(column) - column), ' ');
+  items_.push_back({Item::Kind::zone, {}, 0});
   return *this;
 }
 

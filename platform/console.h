@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -35,13 +36,25 @@ int next_zone_column(int column);
 /// separator that moves on to the next print zone.
 class PrintLine {
 public:
+  /// One item of the list, in the order given.
+  struct Item {
+    enum class Kind { text, number, zone };
+    Kind kind = Kind::text;
+    std::string text;  ///< the text of a Kind::text item
+    double value = 0;  ///< the number of a Kind::number item
+  };
+
   PrintLine& text(const std::string& s);
   PrintLine& number(double value);
   PrintLine& zone();
+  /// The whole line as text (zones filled with blanks).
   const std::string& str() const { return line_; }
+  /// The items as given, for a console that prints them one by one.
+  const std::vector<Item>& items() const { return items_; }
 
 private:
   std::string line_;
+  std::vector<Item> items_;
 };
 
 /// Number of characters of a UTF-8 text (for column counting).
