@@ -146,16 +146,15 @@ TEST_F(CheckRun, WrittenRespFilesAreReadByZephranWithTheSameValues) {
   metadata::ReadResult read;
   const auto channels = metadata::read_stationxml_channels((dir_ / "a.xml").string(), read);
   const metadata::Stage& s = *channels[8].sensor_stage();
+  std::ifstream in(bhz, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::string> lines = zephran::resp_lines(text);
+  for (const std::string& line : lines) EXPECT_EQ(zephran::line_defect(line), "") << line;
+  const zephran::RespParse parse = zephran::parse_resp(lines);
+  ASSERT_FALSE(parse.error) << parse.error->what;
+  EXPECT_TRUE(parse.resp.stage_ended());
   zephran::Record rec;
-  zephran::ReaderState state;
-  std::ifstream in(bhz);
-  std::string line, error;
-  int n = 0;
-  while (std::getline(in, line) && !state.stage_ended) {
-    ASSERT_EQ(zephran::line_defect(line), "") << line;
-    ASSERT_TRUE(zephran::store_resp_line(line, ++n, rec, state, error)) << error;
-  }
-  EXPECT_TRUE(state.stage_ended);
+  zephran::merge_parsed_file(parse.resp, rec);
   EXPECT_NE(rec.response_type.find('A'), std::string::npos);
   EXPECT_EQ(rec.a0, s.normalization_factor);
   EXPECT_EQ(rec.fnorm, s.normalization_frequency);

@@ -73,13 +73,9 @@ zephran::Record record_of(const Stage& s) {
 }
 
 /// Zephran's high-pass rule on classified tables: two zeros at zero
-/// frequency and a pole pair chosen from this stage's poles.
+/// frequency and a high-pass pair among this stage's pole pairs.
 void apply_high_pass_rule(zephran::Record& rec, const zephran::Classification& c) {
-  rec.origin_zeros = 0;
-  for (int j = 1; j <= rec.nsz; ++j) {
-    if (-rec.single_zero_re[j] / rec.freq_factor == 0) ++rec.origin_zeros;
-  }
-  rec.velocity_hp = rec.origin_zeros == 2 && rec.npp >= 1 && c.hp_chosen;
+  rec.velocity_hp = rec.origin_zeros == 2 && c.high_pass.has_value();
   if (rec.velocity_hp) rec.hp_w0sq = rec.hp_re * rec.hp_re + rec.hp_im * rec.hp_im;
   rec.displacement_hp = rec.origin_zeros == 3 && rec.npp >= 1;
 }
