@@ -423,9 +423,10 @@ private:
         s.has_normalization = true;
         (el == El::normalization_factor ? s.normalization_factor : s.normalization_frequency) = v;
       }
-    } else if ((el == El::real || el == El::imaginary) && number(v)) {
-      Root& r = up == El::zero ? s.zeros.back() : s.poles.back();
-      (el == El::real ? r.re : r.im) = v;
+    } else if ((el == El::real || el == El::imaginary) && parent(2) == El::poles_zeros) {
+      // A root element was opened for this Zero or Pole (open_in_channel).
+      std::vector<Root>& roots = up == El::zero ? s.zeros : s.poles;
+      if (!roots.empty() && number(v)) (el == El::real ? roots.back().re : roots.back().im) = v;
     }
   }
 

@@ -288,3 +288,20 @@ TEST(StationXmlRealFiles, AFileThatCannotBeOpenedIsNamed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StationXmlReader, RootsOutsidePolesZerosAreIgnored) {
+  // A Zero straight under the stage or under another element is no root of it.
+  const std::string stray =
+      "<Zero><Real>5</Real><Imaginary>1</Imaginary></Zero>"
+      "<Coefficients><Pole><Real>7</Real></Pole></Coefficients>";
+  ReadResult r;
+  const auto channels = read_text(document(stray), r);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(channels.size(), 1u);
+  EXPECT_TRUE(channels[0].stages[0].zeros.empty());
+  EXPECT_TRUE(channels[0].stages[0].poles.empty());
+}
+
+} // namespace
