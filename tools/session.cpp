@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -42,6 +42,17 @@ bool parse_screen(const std::string& text, int& width, int& height) {
     return false;
   width = static_cast<int>(w);
   height = static_cast<int>(h);
+  return true;
+}
+
+/// The script on standard input, at most as long as a script file may be.
+bool read_standard_input(std::string& text) {
+  char buffer[65536];
+  while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+    if (text.size() > platform::largest_text_file)
+      return false;
+  }
   return true;
 }
 
@@ -81,11 +92,14 @@ int main(int argc, char** argv) {
 
   std::string script_text;
   if (script_path == "-") {
-    script_text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (!read_standard_input(script_text))
+      return fail("the script on standard input is longer than " +
+                  std::to_string(platform::largest_text_file) + " bytes");
   } else {
-    std::string error;
-    if (!platform::read_whole_file(script_path, script_text, error))
-      return fail("cannot read the script " + script_path + ": " + error);
+    platform::FileResult file = platform::read_text_file(script_path);
+    if (!file.ok)
+      return fail("cannot read the script " + script_path + ": " + file.error);
+    script_text = std::move(file.text);
   }
   platform::scripted::Script script;
   std::string parse_error;
@@ -116,6 +130,8 @@ int main(int argc, char** argv) {
       std::cout << line << '\n';
   }
   std::cout.flush();
+  if (!scripted.script_error().empty())
+    std::cerr << "session: script " << script_path << ", " << scripted.script_error() << "\n";
   if (picture && !picture->save_png(png)) {
     std::cerr << "session: cannot write the picture " << png << "\n";
     return 1;

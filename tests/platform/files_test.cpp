@@ -78,17 +78,19 @@ struct TempDir : ::testing::Test {
 
 TEST_F(TempDir, AtomicWriteReplacesOnlyWhenComplete) {
   const fs::path target = dir / "out.txt";
-  std::string error;
-  ASSERT_TRUE(platform::write_file_atomically(target.string(), "old\n", error)) << error;
+  platform::FileResult r = platform::write_text_file(target.string(), "old\n");
+  ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(slurp(target), "old\n");
 
   // A disk that fills up after 3 bytes: the old file stays whole, no stray file.
-  EXPECT_FALSE(platform::write_file_atomically(target.string(), "new contents\n", error, 3));
-  EXPECT_NE(error.find("full"), std::string::npos) << error;
+  r = platform::write_text_file(target.string(), "new contents\n", 3);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("full"), std::string::npos) << r.error;
   EXPECT_EQ(slurp(target), "old\n");
   EXPECT_EQ(entries(), 1u);
 
-  ASSERT_TRUE(platform::write_file_atomically(target.string(), "new\n", error)) << error;
+  r = platform::write_text_file(target.string(), "new\n");
+  ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(slurp(target), "new\n");
   EXPECT_EQ(entries(), 1u);
 }
@@ -97,25 +99,27 @@ TEST_F(TempDir, AtomicWriteIntoReadOnlyDirectoryFails) {
   if (::geteuid() == 0)
     GTEST_SKIP() << "root ignores directory permissions";
   const fs::path target = dir / "out.txt";
-  std::string error;
-  ASSERT_TRUE(platform::write_file_atomically(target.string(), "old\n", error));
+  ASSERT_TRUE(platform::write_text_file(target.string(), "old\n").ok);
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(platform::write_file_atomically(target.string(), "new\n", error));
-  EXPECT_FALSE(error.empty());
+  const platform::FileResult r = platform::write_text_file(target.string(), "new\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.empty());
   EXPECT_EQ(slurp(target), "old\n");
 }
 
 TEST_F(TempDir, ReadWholeFileErrors) {
-  std::string text, error;
-  EXPECT_FALSE(platform::read_whole_file((dir / "missing").string(), text, error));
-  EXPECT_NE(error.find("does not exist"), std::string::npos);
+  platform::FileResult r = platform::read_text_file((dir / "missing").string());
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("does not exist"), std::string::npos);
   fs::create_directory(dir / "x.sig");
-  EXPECT_FALSE(platform::read_whole_file((dir / "x.sig").string(), text, error));
-  EXPECT_NE(error.find("directory"), std::string::npos);
+  r = platform::read_text_file((dir / "x.sig").string());
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("directory"), std::string::npos);
   EXPECT_FALSE(platform::regular_file_exists((dir / "x.sig").string()));
   std::ofstream(dir / "a.txt", std::ios::binary) << std::string("a\0b", 3);
-  ASSERT_TRUE(platform::read_whole_file((dir / "a.txt").string(), text, error));
-  EXPECT_EQ(text, std::string("a\0b", 3));
+  r = platform::read_text_file((dir / "a.txt").string());
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.text, std::string("a\0b", 3));
 }
 
 } // namespace
