@@ -97,6 +97,7 @@ struct Target {
   std::string dir;       ///< the folder of the temporary file ("." for none)
   std::string shown_dir; ///< that folder's absolute path, for messages
   std::string name;      ///< the file name without folder
+  std::size_t name_max = NAME_MAX; ///< longest name the folder takes (bytes)
   bool exists = false;
   mode_t mode = 0; ///< permission bits of the existing file
 };
@@ -111,6 +112,9 @@ Target describe_target(const std::string& path) {
   if (t.shown_dir.size() > 1 && t.shown_dir.back() == '/')
     t.shown_dir.pop_back();
   t.name = target.filename().string();
+  const long max = ::pathconf(t.dir.c_str(), _PC_NAME_MAX);
+  if (max > 0)
+    t.name_max = static_cast<std::size_t>(max);
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     t.exists = true;
@@ -150,11 +154,9 @@ std::string six_characters() {
 /// A new target is created as any new file is (the umask applies); the
 /// temporary of an existing one is private until it takes the target's mode.
 int create_temporary(const Target& t, std::string& temp) {
-  const long max = ::pathconf(t.dir.c_str(), _PC_NAME_MAX);
-  const std::size_t name_max = max > 0 ? static_cast<std::size_t>(max) : NAME_MAX;
   const mode_t mode = t.exists ? 0600 : 0666;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = (std::filesystem::path(t.dir) / temporary_name(t.name, six_characters(), name_max))
+    temp = (std::filesystem::path(t.dir) / temporary_name(t.name, six_characters(), t.name_max))
                .string();
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST)
@@ -229,6 +231,8 @@ FileResult write_text_file(const std::string& path, const std::string& text, lon
     return failure(FileFault::write_protected,
                    std::string("it is write-protected (mode ") + mode + ")");
   }
+  if (t.name.size() > t.name_max)
+    return system_failure("cannot create a file in " + t.shown_dir, ENAMETOOLONG);
   SignalGuard guard;
   std::string temp;
   const int fd = create_temporary(t, temp);
