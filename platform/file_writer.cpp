@@ -229,7 +229,7 @@ FileResult write_text_file(const std::string& path, const std::string& text, lon
     char mode[16];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(t.mode));
     return failure(FileFault::write_protected,
-                   std::string("it is write-protected (mode ") + mode + ")");
+                   std::string("it is write-protected, mode ") + mode);
   }
   if (t.name.size() > t.name_max)
     return system_failure("cannot create a file in " + t.shown_dir, ENAMETOOLONG);

@@ -332,7 +332,7 @@ TEST_F(TempDir, WriteProtectedOutputIsKeptEvenForRoot) {
     std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode));
     EXPECT_FALSE(r.ok) << octal;
     EXPECT_EQ(r.fault, platform::FileFault::write_protected) << octal;
-    EXPECT_EQ(r.error, std::string("it is write-protected (mode ") + octal + ")");
+    EXPECT_EQ(r.error, std::string("it is write-protected, mode ") + octal);
     ::chmod(target.c_str(), 0600);
     EXPECT_EQ(slurp(target), "OLD\n") << octal;
     EXPECT_EQ(entries(), 1u);
