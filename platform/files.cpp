@@ -103,7 +103,8 @@ FileResult read_text_file(const std::string& path, std::size_t limit) {
   const int error = errno;
   ::close(fd);
   if (!read)
-    return failure(FileFault::other, std::string("it cannot be read (") + std::strerror(error) + ")");
+    return failure(FileFault::other,
+                   std::string("it cannot be read (") + std::strerror(error) + ")");
   if (result.text.size() > limit)
     return too_large(std::max<std::uintmax_t>(result.text.size(),
                                               static_cast<std::uintmax_t>(st.st_size)),

@@ -394,8 +394,8 @@ TEST_F(TempDir, CreateFailureNamesTheFolder) {
   fs::current_path(before);
   EXPECT_EQ(here.error, "cannot create a file in " + dir.string() + " (File name too long)");
   EXPECT_EQ(here.fault, platform::FileFault::name_too_long);
-  EXPECT_EQ(below.error,
-            "cannot create a file in " + (dir / "nosuch").string() + " (No such file or directory)");
+  EXPECT_EQ(below.error, "cannot create a file in " + (dir / "nosuch").string() +
+                             " (No such file or directory)");
   EXPECT_EQ(entries(), 0u);
 }
 
