@@ -5,13 +5,13 @@
 #include <limits>
 
 #include "platform/console.h"
-#include "platform/files.h"
+#include "platform/text.h"
 
 namespace zephran {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+using platform::is_blank;
 
 /// The line from a 1-based character position on, at most length characters
 /// ("" when the line is shorter).
@@ -183,8 +183,8 @@ bool holds_only_blanks(const std::vector<std::string>& lines, std::size_t first)
 } // namespace
 
 std::vector<std::string> resp_lines(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF")
-    text.remove_prefix(3); // a byte-order mark is no part of the first line
+  if (text.substr(0, platform::byte_order_mark.size()) == platform::byte_order_mark)
+    text.remove_prefix(platform::byte_order_mark.size()); // no part of the first line
   return platform::split_lines(std::string(text));
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/console.h"
-#include "platform/files.h"
+#include "platform/text.h"
 #include "zephran/response.h"
 
 namespace zephran {
