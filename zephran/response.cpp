@@ -34,20 +34,18 @@ double factor_angle(double x, double y) {
 
 namespace {
 
-/// A product of squared factor magnitudes a^2 + b^2, kept as a mantissa in
-/// [0.5, 1) times a power of two so that no partial product overflows or
-/// underflows. Scaling by powers of two is exact: wherever the plain product
-/// stays in the normal range of a double, each step rounds exactly as the
-/// plain product would.
+/// A product of squared factor magnitudes a^2 + b^2, kept as a mantissa
+/// times a power of two so that no partial product overflows or underflows.
+/// The mantissa is the plain product until a step would leave the normal
+/// range; then both are scaled by powers of two, which is exact. So wherever
+/// the plain product stays in the normal range of a double, each step rounds
+/// exactly as the plain product would.
 class SquaredNormProduct {
 public:
   /// Multiplies by a^2 + b^2.
   void multiply(double a, double b) {
     double factor = a * a + b * b;
-    int scale = 0;
-    const bool plain = std::isfinite(factor) &&
-                       (factor >= std::numeric_limits<double>::min() || (a == 0 && b == 0));
-    if (!plain) {
+    if (!in_range(factor) && !(a == 0 && b == 0)) {
       if (!std::isfinite(a) || !std::isfinite(b)) {
         mantissa_ = std::numeric_limits<double>::quiet_NaN();
         return;
@@ -57,31 +55,47 @@ public:
       const double as = std::ldexp(a, -k);
       const double bs = std::ldexp(b, -k);
       factor = as * as + bs * bs;
-      scale = 2 * k;
+      exponent_ += 2 * k;
+    }
+    const double product = mantissa_ * factor;
+    if (in_range(product) || mantissa_ == 0 || factor == 0) {
+      mantissa_ = product;
+      return;
     }
     int factor_exponent = 0;
-    int product_exponent = 0;
-    factor = std::frexp(factor, &factor_exponent);
-    mantissa_ = std::frexp(mantissa_ * factor, &product_exponent);
-    exponent_ += scale + factor_exponent + product_exponent;
+    int mantissa_exponent = 0;
+    const double factor_fraction = std::frexp(factor, &factor_exponent);
+    mantissa_ = std::frexp(mantissa_, &mantissa_exponent) * factor_fraction;
+    exponent_ += factor_exponent + mantissa_exponent;
   }
 
   /// sqrt(num / den), rounded as the plain quotient and root would be;
   /// inf or 0 only where the result lies beyond the range of a double.
   friend double sqrt_ratio(const SquaredNormProduct& num, const SquaredNormProduct& den) {
-    double quotient = num.mantissa_ / den.mantissa_;
-    long exponent = static_cast<long>(num.exponent_) - den.exponent_;
+    const double plain = num.mantissa_ / den.mantissa_;
+    if (num.exponent_ == den.exponent_ && (in_range(plain) || !(plain > 0)))
+      return std::sqrt(plain); // also 0, inf and NaN when a factor made them so
+    int num_exponent = 0;
+    int den_exponent = 0;
+    double quotient = std::frexp(num.mantissa_, &num_exponent) /
+                      std::frexp(den.mantissa_, &den_exponent); // in (0.5, 2)
+    if (!std::isfinite(quotient) || quotient == 0)
+      return std::sqrt(quotient);
+    long exponent = static_cast<long>(num.exponent_) - den.exponent_ + num_exponent - den_exponent;
     if (exponent % 2 != 0) {
       quotient *= 2;
       --exponent;
     }
-    if (!std::isfinite(quotient) || quotient == 0)
-      return quotient;
     const long half = std::clamp(exponent / 2, -4000L, 4000L);
     return std::ldexp(std::sqrt(quotient), static_cast<int>(half));
   }
 
 private:
+  /// Finite and not below the smallest normal double.
+  static bool in_range(double v) {
+    return std::isfinite(v) && v >= std::numeric_limits<double>::min();
+  }
+
   double mantissa_ = 1;
   int exponent_ = 0;
 };
