@@ -3,8 +3,8 @@
 #   tealwave/dsp       nothing of the platform, not State (tealwave/state.h), no other
 #                      tealwave folder
 #   tealwave/panels    nothing of tealwave/shell, tealwave/spectral, tealwave/filters
-#   tealwave/spectral  nothing of tealwave/shell
-#   tealwave/filters   nothing of tealwave/shell
+#   tealwave/spectral  nothing of tealwave/shell or tealwave/filters (side by side)
+#   tealwave/filters   nothing of tealwave/shell or tealwave/spectral
 #   program code       no Qt header outside platform/qt
 # An include is resolved as the compiler does: beside the including file first, then
 # from the top of the tree. A folder that does not exist has nothing to check.
@@ -48,8 +48,8 @@ forbid tealwave/dsp 'platform/.*|tealwave/state\.h|tealwave/(shell|spectral|filt
   "includes neither the platform, nor State, nor a tealwave folder above it"
 forbid tealwave/panels 'tealwave/(shell|spectral|filters)/.*' \
   "includes nothing of shell/, spectral/ or filters/"
-forbid tealwave/spectral 'tealwave/shell/.*' "includes nothing of shell/"
-forbid tealwave/filters 'tealwave/shell/.*' "includes nothing of shell/"
+forbid tealwave/spectral 'tealwave/(shell|filters)/.*' "includes nothing of shell/ or filters/"
+forbid tealwave/filters 'tealwave/(shell|spectral)/.*' "includes nothing of shell/ or spectral/"
 
 # Qt headers: only the Qt backend includes them.
 qt=$(git ls-files -- '*.cpp' '*.h' ':!:platform/qt/' ':!:tests/' ':!:bench/' ':!:fuzz/' |
