@@ -34,18 +34,37 @@ fi
 config="{Checks: '-*,readability-function-size', CheckOptions: [{key: readability-function-size.LineThreshold, value: $max_lines}]}"
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
+
+# One source through clang-tidy: a line "FILE:LINE NAME (N lines)" for each long
+# function, printed at once so that parallel runs do not mix their output; a source
+# clang-tidy cannot compile is named too, so that it does not pass unread.
+long_functions_of() {
+  local out
+  if ! out=$("$tidy" -p "$build" --quiet --config="$config" --header-filter="^$top/" "$1" 2> /dev/null); then
+    echo "${1#"$top"/}: clang-tidy could not compile it: run $tidy -p $build $1"
+  fi
+  awk -v top="$top/" '
+    /: warning: function .* exceeds recommended size/ {
+      place = $1; sub(/:[0-9]+:$/, "", place); sub("^" top, "", place)
+      name = $0; sub(/^.*warning: function /, "", name); sub(/ exceeds.*$/, "", name)
+      next
+    }
+    /: note: [0-9]+ lines including/ && place != "" {
+      n = $0; sub(/^.*note: /, "", n); sub(/ lines.*$/, "", n)
+      lines = lines place " " name " (" n " lines)\n"; place = ""
+    }
+    END { printf "%s", lines }' <<< "$out"
+}
+export -f long_functions_of
 export tidy build config top
-# One clang-tidy a file, in parallel; the warnings of headers come once a file that
-# includes them, hence the sort -u.
+# The warnings of a header come once a file that includes it, hence the sort -u.
 printf '%s\n' "$sources" |
-  xargs -r -n 1 -P "$(nproc)" sh -c \
-    '"$tidy" -p "$build" --quiet --config="$config" --header-filter="^$top/" "$1" 2> /dev/null' _ |
-  grep -E '^/.*: warning: function .* exceeds recommended size' |
-  grep -Ev "$not_program" | sort -u > "$report" || true
+  xargs -r -n 1 -P "$(nproc)" bash -c 'long_functions_of "$1"' _ |
+  grep -Ev "^(tests|bench|fuzz|examples|build[^/]*)/" | sort -u > "$report" || true
 
 if [[ -s $report ]]; then
   echo "Functions over $max_lines lines in program code:"
-  sed -E "s|^$top/||; s|: warning: function (.*) exceeds recommended size/complexity thresholds.*| \1|" "$report"
+  cat "$report"
   exit 1
 fi
 echo "check_functions: no function over $max_lines lines in $(wc -l <<< "$sources") program sources"
