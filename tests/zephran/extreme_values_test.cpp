@@ -31,9 +31,9 @@ struct RootLists {
 
 struct ExtremeCase {
   std::string name;
-  bool run = false;               ///< a whole run (fnorm, sens, f) or an evaluation (w)
+  bool run = false; ///< a whole run (fnorm, sens, f) or an evaluation (w)
   double w = 0, fnorm = 0, sens = 0, f = 0;
-  double log10_expected = 0;      ///< of the ratio, or of the amplitude of a run
+  double log10_expected = 0; ///< of the ratio, or of the amplitude of a run
   RootLists roots;
 };
 
@@ -199,14 +199,16 @@ TEST(ExtremeValues, EntriesThatCannotBeComputedAreNamed) {
       {"A0 from poles at 7e300",
        far_poles,
        "file RESPfiles/x\ntype\ntype\nkey\n",
-       {"", " The normalization factor A0 (line B053F07) cannot be computed: the response at "
-            "the normalization frequency",
+       {"",
+        " The normalization factor A0 (line B053F07) cannot be computed: the response at "
+        "the normalization frequency",
         " 5 Hz lies beyond the range of numbers. STOP."}},
       {"the sensitivity of 1e308 at 1000 Hz, given at fnorm",
        huge_sensitivity,
        "file RESPfiles/x\ntype\ntype\ntype n\nkey\n",
-       {"", " The sensitivity (line B058F04) cannot be computed: the response at the frequency "
-            "of sensitivity",
+       {"",
+        " The sensitivity (line B058F04) cannot be computed: the response at the frequency "
+        "of sensitivity",
         " 1000 Hz lies beyond the range of numbers. STOP."}},
   };
   for (const Case& c : cases) {
