@@ -6,11 +6,10 @@
 #include <locale.h>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace platform {
 
-namespace {
-
-/// Removes trailing zeros of a fraction, and the point when nothing is left.
 void strip_fraction_zeros(std::string& digits) {
   if (digits.find('.') == std::string::npos)
     return;
@@ -20,7 +19,15 @@ void strip_fraction_zeros(std::string& digits) {
     digits.pop_back();
 }
 
-} // namespace
+std::string trimmed_fixed_text(double value, int decimals) {
+  char buffer[400]; // 309 digits of the largest double, a sign, a point, 15 decimals
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  std::string text(buffer);
+  strip_fraction_zeros(text);
+  if (text == "-0")
+    text = "0";
+  return text;
+}
 
 std::string decimal_text(double value) {
   if (std::isnan(value))
@@ -111,7 +118,7 @@ PrintLine& PrintLine::zone() {
 NumberParse parse_number_prefix(std::string_view text, double& value, std::size_t& end) {
   std::size_t i = 0;
   const std::size_t n = text.size();
-  auto is_blank = [&](std::size_t k) { return text[k] == ' ' || text[k] == '\t'; };
+  auto blank_at = [&](std::size_t k) { return is_blank(text[k]); };
   auto is_digit = [&](std::size_t k) { return text[k] >= '0' && text[k] <= '9'; };
   auto skip_digits = [&] {
     const std::size_t from = i;
@@ -119,7 +126,7 @@ NumberParse parse_number_prefix(std::string_view text, double& value, std::size_
       ++i;
     return i - from;
   };
-  while (i < n && is_blank(i))
+  while (i < n && blank_at(i))
     ++i;
   const std::size_t start = i;
   if (i < n && (text[i] == '+' || text[i] == '-'))
@@ -156,8 +163,9 @@ NumberParse parse_number(const std::string& text, double& value) {
   const NumberParse outcome = parse_number_prefix(text, parsed, end);
   if (outcome == NumberParse::not_a_number)
     return outcome;
-  if (text.find_first_not_of(" \t", end) != std::string::npos)
-    return NumberParse::not_a_number;
+  for (std::size_t i = end; i < text.size(); ++i)
+    if (!is_blank(text[i]))
+      return NumberParse::not_a_number;
   if (outcome == NumberParse::ok)
     value = parsed;
   return outcome;

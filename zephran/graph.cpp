@@ -42,8 +42,8 @@ constexpr int thin_width = 1;
 // Sweeps: coarse for the scale, fine for the curves.
 constexpr int coarse_steps_per_decade = 50;
 constexpr int fine_steps_per_decade = 100;
-constexpr int phase_rows = 4;
-constexpr double no_positive_gain = -77777; ///< max_log_gain before any positive gain ///< the phase and the phase minus 2 pi, 4 pi, 6 pi
+constexpr int phase_rows = 4; ///< the phase and the phase minus 2 pi, 4 pi, 6 pi
+constexpr double no_positive_gain = -77777; ///< max_log_gain before any positive gain
 constexpr double top_level = 5.45; ///< decades between the top edge and log10 gain 0, less offset
 
 /// floor(v + 0.5) limited to the plot's rows; NaN (no gain) goes to the

@@ -3,21 +3,32 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "zephran/console_lines.h"
 #include "zephran/response.h"
+#include "zephran/stop.h"
 
 namespace zephran {
+
+double high_pass_factor(double w0sq, double re, double w) {
+  const double w2 = w * w;
+  const double d = w0sq - w2;
+  const double direct = std::sqrt((d * d + 4 * w2 * re * re) / (w2 * w2));
+  if (std::isfinite(direct))
+    return direct;
+  // The same magnitude with every term divided by w^2 before it is squared,
+  // for w whose fourth power lies beyond the range of a double.
+  return std::hypot(w0sq / w2 - 1, 2 * re / w);
+}
 
 void compute_normalization(Record& r) {
   r.w_norm = std::max(r.freq_factor * r.fnorm, min_evaluation_w);
   r.g_norm = evaluate_response(r, r.w_norm).ratio;
   r.a0_exact = 1 / r.g_norm;
-  if (r.velocity_hp) {
-    const double w2 = r.w_norm * r.w_norm;
-    const double d = r.hp_w0sq - w2;
-    r.hp_factor = std::sqrt((d * d + 4 * w2 * r.hp_re * r.hp_re) / (w2 * w2));
-  }
+  if (r.velocity_hp)
+    r.hp_factor = high_pass_factor(r.hp_w0sq, r.hp_re, r.w_norm);
   const double w_sens = std::max(r.freq_factor * r.fsens, min_evaluation_w);
   r.g_sens = r.a0_exact * evaluate_response(r, w_sens).ratio;
   r.g_1hz = r.a0_exact * evaluate_response(r, r.freq_factor).ratio;
@@ -61,6 +72,17 @@ using platform::PrintLine;
 
 const char* const rule =
     " ==========================================================================";
+
+/// True for a finite value above 0.
+bool is_positive_number(double value) { return std::isfinite(value) && value > 0; }
+
+/// The message for an entry of the RESP file that cannot be computed: the
+/// response at frequency (Hz) lies beyond the range of numbers.
+std::vector<std::string> unrepresentable_entry(const std::string& entry, const std::string& where,
+                                               double frequency) {
+  return {"", " The " + entry + " cannot be computed: the response at " + where,
+          PrintLine().number(frequency).text("Hz lies beyond the range of numbers. STOP.").str()};
+}
 
 /// The file's A0 against the exact one; a0 becomes a0_exact.
 void print_a0_check(platform::Platform& p, Record& r) {
@@ -179,9 +201,15 @@ void print_summary(platform::Platform& p, const Record& r) {
 
 void normalize_and_ask(platform::Platform& p, Record& r) {
   compute_normalization(r);
+  if (!is_positive_number(r.a0_exact))
+    stop_program(p, unrepresentable_entry("normalization factor A0 (line B053F07)",
+                                          "the normalization frequency", r.fnorm));
   print_a0_check(p, r);
   print_sensitivity_meaning(p, r);
   r.sens_norm = sensitivity_at_fnorm(r, ask_sensitivity_kind(p, r));
+  if (!std::isfinite(r.sens_norm * r.g_sens))
+    stop_program(p, unrepresentable_entry("sensitivity (line B058F04)",
+                                          "the frequency of sensitivity", r.fsens));
   print_corrected_entries(p, r);
   print_summary(p, r);
   p.console_print(" ok?   ", false);

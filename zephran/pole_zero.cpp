@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <string>
 
 #include "platform/console.h"
@@ -87,11 +88,20 @@ double print_single(platform::Platform& p, const char* first_column, double s,
   return freq;
 }
 
+/// |re + i im|: the plain root of the sum of squares wherever that stays in
+/// range (the figures the listing has always shown), hypot beyond it.
+double magnitude(double re, double im) {
+  const double plain = std::sqrt(re * re + im * im);
+  if (std::isfinite(plain) && plain >= std::numeric_limits<double>::min())
+    return plain;
+  return std::hypot(re, im);
+}
+
 /// The header and value line of a pair: re | -im | freq | per | dmp (3, 3,
 /// 4 decimals), the values after prefix.
 void print_pair(platform::Platform& p, const char* prefix, double re, double im,
                 double freq_factor) {
-  const double m = std::sqrt(re * re + im * im);
+  const double m = magnitude(re, im);
   const double freq = m / freq_factor;
   print_in_zones(p, {" sre", "+-sim", "freq", "per", "dmp"});
   if (*prefix != '\0')

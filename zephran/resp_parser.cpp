@@ -5,13 +5,13 @@
 #include <limits>
 
 #include "platform/console.h"
-#include "platform/files.h"
+#include "platform/text.h"
 
 namespace zephran {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+using platform::is_blank;
 
 /// The line from a 1-based character position on, at most length characters
 /// ("" when the line is shorter).
@@ -84,14 +84,10 @@ struct TextRule {
 };
 constexpr std::size_t to_end = std::string::npos;
 const TextRule text_rules[] = {
-    {"B050F03", 25, to_end, &ParsedResp::station},
-    {"B050F16", 25, to_end, &ParsedResp::network},
-    {"B052F03", 25, to_end, &ParsedResp::location},
-    {"B052F04", 25, to_end, &ParsedResp::channel},
-    {"B053F03", 51, 3, &ParsedResp::response_type},
-    {"B054F03", 51, 3, &ParsedResp::response_type},
-    {"B053F05", 51, to_end, &ParsedResp::in_units},
-    {"B053F06", 51, to_end, &ParsedResp::out_units},
+    {"B050F03", 25, to_end, &ParsedResp::station},  {"B050F16", 25, to_end, &ParsedResp::network},
+    {"B052F03", 25, to_end, &ParsedResp::location}, {"B052F04", 25, to_end, &ParsedResp::channel},
+    {"B053F03", 51, 3, &ParsedResp::response_type}, {"B054F03", 51, 3, &ParsedResp::response_type},
+    {"B053F05", 51, to_end, &ParsedResp::in_units}, {"B053F06", 51, to_end, &ParsedResp::out_units},
 };
 
 /// Reals from character 51.
@@ -149,8 +145,7 @@ bool read_whole(const WholeRule& rule, const std::string& line, int& value, std:
   return true;
 }
 
-bool read_root(const RootRule& rule, const std::string& line, RespRoot& root,
-               std::string& error) {
+bool read_root(const RootRule& rule, const std::string& line, RespRoot& root, std::string& error) {
   const std::string rest = from_column(line, 12);
   const std::string name(rule.name);
   FieldNumber index, re, im;
@@ -164,8 +159,7 @@ bool read_root(const RootRule& rule, const std::string& line, RespRoot& root,
   }
   if (!read_field_number(index.rest, "real part of " + name + " " + index.written, "", re, error))
     return false;
-  if (!read_field_number(re.rest, "imaginary part of " + name + " " + index.written, "", im,
-                         error))
+  if (!read_field_number(re.rest, "imaginary part of " + name + " " + index.written, "", im, error))
     return false;
   root.index = static_cast<int>(k);
   root.re = re.value;
@@ -183,8 +177,8 @@ bool holds_only_blanks(const std::vector<std::string>& lines, std::size_t first)
 } // namespace
 
 std::vector<std::string> resp_lines(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF")
-    text.remove_prefix(3); // a byte-order mark is no part of the first line
+  if (text.substr(0, platform::byte_order_mark.size()) == platform::byte_order_mark)
+    text.remove_prefix(platform::byte_order_mark.size()); // no part of the first line
   return platform::split_lines(std::string(text));
 }
 

@@ -75,8 +75,8 @@ struct ParsedResp {
 
 /// Why the lines cannot be read as a response.
 struct RespError {
-  int line = 0;      ///< the line (from 1) at fault; 0: the text as a whole
-  std::string what;  ///< what is wrong, without a full stop ("the file is empty")
+  int line = 0;     ///< the line (from 1) at fault; 0: the text as a whole
+  std::string what; ///< what is wrong, without a full stop ("the file is empty")
   /// False when the line is no RESP text at all (a control character, too
   /// long): such a line is not shown.
   bool line_is_text = true;

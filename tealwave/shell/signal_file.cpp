@@ -1,9 +1,10 @@
 #include "tealwave/shell/signal_file.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <utility>
 
+#include "platform/console.h"
 #include "platform/files.h"
 #include "tealwave/shell/panels.h"
 
@@ -18,8 +19,8 @@ constexpr const char* input_mask = "data\\*.sig";
 /// The separator of the paths select_file returns.
 constexpr char path_separator = '/';
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+using platform::is_blank;
+using platform::is_line_end;
 
 /// An item as it can be shown in a message: printable ASCII only, shortened.
 std::string shown_item(const std::string& item) {
@@ -95,6 +96,13 @@ std::string item_place(const std::string& text, int index) {
          std::to_string(line_of_number_item(text, index)) + ")";
 }
 
+/// Why a file of this many bytes is not read as a signal.
+std::string too_long_text(std::uintmax_t size) {
+  return "it is " + std::to_string(size) +
+         " bytes long, far more than a signal file of 256 numbers needs (at most " +
+         std::to_string(largest_signal_file) + " bytes are read)";
+}
+
 /// A message box with an OK button over the filter row.
 void show_message(State& s, const std::string& message) {
   s.platform.message_box(message + "|OK", s.time_centre - 40, s.filter_middle - 20);
@@ -102,9 +110,9 @@ void show_message(State& s, const std::string& message) {
 
 /// Reads and parses a signal file; false with the reason when it cannot be used.
 bool load_signal_file(State& s, const std::string& path, SignalText& out, std::string& error) {
-  const platform::FileResult file = s.platform.read_file(path);
+  const platform::FileResult file = s.platform.read_file(path, largest_signal_file);
   if (!file.ok) {
-    error = file.error;
+    error = file.fault == platform::FileFault::too_large ? too_long_text(file.size) : file.error;
     return false;
   }
   return parse_signal_text(file.text, out, error);
@@ -134,9 +142,7 @@ std::string derive_reference_path(const std::string& input_path) {
 
 bool parse_signal_text(const std::string& text, SignalText& out, std::string& error) {
   if (text.size() > largest_signal_file) {
-    error = "it is " + std::to_string(text.size()) +
-            " bytes long, far more than a signal file of 256 numbers needs (at most " +
-            std::to_string(largest_signal_file) + " bytes are read)";
+    error = too_long_text(text.size());
     return false;
   }
   platform::TextItemReader reader(text);
@@ -176,20 +182,7 @@ bool parse_signal_text(const std::string& text, SignalText& out, std::string& er
   return true;
 }
 
-std::string written_sample_text(double value) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.3f", value);
-  std::string text(buffer);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0')
-      text.pop_back();
-    if (text.back() == '.')
-      text.pop_back();
-  }
-  if (text == "-0")
-    text = "0";
-  return text;
-}
+std::string written_sample_text(double value) { return platform::trimmed_fixed_text(value, 3); }
 
 bool read_input_file(State& s) {
   auto& p = s.platform;

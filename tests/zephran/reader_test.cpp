@@ -122,6 +122,75 @@ TEST(Reader, FieldsComeFromTheirColumns) {
   EXPECT_EQ(r.response_type, " D");
 }
 
+TEST(Parser, ReadsOneResponseAfterAnotherWithoutARecord) {
+  testing::FirstStage first;
+  first.zeros = {{0, 0}};
+  first.poles = {{-1, 2}, {-1, -2}};
+  testing::FirstStage second;
+  second.type = "B [Analog (Hz)]";
+  second.a0 = 7;
+  second.poles = {{-3, 0}};
+  const std::string one = testing::resp_text(first);
+  const std::vector<std::string> lines =
+      resp_lines("\xEF\xBB\xBF" + one + "#\tsecond channel\n" + testing::resp_text(second));
+  EXPECT_EQ(lines.front(), "#\t\t<< test response >>"); // the byte-order mark is dropped
+
+  const RespParse a = parse_resp(lines);
+  ASSERT_FALSE(a.error);
+  const std::size_t first_length = testing::lines_of(one).size();
+  EXPECT_EQ(a.end, first_length); // just after its B058F06 line
+  EXPECT_TRUE(a.resp.stage_ended());
+  EXPECT_EQ(a.resp.response_type.value, " A ");
+  EXPECT_EQ(a.resp.station.value, " TEST");
+  ASSERT_EQ(a.resp.poles.size(), 2u);
+  EXPECT_EQ(a.resp.poles[1].index, 1);
+  EXPECT_EQ(a.resp.poles[1].im, -2);
+  EXPECT_EQ(a.resp.poles[1].line, 14);
+  EXPECT_EQ(a.resp.a0.line, 8);
+  EXPECT_FALSE(a.resp.channel.present());
+
+  const RespParse b = parse_resp(lines, a.end);
+  ASSERT_FALSE(b.error);
+  EXPECT_EQ(b.end, lines.size());
+  EXPECT_EQ(b.resp.a0.value, 7);
+  EXPECT_EQ(b.resp.a0.line, static_cast<int>(first_length) + 9); // counted from the text's start
+  EXPECT_EQ(b.resp.response_type.value, " B ");
+  EXPECT_TRUE(b.resp.zeros.empty());
+  ASSERT_EQ(b.resp.poles.size(), 1u);
+  EXPECT_EQ(b.resp.poles[0].re, -3);
+
+  // Past the last response only blanks remain; a faulty line stops the reading at it.
+  const RespParse after = parse_resp(lines, b.end);
+  ASSERT_TRUE(after.error);
+  EXPECT_EQ(after.error->line, 0);
+  std::vector<std::string> faulty = lines;
+  faulty[3] = "B053F03\x01";
+  const RespParse stopped = parse_resp(faulty);
+  ASSERT_TRUE(stopped.error);
+  EXPECT_EQ(stopped.error->line, 4);
+  EXPECT_FALSE(stopped.error->line_is_text);
+  EXPECT_EQ(stopped.end, 3u); // lines 1 to 3 are shown, not the faulty one
+}
+
+TEST(Parser, TheRecordKeepsWhatAFileDoesNotGive) {
+  Record r;
+  r.a0 = 5;
+  r.station = "old";
+  r.zero_re[3] = 9;
+  r.zero_line[3] = 40;
+  ParsedResp parsed;
+  parsed.a0 = {2, 1};
+  parsed.zeros.push_back({0, -1, 0.5, 7});
+  merge_parsed_file(parsed, r);
+  EXPECT_EQ(r.a0, 2);
+  EXPECT_EQ(r.station, "old");
+  EXPECT_EQ(r.zero_re[1], -1);
+  EXPECT_EQ(r.zero_im[1], 0.5);
+  EXPECT_EQ(r.zero_line[1], 7);
+  EXPECT_EQ(r.zero_re[3], 9);   // the entry stays
+  EXPECT_EQ(r.zero_line[3], 0); // but no line of this file gave it
+}
+
 struct ReadResult {
   Record record;
   std::vector<std::string> console;
