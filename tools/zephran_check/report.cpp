@@ -6,19 +6,24 @@
 namespace zephran_check {
 namespace {
 
-std::string g(double v) {
-  if (!std::isfinite(v)) return "-";
+enum class Digits { six, deviation, all };
+
+/// The text of v with six significant digits, as a signed deviation with
+/// three, or with all 17; missing when v is NaN or infinite.
+std::string number_or(double v, Digits digits, const char* missing) {
+  if (!std::isfinite(v)) return missing;
   char b[32];
-  std::snprintf(b, sizeof b, "%.6g", v);
+  switch (digits) {
+  case Digits::six: std::snprintf(b, sizeof b, "%.6g", v); break;
+  case Digits::deviation: std::snprintf(b, sizeof b, "%+.2e", v); break;
+  case Digits::all: std::snprintf(b, sizeof b, "%.17g", v); break;
+  }
   return b;
 }
 
-std::string deviation(double v) {
-  if (!std::isfinite(v)) return "-";
-  char b[32];
-  std::snprintf(b, sizeof b, "%+.2e", v);
-  return b;
-}
+std::string g(double v) { return number_or(v, Digits::six, "-"); }
+std::string deviation(double v) { return number_or(v, Digits::deviation, "-"); }
+std::string csv_number(double v) { return number_or(v, Digits::all, ""); }
 
 std::string high_pass(const ChannelReport& r) {
   if (!r.has_high_pass) return "-";
@@ -53,13 +58,6 @@ std::string csv_field(const std::string& s) {
     out += c;
   }
   return out + "\"";
-}
-
-std::string csv_number(double v) {
-  if (!std::isfinite(v)) return "";
-  char b[32];
-  std::snprintf(b, sizeof b, "%.17g", v);
-  return b;
 }
 
 std::string findings_text(const ChannelReport& r) {
@@ -156,12 +154,7 @@ std::string json_string(const std::string& s) {
   return out + "\"";
 }
 
-std::string json_number(double v) {
-  if (!std::isfinite(v)) return "null";
-  char b[32];
-  std::snprintf(b, sizeof b, "%.17g", v);
-  return b;
-}
+std::string json_number(double v) { return number_or(v, Digits::all, "null"); }
 
 std::string json_object(const ChannelReport& r) {
   const bool c = r.checkable;
