@@ -17,26 +17,31 @@
 namespace {
 
 void require(bool condition) {
-  if (!condition) __builtin_trap();
+  if (!condition)
+    __builtin_trap();
 }
 
 void finite_stage(const metadata::Stage& s) {
   require(std::isfinite(s.normalization_factor) && std::isfinite(s.normalization_frequency));
   require(std::isfinite(s.gain) && std::isfinite(s.gain_frequency));
   for (const auto* roots : {&s.zeros, &s.poles}) {
-    for (const metadata::Root& r : *roots) require(std::isfinite(r.re) && std::isfinite(r.im));
+    for (const metadata::Root& r : *roots)
+      require(std::isfinite(r.re) && std::isfinite(r.im));
   }
 }
 
 void same_after_writing(const metadata::ChannelEpoch& c) {
   const metadata::Stage* s = c.sensor_stage();
-  if (s == nullptr || s->zeros.size() > 99 || s->poles.size() > 99) return;
+  if (s == nullptr || s->zeros.size() > 99 || s->poles.size() > 99)
+    return;
   const auto lines = metadata::sensor_stage_resp_lines(c);
-  if (lines.empty()) return;
+  if (lines.empty())
+    return;
   for (const std::string& l : lines) {
     // Codes and units with control characters cannot be RESP text; the
     // numbers must still read back.
-    if (!zephran::line_defect(l).empty()) return;
+    if (!zephran::line_defect(l).empty())
+      return;
   }
   const zephran::RespParse parse = zephran::parse_resp(lines);
   require(!parse.error.has_value());
@@ -60,16 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t delivered = 0;
   auto sink = [&](metadata::ChannelEpoch& c) {
     ++delivered;
-    for (const metadata::Stage& s : c.stages) finite_stage(s);
+    for (const metadata::Stage& s : c.stages)
+      finite_stage(s);
     require(std::isfinite(c.sensitivity.value) && std::isfinite(c.sensitivity.frequency));
-    for (const std::string& f : c.faults) require(f.rfind("line ", 0) == 0);
+    for (const std::string& f : c.faults)
+      require(f.rfind("line ", 0) == 0);
     const zephran_check::ChannelReport r = zephran_check::check_channel(c, "input", 1e-3);
     require(r.checkable || !r.findings.empty());
     same_after_writing(c);
   };
-  const metadata::ReadResult result = metadata::looks_like_resp(text) && text.find('<') == std::string_view::npos
-                                          ? metadata::read_resp_buffer(text, "input", sink)
-                                          : metadata::read_stationxml_buffer(text, "input", sink);
+  const metadata::ReadResult result =
+      metadata::looks_like_resp(text) && text.find('<') == std::string_view::npos
+          ? metadata::read_resp_buffer(text, "input", sink)
+          : metadata::read_stationxml_buffer(text, "input", sink);
   require(result.channels == delivered);
   require(result.ok || result.message.rfind("input", 0) == 0);
   return 0;

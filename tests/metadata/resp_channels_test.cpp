@@ -28,7 +28,8 @@ std::vector<ChannelEpoch> read_text(const std::string& text, ReadResult& r) {
 bool shared_present() { return std::filesystem::exists(std::string(TZ_SHARED_DATA) + "/resp"); }
 
 TEST(RespChannels, EveryBlockOfAMultiChannelFile) {
-  if (!shared_present()) GTEST_SKIP() << "shared RESP files absent";
+  if (!shared_present())
+    GTEST_SKIP() << "shared RESP files absent";
   ReadResult r;
   const auto channels = read_file("RESP.ANMO.IU._.BH_", r);
   ASSERT_TRUE(r.ok) << r.message;
@@ -36,7 +37,8 @@ TEST(RespChannels, EveryBlockOfAMultiChannelFile) {
   const std::vector<std::string> ids = {"IU.ANMO.00.BH1", "IU.ANMO.00.BH2", "IU.ANMO.00.BHZ",
                                         "IU.ANMO.10.BH1", "IU.ANMO.10.BH1", "IU.ANMO.10.BH2",
                                         "IU.ANMO.10.BH2", "IU.ANMO.10.BHZ", "IU.ANMO.10.BHZ"};
-  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(channels[i].id(), ids[i]);
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    EXPECT_EQ(channels[i].id(), ids[i]);
   EXPECT_EQ(channels[3].start_date, "2004,219,16:00:00");
   EXPECT_EQ(channels[3].end_date, "2007,150,19:50:00");
   const auto& s = *channels[3].sensor_stage();
@@ -54,7 +56,8 @@ TEST(RespChannels, EveryBlockOfAMultiChannelFile) {
 }
 
 TEST(RespChannels, LineEndingsTypesAndStageZero) {
-  if (!shared_present()) GTEST_SKIP() << "shared RESP files absent";
+  if (!shared_present())
+    GTEST_SKIP() << "shared RESP files absent";
   ReadResult r;
   // The three line-ending forms of one file give the same channel.
   for (const char* name :
@@ -89,22 +92,21 @@ TEST(RespChannels, LineEndingsTypesAndStageZero) {
 }
 
 TEST(RespChannels, RootsPlacedByIndexAndFaultsKept) {
-  const std::string text =
-      "B050F03     Station:     ABC\n"
-      "B052F03     Location:    \n"
-      "B052F04     Channel:     BHZ\n"
-      "B053F03     Transfer function type:                A [Laplace]\n"
-      "B053F04     Stage sequence number:                 1\n"
-      "B053F07     A0 normalization factor:               x1.0\n"
-      "B053F08     Normalization frequency:               1.0\n"
-      "B053F09     Number of zeroes:                      2\n"
-      "B053F14     Number of poles:                       0\n"
-      "B053F10-13    1  -2.0E+00  0.0E+00  0 0\n"
-      "B053F10-13    0  -1.0E+00  0.0E+00  0 0\n"
-      "B053F10-13    5  -9.0E+00  0.0E+00  0 0\n"
-      "B058F03     Stage sequence number:                 1\n"
-      "B058F04     Sensitivity:                           NaN\n"
-      "B058F05     Frequency of sensitivity:              1.0 HZ\n";
+  const std::string text = "B050F03     Station:     ABC\n"
+                           "B052F03     Location:    \n"
+                           "B052F04     Channel:     BHZ\n"
+                           "B053F03     Transfer function type:                A [Laplace]\n"
+                           "B053F04     Stage sequence number:                 1\n"
+                           "B053F07     A0 normalization factor:               x1.0\n"
+                           "B053F08     Normalization frequency:               1.0\n"
+                           "B053F09     Number of zeroes:                      2\n"
+                           "B053F14     Number of poles:                       0\n"
+                           "B053F10-13    1  -2.0E+00  0.0E+00  0 0\n"
+                           "B053F10-13    0  -1.0E+00  0.0E+00  0 0\n"
+                           "B053F10-13    5  -9.0E+00  0.0E+00  0 0\n"
+                           "B058F03     Stage sequence number:                 1\n"
+                           "B058F04     Sensitivity:                           NaN\n"
+                           "B058F05     Frequency of sensitivity:              1.0 HZ\n";
   ReadResult r;
   const auto c = read_text(text, r);
   ASSERT_TRUE(r.ok) << r.message;

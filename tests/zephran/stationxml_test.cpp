@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 
 const fs::path shared_xml = fs::path(TZ_SHARED_DATA) / "stationxml";
 
-#define REQUIRE_SHARED_XML()                                                                   \
-  if (!fs::exists(shared_xml)) {                                                               \
-    GTEST_SKIP() << "shared StationXML files absent";                                          \
+#define REQUIRE_SHARED_XML()                                                                       \
+  if (!fs::exists(shared_xml)) {                                                                   \
+    GTEST_SKIP() << "shared StationXML files absent";                                              \
   }
 
 /// The console from the parameters on, with the file's path taken out of the
@@ -31,7 +31,8 @@ std::vector<std::string> after_echo(const RunResult& run, const std::string& nam
   std::vector<std::string> out(run.console.begin() + std::max(from, 0), run.console.end());
   for (std::string& line : out) {
     const std::size_t at = line.find(name);
-    if (at != std::string::npos) line.replace(at, name.size(), "FILE");
+    if (at != std::string::npos)
+      line.replace(at, name.size(), "FILE");
   }
   return out;
 }
@@ -57,7 +58,8 @@ TEST(StationXmlInZephran, RunEqualsTheRunOfItsRespTwin) {
     auto graph = [](const RunResult& r) {
       std::vector<std::string> calls;
       for (const std::string& c : r.transcript) {
-        if (c.rfind("draw_", 0) == 0) calls.push_back(c);
+        if (c.rfind("draw_", 0) == 0)
+          calls.push_back(c);
       }
       return calls;
     };
@@ -87,10 +89,12 @@ TEST(StationXmlInZephran, SeveralChannelEpochsAreListedAndOneIsChosen) {
   EXPECT_GE(run.find(" 5)  IU.ANMO.10.BH1  2014-08-12T00:00:00 to 2599-12-31T23:59:59  "
                      "T120 post hole, quiet"),
             0);
-  EXPECT_TRUE(run.called("console_print \" Number of the channel epoch to evaluate (<cr> for 1): \""))
+  EXPECT_TRUE(
+      run.called("console_print \" Number of the channel epoch to evaluate (<cr> for 1): \""))
       << "question missing";
   int refused = 0;
-  for (const std::string& c : run.transcript) refused += c == "console_print \" ? \"";
+  for (const std::string& c : run.transcript)
+    refused += c == "console_print \" ? \"";
   EXPECT_GE(refused, 3);
   EXPECT_GE(run.find(" Channel epoch IU.ANMO.10.BH1  2014-08-12T00:00:00 to "
                      "2599-12-31T23:59:59, stage 1 as RESP lines:"),
@@ -110,7 +114,8 @@ TEST(StationXmlInZephran, UnusableEpochsAreListedWithTheirReason) {
                        "2011-11-17T17:05:00.000000Z  Quanterra 330 Linear Phase Composite  -- no "
                        "response stages, cannot be evaluated"),
               0);
-    EXPECT_FALSE(run.called("console_print \" Number of the channel epoch to evaluate (<cr> for 2): \""));
+    EXPECT_FALSE(
+        run.called("console_print \" Number of the channel epoch to evaluate (<cr> for 2): \""));
     EXPECT_GE(run.find(" a0,fnorm,nz,np:  1  0.1  0  0 "), 0);
   }
   {

@@ -14,8 +14,8 @@ using metadata::ChannelEpoch;
 using metadata::Root;
 using metadata::Stage;
 using metadata::StageKind;
-using zephran_check::check_channel;
 using zephran_check::ChannelReport;
+using zephran_check::check_channel;
 using zephran_check::Level;
 
 /// A velocity sensor: two zeros at 0, a pole pair at 1/120 Hz with 0.707
@@ -32,13 +32,15 @@ ChannelEpoch velocity_channel() {
   s.output.name = "V";
   const double w0 = 2 * M_PI / 120, h = 0.707;
   s.zeros = {{0, 0}, {0, 0}};
-  s.poles = {{-h * w0, w0 * std::sqrt(1 - h * h)}, {-h * w0, -w0 * std::sqrt(1 - h * h)}, {-100, 0}};
+  s.poles = {
+      {-h * w0, w0 * std::sqrt(1 - h * h)}, {-h * w0, -w0 * std::sqrt(1 - h * h)}, {-100, 0}};
   s.normalization_frequency = 1;
   s.has_normalization = true;
   // |H(2 pi i)|: |s|^2 / (|s - p1| |s - p2| |s - p3|).
   const double w = 2 * M_PI;
   double den = 1;
-  for (const Root& p : s.poles) den *= std::hypot(p.re, w - p.im);
+  for (const Root& p : s.poles)
+    den *= std::hypot(p.re, w - p.im);
   s.normalization_factor = den / (w * w);
   s.has_gain = true;
   s.gain = 1500;
@@ -63,7 +65,8 @@ ChannelEpoch velocity_channel() {
 
 std::vector<std::string> codes(const ChannelReport& r) {
   std::vector<std::string> out;
-  for (const auto& f : r.findings) out.push_back(f.code);
+  for (const auto& f : r.findings)
+    out.push_back(f.code);
   return out;
 }
 
@@ -89,31 +92,56 @@ TEST(CheckRules, EachRuleGivesItsFinding) {
   };
   const std::vector<Case> cases = {
       // Mirrored to the right, a real pole keeps the magnitude: A0 stays right.
-      {"pole right", [](ChannelEpoch& c) { c.stages[0].poles[2].re = 100; },
-       {"pole-right-half-plane"}, Level::error},
-      {"pole on axis", [](ChannelEpoch& c) { c.stages[0].poles[2].re = 0; },
-       {"pole-on-imaginary-axis", "a0-off"}, Level::error},
-      {"zero right", [](ChannelEpoch& c) { c.stages[0].zeros.push_back({5, 0}); },
-       {"zero-right-half-plane", "a0-off"}, Level::note},
-      {"unpaired", [](ChannelEpoch& c) { c.stages[0].poles[1].im = 3; }, {"unpaired-root"},
+      {"pole right",
+       [](ChannelEpoch& c) { c.stages[0].poles[2].re = 100; },
+       {"pole-right-half-plane"},
+       Level::error},
+      {"pole on axis",
+       [](ChannelEpoch& c) { c.stages[0].poles[2].re = 0; },
+       {"pole-on-imaginary-axis", "a0-off"},
+       Level::error},
+      {"zero right",
+       [](ChannelEpoch& c) {
+         c.stages[0].zeros.push_back({5, 0});
+       },
+       {"zero-right-half-plane", "a0-off"},
+       Level::note},
+      {"unpaired",
+       [](ChannelEpoch& c) { c.stages[0].poles[1].im = 3; },
+       {"unpaired-root"},
        Level::error},
       {"conjugate not next to it",
        [](ChannelEpoch& c) { std::swap(c.stages[0].poles[1], c.stages[0].poles[2]); },
-       {"unpaired-root"}, Level::error},
-      {"0 Hz and origin zero", [](ChannelEpoch& c) { c.stages[0].normalization_frequency = 0; },
-       {"zero-hz-origin-zero"}, Level::error},
-      {"A0 off 0.2 %", [](ChannelEpoch& c) { c.stages[0].normalization_factor *= 1.002; },
-       {"a0-off"}, Level::error},
-      {"sensitivity off", [](ChannelEpoch& c) { c.sensitivity.value *= 1.01; },
-       {"sensitivity-vs-gains"}, Level::error},
-      {"input units", [](ChannelEpoch& c) { c.sensitivity.input.name = "M/S**2"; },
-       {"sensitivity-units"}, Level::error},
-      {"output units", [](ChannelEpoch& c) { c.sensitivity.output.name = "M/S"; },
-       {"sensitivity-units"}, Level::error},
-      {"unreadable", [](ChannelEpoch& c) { c.faults.push_back("line 9: <Value> \"x\" is not a number"); },
-       {"unreadable-value"}, Level::error},
-      {"polynomial", [](ChannelEpoch& c) { c.stages[0].kind = StageKind::polynomial; },
-       {"not-laplace"}, Level::note},
+       {"unpaired-root"},
+       Level::error},
+      {"0 Hz and origin zero",
+       [](ChannelEpoch& c) { c.stages[0].normalization_frequency = 0; },
+       {"zero-hz-origin-zero"},
+       Level::error},
+      {"A0 off 0.2 %",
+       [](ChannelEpoch& c) { c.stages[0].normalization_factor *= 1.002; },
+       {"a0-off"},
+       Level::error},
+      {"sensitivity off",
+       [](ChannelEpoch& c) { c.sensitivity.value *= 1.01; },
+       {"sensitivity-vs-gains"},
+       Level::error},
+      {"input units",
+       [](ChannelEpoch& c) { c.sensitivity.input.name = "M/S**2"; },
+       {"sensitivity-units"},
+       Level::error},
+      {"output units",
+       [](ChannelEpoch& c) { c.sensitivity.output.name = "M/S"; },
+       {"sensitivity-units"},
+       Level::error},
+      {"unreadable",
+       [](ChannelEpoch& c) { c.faults.push_back("line 9: <Value> \"x\" is not a number"); },
+       {"unreadable-value"},
+       Level::error},
+      {"polynomial",
+       [](ChannelEpoch& c) { c.stages[0].kind = StageKind::polynomial; },
+       {"not-laplace"},
+       Level::note},
       {"no stages", [](ChannelEpoch& c) { c.stages.clear(); }, {"not-laplace"}, Level::note},
   };
   for (const Case& k : cases) {

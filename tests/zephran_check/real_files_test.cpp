@@ -35,7 +35,8 @@ bool shared_present() {
 }
 
 TEST(CheckRealFiles, ExactA0AgreesWithNumPyOnEveryCheckableChannel) {
-  if (!shared_present()) GTEST_SKIP() << "shared data absent";
+  if (!shared_present())
+    GTEST_SKIP() << "shared data absent";
   std::ifstream table(std::string(TZ_TEST_DATA) + "/metadata/a0_reference.csv");
   ASSERT_TRUE(table) << "reference table missing";
   std::string line;
@@ -49,7 +50,8 @@ TEST(CheckRealFiles, ExactA0AgreesWithNumPyOnEveryCheckableChannel) {
     std::getline(s, index, ',');
     std::getline(s, id, ',');
     std::getline(s, value, ',');
-    if (!reports.count(file)) reports[file] = check_file(file);
+    if (!reports.count(file))
+      reports[file] = check_file(file);
     const auto& channels = reports[file];
     const std::size_t i = std::stoul(index);
     ASSERT_LT(i, channels.size()) << line;
@@ -60,7 +62,8 @@ TEST(CheckRealFiles, ExactA0AgreesWithNumPyOnEveryCheckableChannel) {
     // are not evaluated by Zephran; the check says so instead.
     if (r.findings.size() > 0 && std::isnan(r.a0_exact)) {
       bool unpaired = false;
-      for (const auto& f : r.findings) unpaired = unpaired || f.code == "unpaired-root";
+      for (const auto& f : r.findings)
+        unpaired = unpaired || f.code == "unpaired-root";
       EXPECT_TRUE(unpaired) << line;
       continue;
     }
@@ -73,7 +76,8 @@ TEST(CheckRealFiles, ExactA0AgreesWithNumPyOnEveryCheckableChannel) {
 }
 
 TEST(CheckRealFiles, A0DeviationsOfTheDataReadme) {
-  if (!shared_present()) GTEST_SKIP() << "shared data absent";
+  if (!shared_present())
+    GTEST_SKIP() << "shared data absent";
   struct Case {
     std::string file;
     std::size_t index;
@@ -103,11 +107,13 @@ TEST(CheckRealFiles, A0DeviationsOfTheDataReadme) {
   // The rest of IU_ANMO_BH lies "within 3e-06" as the README rounds it
   // (00.BH2 is at -3.13e-06).
   const auto anmo = check_file("stationxml/IU_ANMO_BH.xml");
-  for (std::size_t i : {1u, 2u, 4u, 6u, 8u}) EXPECT_LT(std::fabs(anmo[i].a0_deviation), 3.5e-6) << i;
+  for (std::size_t i : {1u, 2u, 4u, 6u, 8u})
+    EXPECT_LT(std::fabs(anmo[i].a0_deviation), 3.5e-6) << i;
 }
 
 TEST(CheckRealFiles, FindingsOfEveryChannel) {
-  if (!shared_present()) GTEST_SKIP() << "shared data absent";
+  if (!shared_present())
+    GTEST_SKIP() << "shared data absent";
   using Codes = std::vector<std::string>;
   const std::map<std::string, std::vector<Codes>> expected = {
       {"stationxml/AU.MEEK.xml", {{}}},
@@ -115,7 +121,8 @@ TEST(CheckRealFiles, FindingsOfEveryChannel) {
       {"stationxml/G_CAN__LHZ.xml", {{}}},
       {"stationxml/IRIS_single_channel_with_response.xml", {{"a0-off"}}},
       {"stationxml/IU_ANMO_00_BHZ.xml", {{}}},
-      {"stationxml/IU_ANMO_BH.xml", {{"a0-off"}, {}, {}, {"a0-off"}, {}, {"a0-off"}, {}, {"a0-off"}, {}}},
+      {"stationxml/IU_ANMO_BH.xml",
+       {{"a0-off"}, {}, {}, {"a0-off"}, {}, {"a0-off"}, {}, {"a0-off"}, {}}},
       {"stationxml/IU_ULN_00_LH1.xml", {{}}},
       {"stationxml/TM.SKLT.__.BHZ_faulty_response.xml", {{"sensitivity-vs-gains"}}},
       {"stationxml/empty_channel.xml", {{"not-laplace"}}},
@@ -127,8 +134,8 @@ TEST(CheckRealFiles, FindingsOfEveryChannel) {
         {"sensitivity-units", "sensitivity-units", "unpaired-root"},
         {"not-laplace"},
         {"not-laplace"},
-        {"pole-right-half-plane", "pole-right-half-plane", "sensitivity-units",
-         "sensitivity-units", "unpaired-root"},
+        {"pole-right-half-plane", "pole-right-half-plane", "sensitivity-units", "sensitivity-units",
+         "unpaired-root"},
         {"not-laplace"}}},
       {"stationxml/hydrophone_response_PA.xml", {{}}},
       {"stationxml/only_soh.xml", {{"not-laplace"}, {}}},
@@ -158,7 +165,8 @@ TEST(CheckRealFiles, FindingsOfEveryChannel) {
     ASSERT_EQ(reports.size(), channels.size()) << file;
     for (std::size_t i = 0; i < reports.size(); ++i) {
       Codes got;
-      for (const auto& f : reports[i].findings) got.push_back(f.code);
+      for (const auto& f : reports[i].findings)
+        got.push_back(f.code);
       EXPECT_EQ(got, channels[i]) << file << " channel " << i << " " << reports[i].id;
     }
   }
@@ -166,14 +174,16 @@ TEST(CheckRealFiles, FindingsOfEveryChannel) {
   for (const char* folder : {"stationxml", "resp"}) {
     for (const auto& e : std::filesystem::directory_iterator(data + "/" + folder)) {
       const std::string name = e.path().filename().string();
-      if (name == "README.md") continue;
+      if (name == "README.md")
+        continue;
       EXPECT_TRUE(expected.count(std::string(folder) + "/" + name)) << name;
     }
   }
 }
 
 TEST(CheckRealFiles, GainAndHighPassOfAChannelWithTwoFrequencies) {
-  if (!shared_present()) GTEST_SKIP() << "shared data absent";
+  if (!shared_present())
+    GTEST_SKIP() << "shared data absent";
   // IU.ANMO.10: normalized at 0.1 Hz, gain stated at 0.02 Hz.
   const auto r = check_file("resp/RESP.ANMO.IU._.BH_")[3];
   EXPECT_EQ(r.gain, 20000);

@@ -28,15 +28,19 @@ const std::string data = TZ_SHARED_DATA;
 class CheckRun : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!fs::exists(data + "/stationxml")) GTEST_SKIP() << "shared data absent";
+    if (!fs::exists(data + "/stationxml"))
+      GTEST_SKIP() << "shared data absent";
     dir_ = fs::temp_directory_path() / ("zephran_check_run_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "inventory" / "deeper");
   }
   void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
+    if (!dir_.empty())
+      fs::remove_all(dir_);
   }
-  void copy(const std::string& shared, const fs::path& to) { fs::copy_file(data + "/" + shared, to); }
+  void copy(const std::string& shared, const fs::path& to) {
+    fs::copy_file(data + "/" + shared, to);
+  }
   void write(const fs::path& to, const std::string& text) { std::ofstream(to) << text; }
 
   struct Outcome {
@@ -149,7 +153,8 @@ TEST_F(CheckRun, WrittenRespFilesAreReadByZephranWithTheSameValues) {
   std::ifstream in(bhz, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::vector<std::string> lines = zephran::resp_lines(text);
-  for (const std::string& line : lines) EXPECT_EQ(zephran::line_defect(line), "") << line;
+  for (const std::string& line : lines)
+    EXPECT_EQ(zephran::line_defect(line), "") << line;
   const zephran::RespParse parse = zephran::parse_resp(lines);
   ASSERT_FALSE(parse.error) << parse.error->what;
   EXPECT_TRUE(parse.resp.stage_ended());
