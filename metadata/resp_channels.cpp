@@ -1,8 +1,8 @@
 #include "metadata/resp_channels.h"
 
 #include <fstream>
-#include <iterator>
 #include <optional>
+#include <vector>
 
 #include "metadata/numbers.h"
 
@@ -283,12 +283,17 @@ private:
     (is_value ? s.gain : s.gain_frequency) = v;
   }
 
-  void fail(std::string what) {
+  void fail(std::string what) { fail_at(line_, std::move(what)); }
+
+public:
+  /// Stops the reading with what is wrong in line number (from 1).
+  void fail_at(int number, std::string what) {
     result_.ok = false;
-    result_.line = line_;
-    result_.message = name_ + ":" + std::to_string(line_) + ": " + what;
+    result_.line = number;
+    result_.message = name_ + ":" + std::to_string(number) + ": " + what;
   }
 
+private:
   std::string name_;
   const ChannelSink& sink_;
   ReadResult result_;
@@ -316,21 +321,65 @@ bool looks_like_resp(std::string_view head) {
   return false;
 }
 
+namespace {
+
+/// Splits text fed in chunks into lines ended by LF, CRLF or CR and hands
+/// each to the reader; a line longer than max_resp_line stops the reading.
+class LineFeeder {
+public:
+  explicit LineFeeder(RespReader& reader) : reader_(reader) {}
+
+  /// False once reading has stopped.
+  bool feed(std::string_view chunk) {
+    for (std::size_t pos = 0; pos < chunk.size();) {
+      if (after_cr_ && chunk[pos] == '\n')
+        ++pos; // the LF of a CRLF
+      after_cr_ = false;
+      const std::size_t end = chunk.find_first_of("\r\n", pos);
+      const std::size_t stop = end == std::string_view::npos ? chunk.size() : end;
+      line_.append(chunk.substr(pos, stop - pos));
+      if (line_.size() > max_resp_line) {
+        reader_.fail_at(number_ + 1,
+                        "the line is longer than " + std::to_string(max_resp_line) + " characters");
+        return false;
+      }
+      if (end == std::string_view::npos)
+        break;
+      after_cr_ = chunk[end] == '\r';
+      pos = end + 1;
+      if (!take())
+        return false;
+    }
+    return true;
+  }
+
+  /// Hands over a last line without a line end.
+  void finish() {
+    if (!line_.empty())
+      take();
+  }
+
+private:
+  bool take() {
+    const bool going = reader_.line(line_, ++number_);
+    line_.clear();
+    return going;
+  }
+
+  RespReader& reader_;
+  std::string line_;
+  bool after_cr_ = false;
+  int number_ = 0;
+};
+
+} // namespace
+
 ReadResult read_resp_buffer(std::string_view text, const std::string& name,
                             const ChannelSink& sink) {
   RespReader reader(name, sink);
-  std::size_t pos = 0;
-  int number = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos)
-      end = text.size();
-    if (!reader.line(text.substr(pos, end - pos), ++number))
-      return reader.finish();
-    pos = end + 1;
-    if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n')
-      ++pos;
-  }
+  LineFeeder lines(reader);
+  if (lines.feed(text))
+    lines.finish();
   return reader.finish();
 }
 
@@ -342,8 +391,17 @@ ReadResult read_resp_file(const std::string& path, const ChannelSink& sink) {
     r.message = path + ": cannot be opened";
     return r;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return read_resp_buffer(text, path, sink);
+  RespReader reader(path, sink);
+  LineFeeder lines(reader);
+  std::vector<char> buffer(1 << 16);
+  bool going = true;
+  while (going && in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    going = lines.feed(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+  }
+  if (going)
+    lines.finish();
+  return reader.finish();
 }
 
 } // namespace metadata

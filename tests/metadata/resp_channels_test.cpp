@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -128,8 +129,53 @@ TEST(RespChannels, RootsPlacedByIndexAndFaultsKept) {
                              r);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, "t.resp:4: B053F10 index 100000 is beyond 9999");
+  read_text("B050F03     Station:     ABC\r\n" + std::string(metadata::max_resp_line + 1, '#'), r);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "t.resp:2: the line is longer than 65536 characters");
   EXPECT_TRUE(metadata::looks_like_resp("#\n# comment\nB050F03     Station: ABC\n"));
   EXPECT_FALSE(metadata::looks_like_resp("<?xml version=\"1.0\"?>"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RespChannels, AFileReadInChunksGivesTheLinesOfTheWholeText) {
+  // Comment lines up to a CRLF whose CR is the last byte of the first chunk
+  // (65536 bytes), then one channel with a faulty value: its line number
+  // shows that the CRLF counted once.
+  std::string text;
+  int lines = 0;
+  while (text.size() < 65536 - 100) {
+    text += "# padding line\r\n";
+    ++lines;
+  }
+  text += "#" + std::string(65536 - text.size() - 2, '-') + "\r\n";
+  ++lines;
+  ASSERT_EQ(text[65535], '\r');
+  text += "B050F03     Station:     ABC\rB052F04     Channel:     BHZ\n"
+          "B053F03     Transfer function type:                A\r\n"
+          "B053F04     Stage sequence number:                 1\r\n"
+          "B053F07     A0 normalization factor:               bad\r\n";
+  const auto path = std::filesystem::temp_directory_path() / "resp_chunks_test.resp";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+  std::vector<ChannelEpoch> from_file, from_buffer;
+  const ReadResult a =
+      metadata::read_resp_file(path.string(), [&](ChannelEpoch& c) { from_file.push_back(c); });
+  const ReadResult b = metadata::read_resp_buffer(
+      text, path.string(), [&](ChannelEpoch& c) { from_buffer.push_back(c); });
+  std::filesystem::remove(path);
+  ASSERT_TRUE(a.ok && b.ok);
+  ASSERT_EQ(from_file.size(), 1u);
+  ASSERT_EQ(from_buffer.size(), 1u);
+  EXPECT_EQ(from_file[0].id(), ".ABC..BHZ");
+  ASSERT_EQ(from_file[0].faults.size(), 1u);
+  EXPECT_EQ(from_file[0].faults, from_buffer[0].faults);
+  EXPECT_EQ(from_file[0].faults[0].rfind("line " + std::to_string(lines + 5) + ":", 0), 0u)
+      << from_file[0].faults[0];
 }
 
 } // namespace
