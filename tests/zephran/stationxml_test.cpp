@@ -131,6 +131,20 @@ TEST(StationXmlInZephran, UnusableEpochsAreListedWithTheirReason) {
   }
 }
 
+TEST(StationXmlInZephran, PolesAndZerosInHertzAndAPrefixedFile) {
+  REQUIRE_SHARED_XML();
+  WorkDir dir;
+  dir.copy_resp(shared_xml / "G_CAN__LHZ.xml");
+  dir.write("frequencies.lst", "0.01\n");
+  const RunResult run = run_zephran(run_script("G_CAN__LHZ.xml"));
+  ASSERT_EQ(run.status, 0);
+  EXPECT_GE(run.find(" poles and zeros given as common frequencies (Hz)"), 0);
+  EXPECT_GE(run.find("B053F03     Transfer function type:                B [Analog (Hz)]"), 0);
+  // A0 of the file is within 1.4e-6 of the exact value at 0.01 Hz.
+  EXPECT_GE(run.find(" the normalized response at 0.01 Hz is  1"), 0);
+  EXPECT_EQ(lines_of(dir.read("response.lst")).size(), 2u);
+}
+
 TEST(StationXmlInZephran, ABrokenFileEndsTheProgramWithWhereItIsBroken) {
   WorkDir dir;
   dir.write("RESPfiles/broken.xml",
