@@ -13,6 +13,9 @@
 
 #include "tools/zephran_check/check.h"
 #include "tools/zephran_check/run.h"
+#include "zephran/normalization.h"
+#include "zephran/pole_zero.h"
+#include "zephran/resp_reader.h"
 
 namespace {
 
@@ -197,6 +200,40 @@ TEST(CheckRealFiles, GainAndHighPassOfAChannelWithTwoFrequencies) {
   EXPECT_NEAR(r.hp_damping, 0.7071, 0.0001);
   // The asymptotic gain of the high-pass section lies above the gain at fnorm.
   EXPECT_GT(r.asymptotic_gain, r.gain_at_fnorm);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CheckRealFiles, FirstChannelOfEachRespFileHasTheA0OfZephransOwnReading) {
+  if (!shared_present())
+    GTEST_SKIP() << "shared data absent";
+  int compared = 0;
+  for (const auto& e : std::filesystem::directory_iterator(data + "/resp")) {
+    const std::string name = e.path().filename().string();
+    if (name == "README.md")
+      continue;
+    // The program's reading of the file: the first stage up to its B058F06.
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const zephran::RespParse parse = zephran::parse_resp(zephran::resp_lines(text));
+    ASSERT_FALSE(parse.error) << name;
+    zephran::Record rec;
+    zephran::merge_parsed_file(parse.resp, rec);
+    rec.freq_factor =
+        parse.resp.response_type.value.find('A') != std::string::npos ? zephran::two_pi : 1;
+    rec.fnorm = std::fabs(rec.fnorm);
+    rec.fsens = std::fabs(rec.fsens);
+    ASSERT_TRUE(zephran::classify_roots(rec).ok) << name;
+    zephran::compute_normalization(rec);
+    const auto reports = check_file("resp/" + name);
+    ASSERT_FALSE(reports.empty()) << name;
+    EXPECT_EQ(reports[0].a0_exact, rec.a0_exact) << name; // the same double
+    EXPECT_EQ(reports[0].a0_stated, parse.resp.a0.value) << name;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 14);
 }
 
 } // namespace
