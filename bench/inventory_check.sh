@@ -55,6 +55,17 @@ read -r one20 one20_kb one20_cpu <<< "$(best_of "$REPS" "$CHECK" --jobs 1 --csv 
 read -r files1 _ _ <<< "$(best_of "$REPS" "$CHECK" --jobs 1 --csv "$INV/parts")"
 read -r filesn filesn_kb _ <<< "$(best_of "$REPS" "$CHECK" --jobs "$CORES" --csv "$INV/parts")"
 LOAD=$(cut -d' ' -f1 /proc/loadavg)
+# Instructions (callgrind) on the 20 MB file: a count that other load on the
+# machine does not move.
+INSTR_CHECK=0 INSTR_LINT=0
+if command -v valgrind > /dev/null; then
+  instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 > /dev/null |
+      sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+  }
+  INSTR_CHECK=$(instructions "$CHECK" --jobs 1 --csv "$INV/inv20.xml")
+  INSTR_LINT=$(instructions xmllint --stream --noout "$INV/inv20.xml")
+fi
 "$CHECK" --no-progress "$INV/inv200.xml" | tail -1 > "$OUT/inventory_summary.txt"
 
 $PY - "$OUT" << PYEOF
@@ -73,6 +84,8 @@ r["ratio_200"] = r["check_200_s"] / r["xmllint_200_s"]
 r["ratio_20"] = r["check_20_s"] / r["xmllint_20_s"]
 r["cpu_ratio_200"] = r["check_200_cpu_s"] / r["xmllint_200_cpu_s"]
 r["cpu_ratio_20"] = r["check_20_cpu_s"] / r["xmllint_20_cpu_s"]
+r["instructions_check_20"] = $INSTR_CHECK
+r["instructions_xmllint_20"] = $INSTR_LINT
 r["speedup"] = r["files_1_job_s"] / r["files_all_jobs_s"]
 json.dump(r, open(os.path.join(out, "inventory.json"), "w"), indent=1)
 summary = open(os.path.join(out, "inventory_summary.txt")).read().strip()
@@ -86,6 +99,9 @@ lines = [
     f"| xmllint CPU time | {r['xmllint_20_cpu_s']:.2f} s | {r['xmllint_200_cpu_s']:.2f} s | |",
     f"| zephran-check CPU time | {r['check_20_cpu_s']:.2f} s | {r['check_200_cpu_s']:.2f} s | |",
     f"| CPU time / xmllint | **{r['cpu_ratio_20']:.2f} x** | **{r['cpu_ratio_200']:.2f} x** | within 2 x |",
+    (f"| instructions (callgrind) | {r['instructions_check_20'] / r['instructions_xmllint_20']:.2f} x "
+     f"({r['instructions_check_20'] / 1e9:.2f} / {r['instructions_xmllint_20'] / 1e9:.2f} G) | | |"
+     if r["instructions_xmllint_20"] else "| instructions | valgrind missing | | |"),
     f"| zephran-check peak memory | **{r['check_20_peak_mb']:.1f} MB** | **{r['check_200_peak_mb']:.1f} MB** | under 50 MB |",
     "",
     f"Over files (the 200 MB as 60 files): {r['files_1_job_s']:.2f} s with one job, "
