@@ -215,3 +215,23 @@ TEST(CheckOutput, JsonAndCsvOfAllSharedFilesParse) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CheckOutput, TheExampleInventoriesShowWhatTheirReadmeSays) {
+  const std::string examples = std::string(TZ_SOURCE_DIR) + "/examples/stationxml";
+  std::vector<std::string> missing;
+  const auto files = zephran_check::collect_inputs({examples}, missing);
+  ASSERT_EQ(files.size(), 5u);
+  Options o;
+  o.format = Format::csv;
+  std::ostringstream out, err;
+  const auto s = run_check(files, o, out, err);
+  // IU.ANMO 00.BH1 and three 10.BH* epochs, TM.SKLT, OP.AAA BHE; the polynomial stage.
+  EXPECT_EQ(s.with_errors, 6u);
+  EXPECT_EQ(s.not_checkable, 1u);
+  EXPECT_EQ(s.channels, 14u);
+  EXPECT_NE(out.str().find("sensitivity-vs-gains"), std::string::npos);
+}
+
+} // namespace
