@@ -4,7 +4,8 @@
 #   (cd build && cpack)                          writes tealwave-zephran_<version>_<arch>.deb
 #
 # Layout below the prefix:
-#   bin/                          tealwave, zephran, session, tealwave-zephran (launcher)
+#   bin/                          tealwave, zephran, session, tealwave-cut,
+#                                 tealwave-zephran (launcher)
 #   share/applications/          tealwave.desktop, zephran.desktop
 #   share/icons/hicolor/scalable/apps/   tealwave.svg, zephran.svg
 #   share/tealwave-zephran/examples/     a ready working directory (data/, RESPfiles/, ...)
@@ -15,7 +16,7 @@ include(GNUInstallDirs)
 set(TZ_PACKAGE_NAME tealwave-zephran)
 set(TZ_PACKAGE_DATADIR ${CMAKE_INSTALL_DATADIR}/${TZ_PACKAGE_NAME})
 
-install(TARGETS tealwave zephran session RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tealwave zephran session tealwave-cut RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/tealwave-zephran
         DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/tealwave.desktop
@@ -71,7 +72,7 @@ if(TZ_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
-         ", libqt6widgets6, libqt6gui6, libqt6core6, libstdc++6, libc6")
+         ", libqt6widgets6, libqt6gui6, libqt6core6, libmseed2, libstdc++6, libc6")
 endif()
 
 include(CPack)

@@ -75,8 +75,8 @@ bool fault(int rc, std::size_t offset, std::size_t size, std::string& error) {
             " bytes before its end";
   else if (rc == MS_NOTSEED)
     error = offset == 0 ? "it is not a recording (neither miniSEED nor SAC)"
-                        : "its last " + std::to_string(size - offset) + " bytes (from byte " +
-                              std::to_string(offset) + ") are not a miniSEED record";
+                        : "byte " + std::to_string(offset) + " of " + std::to_string(size) +
+                              " does not start a miniSEED record (a broken record)";
   else if (rc == MS_UNKNOWNFORMAT)
     error = at_offset(offset) + " has an unknown encoding" + library_says();
   else

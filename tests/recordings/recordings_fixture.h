@@ -1,0 +1,43 @@
+#pragma once
+// Shared by the recordings tests: the real files and reading them.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "recordings/trace.h"
+
+namespace recordings_test {
+
+namespace fs = std::filesystem;
+
+inline const fs::path waveforms = fs::path(TZ_SHARED_DATA) / "waveforms";
+inline const fs::path test_data = fs::path(TZ_TEST_DATA) / "recordings";
+
+/// The bytes of a file; empty when it cannot be read.
+inline std::string bytes_of(const fs::path& path) {
+  std::string bytes, error;
+  return platform::read_whole_file(path.string(), bytes, error) ? bytes : std::string();
+}
+
+/// Reads a recording from its bytes; the message on failure.
+struct Read {
+  bool ok = false;
+  recordings::Recording recording;
+  std::string error;
+};
+
+inline Read read(const std::string& bytes) {
+  Read r;
+  r.ok = recordings::read_recording(bytes, r.recording, r.error);
+  return r;
+}
+
+} // namespace recordings_test
+
+/// Skips a test when the shared recordings are not beside the checkout.
+#define SKIP_WITHOUT_WAVEFORMS()                                                             \
+  if (!std::filesystem::exists(recordings_test::waveforms / "README.md"))                    \
+  GTEST_SKIP() << "the shared recordings are not beside the checkout: "                      \
+               << recordings_test::waveforms
