@@ -70,9 +70,13 @@ int parse(std::string& bytes, std::size_t offset, Parsed& p, bool data) {
 }
 
 bool fault(int rc, std::size_t offset, std::size_t size, std::string& error) {
+  constexpr std::size_t header_bytes = 48; // the fixed header
   if (rc > 0)
     error = at_offset(offset) + " is truncated: the file ends " + std::to_string(rc) +
             " bytes before its end";
+  else if (rc == MS_NOTSEED && offset > 0 && size - offset < header_bytes)
+    error = at_offset(offset) + " is truncated: " + std::to_string(size - offset) +
+            " bytes are left, fewer than its header needs";
   else if (rc == MS_NOTSEED)
     error = offset == 0 ? "it is not a recording (neither miniSEED nor SAC)"
                         : "byte " + std::to_string(offset) + " of " + std::to_string(size) +
