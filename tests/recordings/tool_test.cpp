@@ -1,0 +1,129 @@
+// The tealwave-cut program as a user runs it: its exit statuses, messages,
+// the file it writes and the files it leaves alone.
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "recordings_fixture.h"
+#include "tealwave/shell/signal_file.h"
+
+namespace {
+
+using namespace recordings_test;
+
+struct ToolRun {
+  int status = -1;
+  std::string out; ///< standard output and error together
+};
+
+class CutTool : public ::testing::Test {
+protected:
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tz-cut-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  /// Runs the program in dir with arguments already quoted for the shell.
+  ToolRun cut(const std::string& args) const {
+    const std::string command = "cd '" + dir.string() + "' && '" + TZ_CUT_BIN + "' " + args + " 2>&1";
+    ToolRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+      return run;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      run.out.append(buffer, got);
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+  }
+  static std::string shared(const char* name) { return "'" + (waveforms / name).string() + "'"; }
+};
+
+TEST_F(CutTool, WritesASignalFileThatTealwaveReads) {
+  SKIP_WITHOUT_WAVEFORMS();
+  const ToolRun run = cut(shared("seism.sac") + " --step 2 --start 1.5");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "data/seism.sig: .CDV..Q from 1981-03-29T10:38:24.959999, 256 samples "
+                     "0.02 s apart\n");
+  tealwave::SignalText back;
+  std::string error;
+  ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "data/seism.sig"), back, error)) << error;
+  ASSERT_EQ(back.text_items.size(), 6u);
+  EXPECT_EQ(back.text_items[0], ".CDV..Q");
+  EXPECT_EQ(back.text_items[2], "interval 0.02 s: every 2nd sample of 0.01 s");
+  EXPECT_EQ(back.text_items[5], "from seism.sac (SAC)");
+  // The output may be named, and the channel given.
+  const ToolRun named = cut(shared("test.mseed") + " -o here.sig --channel NL.HGN.00.BHZ --at-peak");
+  ASSERT_EQ(named.status, 0) << named.out;
+  EXPECT_TRUE(fs::exists(dir / "here.sig"));
+}
+
+TEST_F(CutTool, BadInputsExitWithTwoAndWriteNothing) {
+  SKIP_WITHOUT_WAVEFORMS();
+  std::ofstream(dir / "empty.sac").close();
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "keep.sig") << "earlier contents\n";
+  struct Case {
+    std::string args;
+    std::string message; ///< the message after "tealwave-cut: "
+  };
+  const std::string gaps = (waveforms / "gaps.mseed").string();
+  const Case cases[] = {
+      {shared("not.mseed"), (waveforms / "not.mseed").string() +
+                                ": it is not a recording (neither miniSEED nor SAC)"},
+      {shared("brokenlastrecord.mseed"),
+       (waveforms / "brokenlastrecord.mseed").string() +
+           ": byte 4096 of 6302 does not start a miniSEED record (a broken record)"},
+      {shared("gaps.mseed") + " --start 1.5",
+       gaps + ": the window from 2008-01-01T00:00:01.415000 to 2008-01-01T00:00:02.690000 "
+              "crosses the gap of 2.065 s between 2008-01-01T00:00:01.970000 and "
+              "2008-01-01T00:00:04.035000"},
+      {shared("test.sac"), (waveforms / "test.sac").string() +
+                               ": the window from 1978-07-18T08:00:10.000000 to "
+                               "1978-07-18T08:04:25.000000 runs past the end of the data at "
+                               "1978-07-18T08:01:49.000000 (100 samples from "
+                               "1978-07-18T08:00:10.000000)"},
+      {"empty.sac", "empty.sac: it is empty"},
+      {"folder", "folder: it is a directory, not a file"},
+      {"missing.mseed", "missing.mseed: the file does not exist"},
+      {shared("seism.sac") + " --channel XX.CDV..Q",
+       (waveforms / "seism.sac").string() + ": it has no channel XX.CDV..Q; it holds .CDV..Q"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = cut(c.args + " -o keep.sig");
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_EQ(run.out, "tealwave-cut: " + c.message + "\n") << c.args;
+    EXPECT_EQ(bytes_of(dir / "keep.sig"), "earlier contents\n") << c.args;
+  }
+  EXPECT_FALSE(fs::exists(dir / "data")); // the default output was never made
+}
+
+TEST_F(CutTool, SeveralChannelsAreListed) {
+  SKIP_WITHOUT_WAVEFORMS();
+  std::ofstream(dir / "two.mseed", std::ios::binary)
+      << bytes_of(waveforms / "test.mseed") << bytes_of(waveforms / "IU_ULN_00_LH1_2015-07-18T02.mseed");
+  const ToolRun run = cut("two.mseed");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "tealwave-cut: two.mseed: it holds 2 channels: NL.HGN.00.BHZ and "
+                     "IU.ULN.00.LH1; choose one with --channel\n");
+  const ToolRun chosen = cut("two.mseed --channel IU.ULN.00.LH1 --start 2015-07-18T02:40");
+  EXPECT_EQ(chosen.status, 0) << chosen.out;
+  EXPECT_TRUE(fs::exists(dir / "data/two.sig"));
+}
+
+TEST_F(CutTool, CommandLineMistakes) {
+  for (const char* args : {"", "a.sac b.sac", "x.sac --bogus", "x.sac --step", "x.sac --step 0",
+                           "x.sac --step 2.5", "x.sac --start 3 --at-peak", "x.sac -o"}) {
+    const ToolRun run = cut(args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_NE(run.out.find("usage: tealwave-cut INPUT"), std::string::npos) << args;
+  }
+}
+
+} // namespace
