@@ -27,8 +27,8 @@ std::string units_line(const Window& w, const Scaling& s) {
   const std::string mean = number(w.mean, 9);
   if (s.sensitivity == 0)
     return w.units + " minus their mean " + mean;
-  return s.units + " at " + number(s.frequency_hz, 6) + " Hz: counts / " +
-         number(s.sensitivity, 6) + " minus the mean " + mean;
+  return s.units + " at " + number(s.frequency_hz, 6) + " Hz: (counts - " + mean + ") / " +
+         number(s.sensitivity, 6);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "recordings/sensitivity.h"
 #include "recordings/signal_text.h"
 #include "recordings/trace.h"
 #include "recordings/window.h"
@@ -21,7 +22,8 @@ const char* const usage =
     "Writes 256 samples of a miniSEED or SAC recording as a Tealwave signal file\n"
     "(by default data/NAME.sig for the input NAME.EXT). TIME is an ISO time\n"
     "(2015-07-18T02:40:00) or seconds after the first sample; --at-peak centres the\n"
-    "window on the largest value; --step N keeps every Nth sample after a low-pass.\n";
+    "window on the largest value; --step N keeps every Nth sample after a low-pass;\n"
+    "--sensitivity divides the counts by the channel's overall sensitivity.\n";
 
 struct Arguments {
   std::string input;
@@ -109,8 +111,13 @@ int main(int argc, char** argv) {
       !recordings::cut_window(recording, a.choice, window, error))
     return fail(a.input + ": " + error);
   recordings::Scaling scaling;
-  if (!a.stationxml.empty())
-    return fail(a.stationxml + ": sensitivities cannot be read yet");
+  if (!a.stationxml.empty()) {
+    if (window.units != "counts")
+      return fail(a.input + ": its samples are in " + window.units +
+                  ", not counts: a sensitivity does not apply");
+    if (!recordings::find_sensitivity(a.stationxml, window.channel, window.start, scaling, error))
+      return fail(error);
+  }
   const std::string output = a.output.empty() ? default_output(a.input) : a.output;
   if (a.output.empty())
     std::filesystem::create_directories("data");

@@ -1,5 +1,6 @@
 // The tealwave-cut program as a user runs it: its exit statuses, messages,
 // the file it writes and the files it leaves alone.
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sys/wait.h>
@@ -102,6 +103,31 @@ TEST_F(CutTool, BadInputsExitWithTwoAndWriteNothing) {
     EXPECT_EQ(bytes_of(dir / "keep.sig"), "earlier contents\n") << c.args;
   }
   EXPECT_FALSE(fs::exists(dir / "data")); // the default output was never made
+}
+
+TEST_F(CutTool, SensitivityTurnsCountsIntoVelocity) {
+  SKIP_WITHOUT_WAVEFORMS();
+  const std::string xml = (fs::path(TZ_SHARED_DATA) / "stationxml/IU_ULN_00_LH1.xml").string();
+  if (!fs::exists(xml))
+    GTEST_SKIP() << "no " << xml;
+  const std::string input = shared("IU_ULN_00_LH1_2015-07-18T02.mseed") + " --start 900";
+  ASSERT_EQ(cut(input + " -o counts.sig").status, 0);
+  const ToolRun run = cut(input + " -o velocity.sig --sensitivity '" + xml + "'");
+  ASSERT_EQ(run.status, 0) << run.out;
+  tealwave::SignalText counts, velocity;
+  std::string error;
+  ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "counts.sig"), counts, error)) << error;
+  ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "velocity.sig"), velocity, error)) << error;
+  for (std::size_t i = 0; i < 256; ++i)
+    ASSERT_NEAR(velocity.samples[i] * 3.39571e9, counts.samples[i],
+                1e-8 * std::fabs(counts.samples[i]) + 1e-6) << i;
+  ASSERT_EQ(velocity.text_items.size(), 5u);
+  EXPECT_EQ(velocity.text_items[3].rfind("m/s at 0.05 Hz: (counts - ", 0), 0u) << velocity.text_items[3];
+  EXPECT_EQ(counts.text_items[3].rfind("counts minus their mean ", 0), 0u) << counts.text_items[3];
+  // Samples that are not counts take no sensitivity.
+  const ToolRun sac = cut(shared("seism.sac") + " --sensitivity '" + xml + "'");
+  EXPECT_EQ(sac.status, 2);
+  EXPECT_NE(sac.out.find("its samples are in V, not counts"), std::string::npos) << sac.out;
 }
 
 TEST_F(CutTool, SeveralChannelsAreListed) {

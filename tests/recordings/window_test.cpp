@@ -210,7 +210,7 @@ TEST(SignalText, ValuesThenLinesThatTealwaveReads) {
       "centred on the largest value at 2020-05-01T10:04:14.900000",
       "interval 0.5 s: every 5th sample of 0.1 s",
       "after a zero-phase Butterworth low-pass of order 10 at 0.8 Hz",
-      "m/s at 0.02 Hz: counts / 2.5e+09 minus the mean " + std::string(mean),
+      "m/s at 0.02 Hz: (counts - " + std::string(mean) + ") / 2.5e+09",
       "from gapped.mseed (miniSEED)"};
   EXPECT_EQ(back.text_items, lines);
   EXPECT_GT(got.w.mean, 50); // the samples lie between 50 and 59, the peak far above
