@@ -118,6 +118,34 @@ bool samples_of(const MSRecord& msr, std::size_t offset, std::vector<double>& ou
   return true;
 }
 
+/// Bytes per sample of the encodings stored sample by sample; 0 for the
+/// compressed ones (whose decoders keep to the record) and unknown ones.
+int bytes_per_sample(int encoding) {
+  switch (encoding) {
+  case DE_ASCII: return 1;
+  case DE_INT16: case DE_GEOSCOPE163: case DE_GEOSCOPE164: case DE_CDSN: case DE_SRO:
+  case DE_DWWSSN: return 2;
+  case DE_GEOSCOPE24: return 3;
+  case DE_INT32: case DE_FLOAT32: return 4;
+  case DE_FLOAT64: return 8;
+  default: return 0;
+  }
+}
+
+/// False with a message when the header promises more samples than the data
+/// part of the record can hold (libmseed would read past the record).
+bool samples_fit(const MSRecord& msr, std::size_t offset, std::string& error) {
+  const std::int64_t data_offset = msr.fsdh ? msr.fsdh->data_offset : 0;
+  const std::int64_t room = msr.reclen - data_offset;
+  const std::int64_t need = msr.samplecnt * bytes_per_sample(msr.encoding);
+  if (data_offset >= 48 && room >= 0 && need <= room)
+    return true;
+  error = at_offset(offset) + " says it holds " + std::to_string(msr.samplecnt) +
+          " samples, more than its " + std::to_string(std::max<std::int64_t>(room, 0)) +
+          " bytes of data can";
+  return false;
+}
+
 /// Reads the record at offset into piece (empty when it carries no series)
 /// and its length; false with a message.
 bool read_record(std::string& bytes, std::size_t offset, Piece& piece, std::size_t& length,
@@ -131,6 +159,8 @@ bool read_record(std::string& bytes, std::size_t offset, Piece& piece, std::size
   const double rate = msr_samprate(head.msr);
   if (head.msr->samplecnt <= 0 || !(rate > 0) || !std::isfinite(rate))
     return true;
+  if (!samples_fit(*head.msr, offset, error))
+    return false;
   Parsed full;
   rc = parse(bytes, offset, full, true);
   if (rc != MS_NOERROR)

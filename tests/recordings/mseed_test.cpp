@@ -183,6 +183,9 @@ TEST(MiniSeedFaults, EachRefusedWithItsMessage) {
       // The data of the first record start at byte 56.
       {"a NaN sample", changed(f64, 56 + 8 * 3, nan),
        "sample 3 of the record at byte 0 is not a finite number"},
+      // More samples than the record holds: the library would read past it.
+      {"too many samples", changed(f64, 30, "\x72\x19"),
+       "the record at byte 0 says it holds 29209 samples, more than its 200 bytes of data can"},
       {"an empty file", "", "it is empty"},
       {"text", "2015-07-18 02:27:33 a list of times\n", "it is not a recording"},
   };
