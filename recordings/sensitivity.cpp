@@ -17,20 +17,30 @@ std::string upper(std::string s) {
   return s;
 }
 
-/// The usual spelling of a unit that StationXML writes in capitals.
-std::string unit_text(const std::string& name) {
+/// The units shown for a unit that StationXML writes in capitals, and how
+/// many of them one written unit is. Ground motion in metres becomes
+/// nanometres, so that the values of a seismogram are not lost when Tealwave
+/// stores them with three decimals.
+struct ShownUnit {
+  std::string name;
+  double per_written = 1;
+};
+
+ShownUnit shown_unit(const std::string& name) {
   const std::string u = upper(name);
   const struct {
     const char* written;
     const char* shown;
-  } table[] = {{"M", "m"},         {"M/S", "m/s"},   {"M/S**2", "m/s**2"}, {"M/S/S", "m/s**2"},
-               {"M/S2", "m/s**2"}, {"NM", "nm"},     {"NM/S", "nm/s"},     {"NM/S**2", "nm/s**2"},
-               {"PA", "Pa"},       {"HPA", "hPa"},   {"V", "V"},           {"RAD", "rad"},
-               {"RAD/S", "rad/s"}};
+    double per_written;
+  } table[] = {{"M", "nm", 1e9},        {"M/S", "nm/s", 1e9},   {"M/S**2", "nm/s**2", 1e9},
+               {"M/S/S", "nm/s**2", 1e9}, {"M/S2", "nm/s**2", 1e9}, {"NM", "nm", 1},
+               {"NM/S", "nm/s", 1},     {"NM/S**2", "nm/s**2", 1}, {"PA", "Pa", 1},
+               {"HPA", "hPa", 1},       {"V", "V", 1},          {"RAD", "rad", 1},
+               {"RAD/S", "rad/s", 1}};
   for (const auto& t : table)
     if (u == t.written)
-      return t.shown;
-  return name.empty() ? std::string("input units") : name;
+      return {t.shown, t.per_written};
+  return {name.empty() ? std::string("input units") : name, 1};
 }
 
 /// Whether an epoch's dates, as written, hold the time (an absent or
@@ -100,7 +110,8 @@ bool find_sensitivity(const std::string& path, const std::string& channel, Micro
             ", not counts";
     return false;
   }
-  out = Scaling{s.value, unit_text(s.input.name), s.frequency};
+  const ShownUnit unit = shown_unit(s.input.name);
+  out = Scaling{s.value / unit.per_written, unit.name, s.frequency};
   return true;
 }
 

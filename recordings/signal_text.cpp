@@ -23,6 +23,11 @@ std::string ordinal(int n) {
   return std::to_string(n) + suffix;
 }
 
+std::string lowpass_line(int order, double corner_hz) {
+  return "after a zero-phase Butterworth low-pass of order " + std::to_string(order) + " at " +
+         number(corner_hz, 6) + " Hz\n";
+}
+
 std::string units_line(const Window& w, const Scaling& s) {
   const std::string mean = number(w.mean, 9);
   if (s.sensitivity == 0)
@@ -47,9 +52,10 @@ std::string signal_file_text(const Window& w, const std::string& format,
   if (w.step > 1)
     text += ": every " + ordinal(w.step) + " sample of " + number(w.source_interval, 6) + " s";
   text += "\n";
+  if (w.smoothing_hz > 0)
+    text += lowpass_line(smoothing_order, w.smoothing_hz);
   if (w.step > 1)
-    text += "after a zero-phase Butterworth low-pass of order " + std::to_string(lowpass_order) +
-            " at " + number(w.corner_hz, 6) + " Hz\n";
+    text += lowpass_line(lowpass_order, w.corner_hz);
   text += units_line(w, scaling) + "\n";
   text += "from " + source_name + " (" + format + ")\n";
   return text;

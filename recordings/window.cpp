@@ -16,9 +16,10 @@ struct Place {
   std::size_t first = 0;
 };
 
-std::string seconds_text(double s) {
+/// A number with six significant digits.
+std::string number_text(double v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.6g s", s);
+  std::snprintf(text, sizeof text, "%.6g", v);
   return text;
 }
 
@@ -70,7 +71,7 @@ bool fits(const Trace& trace, const Place& p, int step, std::string& error) {
   if (p.segment + 1 < trace.segments.size()) {
     const Segment& next = trace.segments[p.segment + 1];
     error = span + " crosses the gap of " +
-            seconds_text(static_cast<double>(next.start - last_sample(seg)) / 1e6) +
+            number_text(static_cast<double>(next.start - last_sample(seg)) / 1e6) + " s" +
             " between " + iso_text(last_sample(seg)) + " and " + iso_text(next.start);
   } else {
     error = span + " runs past the end of the data at " + iso_text(last_sample(seg)) + " (" +
@@ -128,6 +129,30 @@ Place place_at_peak(const std::vector<Segment>& segments, int step, Microseconds
   return best;
 }
 
+/// The low-pass the user asked for, then the one before thinning out, over
+/// every segment; false with a message when the asked corner is out of range.
+bool filter_segments(std::vector<Segment>& segments, const WindowChoice& choice,
+                     std::string& error) {
+  if (choice.lowpass_hz != 0) {
+    for (Segment& s : segments) {
+      const double nyquist = 0.5 / s.interval;
+      if (!(choice.lowpass_hz > 0 && choice.lowpass_hz < nyquist)) {
+        error = "the low-pass corner must lie above 0 and below the Nyquist frequency of " +
+                number_text(nyquist) + " Hz";
+        return false;
+      }
+      filter_zero_phase(butterworth_lowpass(smoothing_order, choice.lowpass_hz / nyquist),
+                        s.samples);
+    }
+  }
+  if (choice.step > 1) {
+    const auto sections = butterworth_lowpass(lowpass_order, 2.0 * lowpass_corner / choice.step);
+    for (Segment& s : segments)
+      filter_zero_phase(sections, s.samples);
+  }
+  return true;
+}
+
 } // namespace
 
 std::string channel_list(const Recording& r) {
@@ -150,11 +175,8 @@ bool cut_window(const Recording& r, const WindowChoice& choice, Window& out, std
   }
   std::vector<Segment> segments = trace->segments;
   out = Window{};
-  if (choice.step > 1) {
-    const auto sections = butterworth_lowpass(lowpass_order, 2.0 * lowpass_corner / choice.step);
-    for (Segment& s : segments)
-      filter_zero_phase(sections, s.samples);
-  }
+  if (!filter_segments(segments, choice, error))
+    return false;
   Place place;
   if (choice.at_peak) {
     place = place_at_peak(segments, choice.step, out.peak);
@@ -174,6 +196,7 @@ bool cut_window(const Recording& r, const WindowChoice& choice, Window& out, std
   out.step = choice.step;
   if (choice.step > 1)
     out.corner_hz = lowpass_corner / out.interval;
+  out.smoothing_hz = choice.lowpass_hz;
   out.at_peak = choice.at_peak;
   for (int k = 0; k < window_samples; ++k)
     out.values.push_back(seg.samples[place.first + static_cast<std::size_t>(k) * choice.step]);

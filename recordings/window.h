@@ -18,6 +18,9 @@ inline constexpr int lowpass_order = 10;
 /// The low-pass corner as a fraction of the sampling rate after thinning:
 /// below its Nyquist frequency (0.5), so nothing folds back.
 inline constexpr double lowpass_corner = 0.4;
+/// Order of the Butterworth low-pass that --lowpass asks for: gentle, so that
+/// it rings little before a sharp onset.
+inline constexpr int smoothing_order = 4;
 /// Largest step accepted.
 inline constexpr int largest_step = 10000;
 
@@ -27,6 +30,7 @@ struct WindowChoice {
   std::optional<std::string> start; ///< an ISO time, or seconds after the first sample
   bool at_peak = false;             ///< centred on the largest deviation from the mean
   int step = 1;                     ///< every step-th sample after the low-pass (>= 1)
+  double lowpass_hz = 0;            ///< a zero-phase low-pass first, at this corner; 0: none
 };
 
 /// A cut window.
@@ -38,6 +42,7 @@ struct Window {
   double source_interval = 0; ///< the recording's sample interval in seconds
   int step = 1;
   double corner_hz = 0;       ///< the low-pass corner in Hz when step > 1
+  double smoothing_hz = 0;    ///< the corner of the low-pass asked for; 0: none
   bool at_peak = false;
   Microseconds peak = 0;      ///< time of the largest value when at_peak
   double mean = 0;            ///< removed from the values
@@ -49,8 +54,8 @@ std::string channel_list(const Recording& r);
 
 /// Cuts the window out of the recording: from the start, or centred on the
 /// sample that lies farthest from its segment's mean (moved inside the
-/// segment near its ends), or else from the first sample; with a step, the
-/// low-pass runs over every segment first. False with a message (the channel is
+/// segment near its ends), or else from the first sample. The low-pass asked
+/// for, then that of the step, run over every segment first. False with a message (the channel is
 /// missing or ambiguous, the start is not a time or lies outside the data, the
 /// window crosses a gap or runs past the end) otherwise.
 bool cut_window(const Recording& r, const WindowChoice& choice, Window& out, std::string& error);

@@ -1,5 +1,6 @@
 // tealwave-cut: writes a signal file of 256 samples cut from a miniSEED or
 // SAC recording.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,11 +20,13 @@ constexpr int bad_input = 2;
 const char* const usage =
     "usage: tealwave-cut INPUT [-o data/NAME.sig] [--channel NET.STA.LOC.CHA]\n"
     "                    [--start TIME | --at-peak] [--step N] [--sensitivity STATIONXML]\n"
+    "                    [--lowpass HZ]\n"
     "Writes 256 samples of a miniSEED or SAC recording as a Tealwave signal file\n"
     "(by default data/NAME.sig for the input NAME.EXT). TIME is an ISO time\n"
     "(2015-07-18T02:40:00) or seconds after the first sample; --at-peak centres the\n"
     "window on the largest value; --step N keeps every Nth sample after a low-pass;\n"
-    "--sensitivity divides the counts by the channel's overall sensitivity.\n";
+    "--sensitivity divides the counts by the channel's overall sensitivity;\n"
+    "--lowpass HZ smooths the recording first (zero phase, Butterworth of order 4).\n";
 
 struct Arguments {
   std::string input;
@@ -46,6 +49,12 @@ bool parse_step(const std::string& text, int& step) {
   return true;
 }
 
+bool parse_frequency(const std::string& text, double& hz) {
+  char* end = nullptr;
+  hz = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && hz > 0 && std::isfinite(hz);
+}
+
 /// Reads the command line; false with a message for the user.
 bool parse_arguments(const std::vector<std::string>& args, Arguments& a, std::string& error) {
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -54,7 +63,7 @@ bool parse_arguments(const std::vector<std::string>& args, Arguments& a, std::st
     if (arg == "--at-peak") {
       a.choice.at_peak = true;
     } else if (arg == "-o" || arg == "--channel" || arg == "--start" || arg == "--step" ||
-               arg == "--sensitivity") {
+               arg == "--sensitivity" || arg == "--lowpass") {
       if (!has_value) {
         error = arg + " needs a value";
         return false;
@@ -68,6 +77,12 @@ bool parse_arguments(const std::vector<std::string>& args, Arguments& a, std::st
         a.choice.start = value;
       else if (arg == "--sensitivity")
         a.stationxml = value;
+      else if (arg == "--lowpass") {
+        if (!parse_frequency(value, a.choice.lowpass_hz)) {
+          error = "--lowpass needs a frequency in Hz above 0";
+          return false;
+        }
+      }
       else if (!parse_step(value, a.choice.step)) {
         error = "--step needs a whole number from 1 to " + std::to_string(recordings::largest_step);
         return false;

@@ -31,9 +31,9 @@ TEST(Sensitivity, TheRealChannelAtTheTimeOfTheRecording) {
     GTEST_SKIP() << "the shared StationXML files are not beside the checkout: " << uln_xml;
   const Found f = find(uln_xml, "IU.ULN.00.LH1", "2015-07-18T02:40:00");
   ASSERT_TRUE(f.ok) << f.error;
-  EXPECT_DOUBLE_EQ(f.scaling.sensitivity, 3.39571e9);
+  EXPECT_DOUBLE_EQ(f.scaling.sensitivity, 3.39571); // counts per nm/s
   EXPECT_DOUBLE_EQ(f.scaling.frequency_hz, 0.05);
-  EXPECT_EQ(f.scaling.units, "m/s");
+  EXPECT_EQ(f.scaling.units, "nm/s");
   // Before the epoch began, and a channel the file does not hold.
   EXPECT_EQ(find(uln_xml, "IU.ULN.00.LH1", "2010-01-01").error,
             uln_xml.string() + ": no epoch of IU.ULN.00.LH1 holds 2010-01-01T00:00:00.000000");
@@ -70,7 +70,7 @@ TEST(Sensitivity, RefusedDocumentsSayWhy) {
     const char* units = "";
   };
   const Case cases[] = {
-      {document(sensitivity("6.2E8", "M/S**2", "COUNTS")), "", "m/s**2"},
+      {document(sensitivity("6.2E8", "M/S**2", "COUNTS")), "", "nm/s**2"},
       {document(sensitivity("1E5", "PA", "counts")), "", "Pa"},
       {document(sensitivity("3E2", "V", "V")), ": the sensitivity of XX.ONE..HHZ gives V, not counts"},
       {document(sensitivity("0", "M/S", "COUNTS")), ": XX.ONE..HHZ (line 5) has no overall sensitivity"},

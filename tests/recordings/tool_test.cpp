@@ -119,10 +119,11 @@ TEST_F(CutTool, SensitivityTurnsCountsIntoVelocity) {
   ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "counts.sig"), counts, error)) << error;
   ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "velocity.sig"), velocity, error)) << error;
   for (std::size_t i = 0; i < 256; ++i)
-    ASSERT_NEAR(velocity.samples[i] * 3.39571e9, counts.samples[i],
+    ASSERT_NEAR(velocity.samples[i] * 3.39571, counts.samples[i],
                 1e-8 * std::fabs(counts.samples[i]) + 1e-6) << i;
   ASSERT_EQ(velocity.text_items.size(), 5u);
-  EXPECT_EQ(velocity.text_items[3].rfind("m/s at 0.05 Hz: (counts - ", 0), 0u) << velocity.text_items[3];
+  EXPECT_EQ(velocity.text_items[3].rfind("nm/s at 0.05 Hz: (counts - ", 0), 0u)
+      << velocity.text_items[3];
   EXPECT_EQ(counts.text_items[3].rfind("counts minus their mean ", 0), 0u) << counts.text_items[3];
   // Samples that are not counts take no sensitivity.
   const ToolRun sac = cut(shared("seism.sac") + " --sensitivity '" + xml + "'");
