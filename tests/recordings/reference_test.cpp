@@ -1,6 +1,6 @@
 // Windows and samples against an independent decoding (NumPy on the SAC files
 // and the 64-bit float miniSEED record, SciPy's zero-phase Butterworth for the
-// step), made by tests/data/recordings/make_recording_references.py. The
+// step and the low-pass), made by tests/data/recordings/make_recording_references.py. The
 // windows go through the signal file text and are read back by Tealwave's own
 // reader, so they are compared at the precision written.
 #include <algorithm>
@@ -54,6 +54,8 @@ recordings::WindowChoice choice_of(const std::string& args) {
       c.at_peak = true;
     else if (word == "--step")
       words >> c.step;
+    else if (word == "--lowpass")
+      words >> c.lowpass_hz;
     else if (word == "--start") {
       std::string value;
       words >> value;
@@ -114,8 +116,9 @@ TEST(References, WindowsEqualTheIndependentDecodingAsWritten) {
       const double expected = r.values[i];
       // Nine significant digits written; the low-pass is held to a millionth
       // of the window's peak (it agrees far closer, to the ends of the window).
+      const bool filtered = choice.step > 1 || choice.lowpass_hz > 0;
       const double tolerance =
-          choice.step > 1 ? 1e-6 * peak : 5.0001e-9 * std::fabs(expected) + 1e-12 * peak;
+          filtered ? 1e-6 * peak : 5.0001e-9 * std::fabs(expected) + 1e-12 * peak;
       ASSERT_NEAR(back.samples[i], expected, tolerance) << r.name << " value " << i;
     }
     ++compared;

@@ -162,6 +162,19 @@ TEST(WindowStep, ThinsOutAfterALowPassThatKeepsSlowSignals) {
   }
   c.step = 0;
   EXPECT_FALSE(cut(r, c).ok);
+  // The low-pass asked for, alone, at 5 Hz: the fast sine (16.7 Hz) goes.
+  c.step = 1;
+  c.lowpass_hz = 5;
+  const Cut smooth = cut(r, c);
+  ASSERT_TRUE(smooth.ok) << smooth.error;
+  EXPECT_DOUBLE_EQ(smooth.w.interval, 0.02);
+  for (int k = 0; k < 256; ++k) {
+    const double slow = std::sin(2 * std::numbers::pi * (1000 + k) / 200.0);
+    ASSERT_NEAR(smooth.w.values[static_cast<std::size_t>(k)] + smooth.w.mean - 7, slow, 2e-3) << k;
+  }
+  c.lowpass_hz = 25; // the Nyquist frequency
+  EXPECT_EQ(cut(r, c).error,
+            "the low-pass corner must lie above 0 and below the Nyquist frequency of 25 Hz");
 }
 
 TEST(Lowpass, ButterworthGainAtZeroTheCornerAndTheNyquistFrequency) {

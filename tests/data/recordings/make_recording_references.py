@@ -104,6 +104,11 @@ def write_synthetic_sac(path):
         out.write(header + x.astype("<f4").tobytes())
 
 
+def smoothed(data, corner_hz, delta):
+    """The gentle low-pass asked for by --lowpass: order 4, zero phase."""
+    return signal.sosfiltfilt(signal.butter(4, corner_hz * 2 * delta, output="sos"), data)
+
+
 def window(data, first, step):
     if step > 1:
         sos = signal.butter(ORDER, 2 * CORNER / step, output="sos")
@@ -144,6 +149,10 @@ def main():
     block(out, "synthetic_step10", "synthetic.sac", "--step 10", start, window(x, 0, 10))
     block(out, "synthetic_step4_start", "synthetic.sac", "--step 4 --start 2015-07-18T02:31:00.25",
           start + round(1200 * delta * 1e6), window(x, 1200, 4))
+    block(out, "synthetic_lowpass", "synthetic.sac", "--lowpass 2 --start 30",
+          start + round(600 * delta * 1e6), window(smoothed(x, 2, delta), 600, 1))
+    block(out, "synthetic_lowpass_step5", "synthetic.sac", "--lowpass 0.5 --step 5",
+          start, window(smoothed(x, 0.5, delta), 0, 5))
     for name in ("test.sac", "test.sac.swap", "LMOW.BHE.SAC"):
         start, delta, x = read_sac(os.path.join(WAVEFORMS, name))
         block(out, name.replace(".", "_"), name, "samples", start, x)
