@@ -53,7 +53,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 output in time and frequency, filters drawn with the mouse or chosen by name.\n\
 Zephran evaluates the sensor stage of a seismometer RESP file: poles and zeros,\n\
 the exact normalization factor, the sensitivity, and the response graph.\n\
-Example signals and RESP files are in /usr/share/tealwave-zephran/examples.")
+tealwave-cut writes a signal file from a miniSEED or SAC recording.\n\
+Example signals, recordings and RESP files are in /usr/share/tealwave-zephran/examples.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -31,7 +31,7 @@ std::string lowpass_line(int order, double corner_hz) {
 std::string units_line(const Window& w, const Scaling& s) {
   const std::string mean = number(w.mean, 9);
   if (s.sensitivity == 0)
-    return w.units + " minus their mean " + mean;
+    return w.units + " minus the mean " + mean;
   return s.units + " at " + number(s.frequency_hz, 6) + " Hz: (counts - " + mean + ") / " +
          number(s.sensitivity, 6);
 }

@@ -124,7 +124,7 @@ TEST_F(CutTool, SensitivityTurnsCountsIntoVelocity) {
   ASSERT_EQ(velocity.text_items.size(), 5u);
   EXPECT_EQ(velocity.text_items[3].rfind("nm/s at 0.05 Hz: (counts - ", 0), 0u)
       << velocity.text_items[3];
-  EXPECT_EQ(counts.text_items[3].rfind("counts minus their mean ", 0), 0u) << counts.text_items[3];
+  EXPECT_EQ(counts.text_items[3].rfind("counts minus the mean ", 0), 0u) << counts.text_items[3];
   // Samples that are not counts take no sensitivity.
   const ToolRun sac = cut(shared("seism.sac") + " --sensitivity '" + xml + "'");
   EXPECT_EQ(sac.status, 2);
