@@ -38,7 +38,8 @@ std::vector<Section> butterworth_lowpass(int order, double corner) {
   const double warped = 4.0 * std::tan(std::numbers::pi * corner / 2.0);
   for (int k = 0; k < order / 2; ++k) {
     const double angle = std::numbers::pi * (2.0 * k + 1.0) / (2.0 * order);
-    const std::complex<double> pole = warped * std::complex<double>(-std::sin(angle), std::cos(angle));
+    const std::complex<double> pole =
+        warped * std::complex<double>(-std::sin(angle), std::cos(angle));
     const std::complex<double> z = (4.0 + pole) / (4.0 - pole);
     const double a1 = -2.0 * z.real();
     const double a2 = std::norm(z);

@@ -47,9 +47,7 @@ struct Parsed {
   ~Parsed() { msr_free(&msr); }
 };
 
-std::string at_offset(std::size_t offset) {
-  return "the record at byte " + std::to_string(offset);
-}
+std::string at_offset(std::size_t offset) { return "the record at byte " + std::to_string(offset); }
 
 std::string library_says() {
   const std::string& m = library_message();
@@ -110,8 +108,8 @@ bool samples_of(const MSRecord& msr, std::size_t offset, std::vector<double>& ou
       return false;
     }
     if (!std::isfinite(out[i])) {
-      error = "sample " + std::to_string(i) + " of " + at_offset(offset) +
-              " is not a finite number";
+      error =
+          "sample " + std::to_string(i) + " of " + at_offset(offset) + " is not a finite number";
       return false;
     }
   }
@@ -122,13 +120,24 @@ bool samples_of(const MSRecord& msr, std::size_t offset, std::vector<double>& ou
 /// compressed ones (whose decoders keep to the record) and unknown ones.
 int bytes_per_sample(int encoding) {
   switch (encoding) {
-  case DE_ASCII: return 1;
-  case DE_INT16: case DE_GEOSCOPE163: case DE_GEOSCOPE164: case DE_CDSN: case DE_SRO:
-  case DE_DWWSSN: return 2;
-  case DE_GEOSCOPE24: return 3;
-  case DE_INT32: case DE_FLOAT32: return 4;
-  case DE_FLOAT64: return 8;
-  default: return 0;
+  case DE_ASCII:
+    return 1;
+  case DE_INT16:
+  case DE_GEOSCOPE163:
+  case DE_GEOSCOPE164:
+  case DE_CDSN:
+  case DE_SRO:
+  case DE_DWWSSN:
+    return 2;
+  case DE_GEOSCOPE24:
+    return 3;
+  case DE_INT32:
+  case DE_FLOAT32:
+    return 4;
+  case DE_FLOAT64:
+    return 8;
+  default:
+    return 0;
   }
 }
 

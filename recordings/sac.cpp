@@ -28,11 +28,16 @@ constexpr std::int32_t time_series = 1; // IFTYPE of evenly spaced samples in ti
 /// The units that IDEP names.
 std::string units_of(std::int32_t idep) {
   switch (idep) {
-  case 6: return "nm";
-  case 7: return "nm/s";
-  case 8: return "nm/s/s";
-  case 50: return "V";
-  default: return "units of the file";
+  case 6:
+    return "nm";
+  case 7:
+    return "nm/s";
+  case 8:
+    return "nm/s/s";
+  case 50:
+    return "V";
+  default:
+    return "units of the file";
   }
 }
 
@@ -47,8 +52,8 @@ public:
     if (swapped_)
       return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
              (std::uint32_t{b[2]} << 8) | b[3];
-    return (std::uint32_t{b[3]} << 24) | (std::uint32_t{b[2]} << 16) |
-           (std::uint32_t{b[1]} << 8) | b[0];
+    return (std::uint32_t{b[3]} << 24) | (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[1]} << 8) |
+           b[0];
   }
   std::int32_t integer(std::size_t at) const { return static_cast<std::int32_t>(raw(at)); }
   float real(std::size_t at) const {
@@ -177,8 +182,8 @@ bool read_sac(const std::string& bytes, Recording& out, std::string& error) {
     seg.samples[i] = static_cast<double>(v);
   }
   Trace trace;
-  trace.channel = w.text(at_knetwk) + "." + w.text(at_kstnm) + "." + w.text(at_khole) + "." +
-                  w.text(at_kcmpnm);
+  trace.channel =
+      w.text(at_knetwk) + "." + w.text(at_kstnm) + "." + w.text(at_khole) + "." + w.text(at_kcmpnm);
   trace.units = units_of(w.integer(at_idep));
   trace.segments.push_back(std::move(seg));
   out.format = "SAC";

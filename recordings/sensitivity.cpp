@@ -32,10 +32,18 @@ ShownUnit shown_unit(const std::string& name) {
     const char* written;
     const char* shown;
     double per_written;
-  } table[] = {{"M", "nm", 1e9},        {"M/S", "nm/s", 1e9},   {"M/S**2", "nm/s**2", 1e9},
-               {"M/S/S", "nm/s**2", 1e9}, {"M/S2", "nm/s**2", 1e9}, {"NM", "nm", 1},
-               {"NM/S", "nm/s", 1},     {"NM/S**2", "nm/s**2", 1}, {"PA", "Pa", 1},
-               {"HPA", "hPa", 1},       {"V", "V", 1},          {"RAD", "rad", 1},
+  } table[] = {{"M", "nm", 1e9},
+               {"M/S", "nm/s", 1e9},
+               {"M/S**2", "nm/s**2", 1e9},
+               {"M/S/S", "nm/s**2", 1e9},
+               {"M/S2", "nm/s**2", 1e9},
+               {"NM", "nm", 1},
+               {"NM/S", "nm/s", 1},
+               {"NM/S**2", "nm/s**2", 1},
+               {"PA", "Pa", 1},
+               {"HPA", "hPa", 1},
+               {"V", "V", 1},
+               {"RAD", "rad", 1},
                {"RAD/S", "rad/s", 1}};
   for (const auto& t : table)
     if (u == t.written)
@@ -100,14 +108,13 @@ bool find_sensitivity(const std::string& path, const std::string& channel, Micro
   }
   const metadata::Sensitivity& s = found->sensitivity;
   if (!s.present || !std::isfinite(s.value) || s.value == 0) {
-    error = where + channel + " (line " + std::to_string(found->line) +
-            ") has no overall sensitivity";
+    error =
+        where + channel + " (line " + std::to_string(found->line) + ") has no overall sensitivity";
     return false;
   }
   const std::string output = upper(s.output.name);
   if (!output.empty() && output != "COUNTS" && output != "COUNT") {
-    error = where + "the sensitivity of " + channel + " gives " + s.output.name +
-            ", not counts";
+    error = where + "the sensitivity of " + channel + " gives " + s.output.name + ", not counts";
     return false;
   }
   const ShownUnit unit = shown_unit(s.input.name);

@@ -13,8 +13,8 @@ namespace recordings {
 /// Physical units of the values: counts divided by the channel's overall
 /// sensitivity.
 struct Scaling {
-  double sensitivity = 0; ///< counts per unit; 0 keeps counts
-  std::string units;      ///< the input units, e.g. "m/s"
+  double sensitivity = 0;  ///< counts per unit; 0 keeps counts
+  std::string units;       ///< the input units, e.g. "m/s"
   double frequency_hz = 0; ///< where the sensitivity holds
 };
 

@@ -7,9 +7,7 @@
 
 namespace recordings {
 
-Microseconds Segment::time_of(double i) const {
-  return start + std::llround(i * interval * 1e6);
-}
+Microseconds Segment::time_of(double i) const { return start + std::llround(i * interval * 1e6); }
 
 bool read_recording(const std::string& bytes, Recording& out, std::string& error) {
   if (bytes.empty()) {

@@ -42,8 +42,7 @@ const Trace* pick_trace(const Recording& r, const std::string& channel, std::str
   return nullptr;
 }
 
-bool start_time(const Trace& trace, const std::string& text, Microseconds& t,
-                std::string& error) {
+bool start_time(const Trace& trace, const std::string& text, Microseconds& t, std::string& error) {
   if (const auto iso = parse_iso(text)) {
     t = *iso;
     return true;
@@ -66,8 +65,9 @@ bool fits(const Trace& trace, const Place& p, int step, std::string& error) {
   const std::size_t last = p.first + static_cast<std::size_t>(window_samples - 1) * step;
   if (last < seg.samples.size())
     return true;
-  const std::string span = "the window from " + iso_text(seg.time_of(static_cast<double>(p.first))) +
-                           " to " + iso_text(seg.time_of(static_cast<double>(last)));
+  const std::string span = "the window from " +
+                           iso_text(seg.time_of(static_cast<double>(p.first))) + " to " +
+                           iso_text(seg.time_of(static_cast<double>(last)));
   if (p.segment + 1 < trace.segments.size()) {
     const Segment& next = trace.segments[p.segment + 1];
     error = span + " crosses the gap of " +

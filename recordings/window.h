@@ -41,8 +41,8 @@ struct Window {
   double interval = 0;        ///< seconds between values (the step times the recording's)
   double source_interval = 0; ///< the recording's sample interval in seconds
   int step = 1;
-  double corner_hz = 0;       ///< the low-pass corner in Hz when step > 1
-  double smoothing_hz = 0;    ///< the corner of the low-pass asked for; 0: none
+  double corner_hz = 0;    ///< the low-pass corner in Hz when step > 1
+  double smoothing_hz = 0; ///< the corner of the low-pass asked for; 0: none
   bool at_peak = false;
   Microseconds peak = 0;      ///< time of the largest value when at_peak
   double mean = 0;            ///< removed from the values

@@ -82,8 +82,7 @@ bool parse_arguments(const std::vector<std::string>& args, Arguments& a, std::st
           error = "--lowpass needs a frequency in Hz above 0";
           return false;
         }
-      }
-      else if (!parse_step(value, a.choice.step)) {
+      } else if (!parse_step(value, a.choice.step)) {
         error = "--step needs a whole number from 1 to " + std::to_string(recordings::largest_step);
         return false;
       }

@@ -52,8 +52,9 @@ TEST(RecordingExamples, AreWhatTheScriptMakesToday) {
   const fs::path made = fs::temp_directory_path() / ("tz-examples-" + std::to_string(::getpid()));
   fs::remove_all(made);
   const fs::path bin = fs::path(TZ_CUT_BIN).parent_path();
-  const Output out = run("'" + (fs::path(TZ_SOURCE_DIR) / "tools/make_example_recordings.sh").string() +
-                         "' '" + bin.parent_path().string() + "' '" + made.string() + "' 2>&1");
+  const Output out =
+      run("'" + (fs::path(TZ_SOURCE_DIR) / "tools/make_example_recordings.sh").string() + "' '" +
+          bin.parent_path().string() + "' '" + made.string() + "' 2>&1");
   ASSERT_EQ(out.status, 0) << out.text;
   for (const char* name : cut_examples)
     EXPECT_EQ(bytes_of(made / name), bytes_of(examples / "data" / name))
@@ -77,14 +78,15 @@ TEST(RecordingExamples, WholeSessionsReadFilterAndZoomThem) {
     const std::string script = "click 500 300\\nfile data/" + file +
                                "\\nclick 500 300\\nclick 600 100\\ntype lp2\\ntype 16\\n"
                                "type 0.7071\\nclick 100 600\\nclick 100 600\\nclick 900 700\\n";
-    const Output out = run("printf '" + script + "' | QT_QPA_PLATFORM=offscreen '" +
-                           TZ_SESSION_BIN + "' tealwave - --screen 1366x768 --dir '" +
-                           examples.string() + "' 2>/dev/null");
+    const Output out =
+        run("printf '" + script + "' | QT_QPA_PLATFORM=offscreen '" + TZ_SESSION_BIN +
+            "' tealwave - --screen 1366x768 --dir '" + examples.string() + "' 2>/dev/null");
     ASSERT_EQ(out.status, 0) << file;
     for (const std::string& item : signal.text_items)
       EXPECT_NE(out.text.find(" " + quoted(item) + "\n"), std::string::npos)
           << file << ": the line " << item << " is not shown";
-    const bool has_reference = fs::exists(examples / "data" / (file.substr(0, file.size() - 3) + "ref"));
+    const bool has_reference =
+        fs::exists(examples / "data" / (file.substr(0, file.size() - 3) + "ref"));
     EXPECT_EQ(out.text.find(" \"original\"\n") != std::string::npos, has_reference) << file;
     EXPECT_NE(out.text.find(" \"output\"\n"), std::string::npos) << file;
     EXPECT_EQ(out.text.substr(out.text.size() - 12), "end_program\n") << file;

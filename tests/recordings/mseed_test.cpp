@@ -28,9 +28,16 @@ struct FileFacts {
 TEST(MiniSeedFiles, AsTheirReadmeDescribesThem) {
   SKIP_WITHOUT_WAVEFORMS();
   const FileFacts cases[] = {
-      {"IU_ULN_00_LH1_2015-07-18T02.mseed", "IU.ULN.00.LH1", 1.0, {10800}, "2015-07-18T02:27:33.07"},
+      {"IU_ULN_00_LH1_2015-07-18T02.mseed",
+       "IU.ULN.00.LH1",
+       1.0,
+       {10800},
+       "2015-07-18T02:27:33.07"},
       {"CH.BALST..LHE.D.2025.314", "CH.BALST..LHE", 1.0, {86343}, "2025-11-10T00:02:53.205"},
-      {"BW.BGLD.__.EHE.D.2008.001.first_10_records", "BW.BGLD..EHE", 0.005, {4120},
+      {"BW.BGLD.__.EHE.D.2008.001.first_10_records",
+       "BW.BGLD..EHE",
+       0.005,
+       {4120},
        "2007-12-31T23:59:59.915"},
       {"gaps.mseed", "BW.BGLD..EHE", 0.005, {412, 824, 824, 50668}, "2007-12-31T23:59:59.915"},
       {"test.mseed", "NL.HGN.00.BHZ", 0.025, {11947}, "2003-05-29T02:13:22.0434"},
@@ -101,7 +108,10 @@ std::string pack(const char* station, const char* channel, const std::string& st
   std::string out;
   std::int64_t packed = 0;
   msr_pack(
-      msr, [](char* record, int length, void* into) { static_cast<std::string*>(into)->append(record, static_cast<std::size_t>(length)); },
+      msr,
+      [](char* record, int length, void* into) {
+        static_cast<std::string*>(into)->append(record, static_cast<std::size_t>(length));
+      },
       &out, &packed, 1, 0);
   msr->datasamples = nullptr;
   msr_free(&msr);
@@ -121,7 +131,8 @@ TEST(MiniSeedEncodings, EveryEncodingAndRecordLengthDecodesToTheSamples) {
   for (int encoding : encodings)
     for (int length : lengths) {
       const std::vector<double> values = ramp(1500, encoding == DE_INT16 ? 20 : 3000);
-      const std::string bytes = pack("ENC", "HHZ", "2020-02-29T23:59:58.5", 100, encoding, length, values);
+      const std::string bytes =
+          pack("ENC", "HHZ", "2020-02-29T23:59:58.5", 100, encoding, length, values);
       const Read r = read(bytes);
       ASSERT_TRUE(r.ok) << "encoding " << encoding << " length " << length << ": " << r.error;
       ASSERT_EQ(r.recording.traces.size(), 1u);
@@ -134,10 +145,14 @@ TEST(MiniSeedEncodings, EveryEncodingAndRecordLengthDecodesToTheSamples) {
 
 TEST(MiniSeedChannels, SeveralChannelsAndSegmentsInOneFile) {
   // Two channels, their records interleaved; the second has a gap of 10 s.
-  const std::string a1 = pack("AAA", "BHZ", "2021-01-01T00:00:00", 20, DE_STEIM2, 512, ramp(400, 500));
-  const std::string b1 = pack("BBB", "BHN", "2021-01-01T00:00:00", 40, DE_INT32, 256, ramp(300, 50));
-  const std::string a2 = pack("AAA", "BHZ", "2021-01-01T00:00:20", 20, DE_STEIM1, 1024, ramp(100, 9));
-  const std::string b2 = pack("BBB", "BHN", "2021-01-01T00:00:17.5", 40, DE_INT32, 256, ramp(50, 5));
+  const std::string a1 =
+      pack("AAA", "BHZ", "2021-01-01T00:00:00", 20, DE_STEIM2, 512, ramp(400, 500));
+  const std::string b1 =
+      pack("BBB", "BHN", "2021-01-01T00:00:00", 40, DE_INT32, 256, ramp(300, 50));
+  const std::string a2 =
+      pack("AAA", "BHZ", "2021-01-01T00:00:20", 20, DE_STEIM1, 1024, ramp(100, 9));
+  const std::string b2 =
+      pack("BBB", "BHN", "2021-01-01T00:00:17.5", 40, DE_INT32, 256, ramp(50, 5));
   const Read r = read(a1 + b1 + b2 + a2);
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_EQ(r.recording.traces.size(), 2u);

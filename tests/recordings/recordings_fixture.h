@@ -37,7 +37,7 @@ inline Read read(const std::string& bytes) {
 } // namespace recordings_test
 
 /// Skips a test when the shared recordings are not beside the checkout.
-#define SKIP_WITHOUT_WAVEFORMS()                                                             \
-  if (!std::filesystem::exists(recordings_test::waveforms / "README.md"))                    \
-  GTEST_SKIP() << "the shared recordings are not beside the checkout: "                      \
+#define SKIP_WITHOUT_WAVEFORMS()                                                                   \
+  if (!std::filesystem::exists(recordings_test::waveforms / "README.md"))                          \
+  GTEST_SKIP() << "the shared recordings are not beside the checkout: "                            \
                << recordings_test::waveforms

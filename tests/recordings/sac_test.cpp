@@ -22,18 +22,18 @@ struct SacFile {
   bool big_endian = false;
 
   SacFile() {
-    floats[0] = 0.5f;                        // DELTA
-    floats[5] = 2.0f;                        // B
+    floats[0] = 0.5f; // DELTA
+    floats[5] = 2.0f; // B
     const std::int32_t ref[] = {2010, 60, 23, 59, 58, 750};
     std::copy(std::begin(ref), std::end(ref), ints.begin());
-    ints[6] = 6;                             // NVHDR
-    ints[15] = 1;                            // IFTYPE: time series
-    ints[16] = 7;                            // IDEP: velocity
-    ints[35] = 1;                            // LEVEN
-    put_text(0, "KEV");                      // KSTNM
-    put_text(24, "01");                      // KHOLE
-    put_text(160, "HHZ");                    // KCMPNM
-    put_text(168, "ZZ");                     // KNETWK
+    ints[6] = 6;          // NVHDR
+    ints[15] = 1;         // IFTYPE: time series
+    ints[16] = 7;         // IDEP: velocity
+    ints[35] = 1;         // LEVEN
+    put_text(0, "KEV");   // KSTNM
+    put_text(24, "01");   // KHOLE
+    put_text(160, "HHZ"); // KCMPNM
+    put_text(168, "ZZ");  // KNETWK
     for (int i = 0; i < 300; ++i)
       data.push_back(static_cast<float>(std::sin(i * 0.1) * 1e3));
   }

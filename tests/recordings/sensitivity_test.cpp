@@ -63,7 +63,8 @@ std::string sensitivity(const char* value, const char* input, const char* output
 }
 
 TEST(Sensitivity, RefusedDocumentsSayWhy) {
-  const fs::path xml = fs::temp_directory_path() / ("tz-sens-" + std::to_string(::getpid()) + ".xml");
+  const fs::path xml =
+      fs::temp_directory_path() / ("tz-sens-" + std::to_string(::getpid()) + ".xml");
   struct Case {
     std::string text;
     std::string message; ///< after the path; empty: accepted
@@ -72,8 +73,10 @@ TEST(Sensitivity, RefusedDocumentsSayWhy) {
   const Case cases[] = {
       {document(sensitivity("6.2E8", "M/S**2", "COUNTS")), "", "nm/s**2"},
       {document(sensitivity("1E5", "PA", "counts")), "", "Pa"},
-      {document(sensitivity("3E2", "V", "V")), ": the sensitivity of XX.ONE..HHZ gives V, not counts"},
-      {document(sensitivity("0", "M/S", "COUNTS")), ": XX.ONE..HHZ (line 5) has no overall sensitivity"},
+      {document(sensitivity("3E2", "V", "V")),
+       ": the sensitivity of XX.ONE..HHZ gives V, not counts"},
+      {document(sensitivity("0", "M/S", "COUNTS")),
+       ": XX.ONE..HHZ (line 5) has no overall sensitivity"},
       {document(""), ": XX.ONE..HHZ (line 5) has no overall sensitivity"},
       {"<html><body>no</body></html>\n", ": it is not a StationXML file"},
   };
@@ -89,7 +92,8 @@ TEST(Sensitivity, RefusedDocumentsSayWhy) {
     }
   }
   fs::remove(xml);
-  EXPECT_EQ(find(xml, "XX.ONE..HHZ", "2020-06-01").error, xml.string() + ": the file does not exist");
+  EXPECT_EQ(find(xml, "XX.ONE..HHZ", "2020-06-01").error,
+            xml.string() + ": the file does not exist");
 }
 
 } // namespace

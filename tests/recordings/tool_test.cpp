@@ -30,7 +30,8 @@ protected:
 
   /// Runs the program in dir with arguments already quoted for the shell.
   ToolRun cut(const std::string& args) const {
-    const std::string command = "cd '" + dir.string() + "' && '" + TZ_CUT_BIN + "' " + args + " 2>&1";
+    const std::string command =
+        "cd '" + dir.string() + "' && '" + TZ_CUT_BIN + "' " + args + " 2>&1";
     ToolRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -60,7 +61,8 @@ TEST_F(CutTool, WritesASignalFileThatTealwaveReads) {
   EXPECT_EQ(back.text_items[2], "interval 0.02 s: every 2nd sample of 0.01 s");
   EXPECT_EQ(back.text_items[5], "from seism.sac (SAC)");
   // The output may be named, and the channel given.
-  const ToolRun named = cut(shared("test.mseed") + " -o here.sig --channel NL.HGN.00.BHZ --at-peak");
+  const ToolRun named =
+      cut(shared("test.mseed") + " -o here.sig --channel NL.HGN.00.BHZ --at-peak");
   ASSERT_EQ(named.status, 0) << named.out;
   EXPECT_TRUE(fs::exists(dir / "here.sig"));
 }
@@ -76,8 +78,8 @@ TEST_F(CutTool, BadInputsExitWithTwoAndWriteNothing) {
   };
   const std::string gaps = (waveforms / "gaps.mseed").string();
   const Case cases[] = {
-      {shared("not.mseed"), (waveforms / "not.mseed").string() +
-                                ": it is not a recording (neither miniSEED nor SAC)"},
+      {shared("not.mseed"),
+       (waveforms / "not.mseed").string() + ": it is not a recording (neither miniSEED nor SAC)"},
       {shared("brokenlastrecord.mseed"),
        (waveforms / "brokenlastrecord.mseed").string() +
            ": byte 4096 of 6302 does not start a miniSEED record (a broken record)"},
@@ -117,10 +119,12 @@ TEST_F(CutTool, SensitivityTurnsCountsIntoVelocity) {
   tealwave::SignalText counts, velocity;
   std::string error;
   ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "counts.sig"), counts, error)) << error;
-  ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "velocity.sig"), velocity, error)) << error;
+  ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "velocity.sig"), velocity, error))
+      << error;
   for (std::size_t i = 0; i < 256; ++i)
     ASSERT_NEAR(velocity.samples[i] * 3.39571, counts.samples[i],
-                1e-8 * std::fabs(counts.samples[i]) + 1e-6) << i;
+                1e-8 * std::fabs(counts.samples[i]) + 1e-6)
+        << i;
   ASSERT_EQ(velocity.text_items.size(), 5u);
   EXPECT_EQ(velocity.text_items[3].rfind("nm/s at 0.05 Hz: (counts - ", 0), 0u)
       << velocity.text_items[3];
@@ -134,7 +138,8 @@ TEST_F(CutTool, SensitivityTurnsCountsIntoVelocity) {
 TEST_F(CutTool, SeveralChannelsAreListed) {
   SKIP_WITHOUT_WAVEFORMS();
   std::ofstream(dir / "two.mseed", std::ios::binary)
-      << bytes_of(waveforms / "test.mseed") << bytes_of(waveforms / "IU_ULN_00_LH1_2015-07-18T02.mseed");
+      << bytes_of(waveforms / "test.mseed")
+      << bytes_of(waveforms / "IU_ULN_00_LH1_2015-07-18T02.mseed");
   const ToolRun run = cut("two.mseed");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "tealwave-cut: two.mseed: it holds 2 channels: NL.HGN.00.BHZ and "

@@ -1,8 +1,8 @@
 // Cutting the window: which channel, where it starts, the gaps and ends that
 // refuse it, the step's low-pass and the text written after the values.
 #include <cmath>
-#include <cstdio>
 #include <complex>
+#include <cstdio>
 #include <numbers>
 
 #include "recordings/lowpass.h"
@@ -31,7 +31,8 @@ Segment segment(const char* start, double interval, std::size_t n, double offset
 Recording gapped() {
   Recording r;
   r.format = "miniSEED";
-  r.traces.push_back({"XX.GAP..BHZ", "counts",
+  r.traces.push_back({"XX.GAP..BHZ",
+                      "counts",
                       {segment("2020-05-01T10:00:00", 0.1, 1000, 50),
                        segment("2020-05-01T10:01:44.9", 0.1, 600, 50)}});
   return r;
@@ -78,7 +79,8 @@ TEST(WindowPlace, StartsAsAskedOrRefusesNamingTheGapOrTheEnd) {
        "the start 2020-05-01T11:00:00.000000 lies past the end of the data at "
        "2020-05-01T10:02:44.800000"},
       {"soon", nullptr,
-       "the start \"soon\" is neither an ISO time (like 2015-07-18T02:40:00) nor a number of seconds"},
+       "the start \"soon\" is neither an ISO time (like 2015-07-18T02:40:00) nor a number of "
+       "seconds"},
   };
   for (const Case& c : cases) {
     WindowChoice choice;
