@@ -67,6 +67,50 @@ TEST_F(CutTool, WritesASignalFileThatTealwaveReads) {
   EXPECT_TRUE(fs::exists(dir / "here.sig"));
 }
 
+TEST_F(CutTool, EveryRealFileGivesItsWindowOrItsMessage) {
+  SKIP_WITHOUT_WAVEFORMS();
+  struct Case {
+    const char* file;
+    const char* outcome; ///< the start line of the window, or the end of the message
+  };
+  const Case cases[] = {
+      {"BW.BGLD.__.EHE.D.2008.001.first_10_records", "start 2007-12-31T23:59:59.915000 UTC"},
+      {"CH.BALST..LHE.D.2025.314", "start 2025-11-10T00:02:53.205000 UTC"},
+      {"IU_ULN_00_LH1_2015-07-18T02.mseed", "start 2015-07-18T02:27:33.069538 UTC"},
+      {"gaps.mseed", "start 2007-12-31T23:59:59.915000 UTC"}, // 412 samples before the first gap
+      {"test.mseed", "start 2003-05-29T02:13:22.043400 UTC"},
+      {"seism.sac", "start 1981-03-29T10:38:23.459999 UTC"},
+      {"not.mseed", ": it is not a recording (neither miniSEED nor SAC)"},
+      {"brokenlastrecord.mseed",
+       ": byte 4096 of 6302 does not start a miniSEED record (a broken record)"},
+      {"float64_Float64_bigEndian.mseed", "(50 samples from 2004-12-15T00:00:00.000000)"},
+      {"int32_Steim2_littleEndian.mseed", "(50 samples from 2004-12-15T00:00:00.000000)"},
+      {"test.sac", "(100 samples from 1978-07-18T08:00:10.000000)"},
+      {"test.sac.swap", "(100 samples from 1978-07-18T08:00:10.000000)"},
+      {"LMOW.BHE.SAC", "(100 samples from 2001-04-10T00:23:00.465000)"},
+  };
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(waveforms))
+    files += entry.path().filename() != "README.md";
+  EXPECT_EQ(files, std::size(cases)) << "a file of " << waveforms << " is not in the table";
+  for (const Case& c : cases) {
+    const std::string outcome = c.outcome;
+    const ToolRun run = cut(shared(c.file) + " -o out.sig");
+    if (outcome.rfind("start ", 0) == 0) {
+      ASSERT_EQ(run.status, 0) << c.file << ": " << run.out;
+      tealwave::SignalText back;
+      std::string error;
+      ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "out.sig"), back, error)) << error;
+      EXPECT_EQ(back.text_items.at(1), outcome) << c.file;
+    } else {
+      EXPECT_EQ(run.status, 2) << c.file;
+      EXPECT_EQ(run.out.substr(run.out.size() - outcome.size() - 1), outcome + "\n") << c.file;
+      EXPECT_FALSE(fs::exists(dir / "out.sig")) << c.file;
+    }
+    fs::remove(dir / "out.sig");
+  }
+}
+
 TEST_F(CutTool, BadInputsExitWithTwoAndWriteNothing) {
   SKIP_WITHOUT_WAVEFORMS();
   std::ofstream(dir / "empty.sac").close();
