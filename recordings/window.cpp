@@ -70,9 +70,16 @@ bool fits(const Trace& trace, const Place& p, int step, std::string& error) {
                            iso_text(seg.time_of(static_cast<double>(last)));
   if (p.segment + 1 < trace.segments.size()) {
     const Segment& next = trace.segments[p.segment + 1];
-    error = span + " crosses the gap of " +
-            number_text(static_cast<double>(next.start - last_sample(seg)) / 1e6) + " s" +
-            " between " + iso_text(last_sample(seg)) + " and " + iso_text(next.start);
+    const double gap = static_cast<double>(next.start - last_sample(seg)) / 1e6;
+    const std::string between =
+        " between " + iso_text(last_sample(seg)) + " and " + iso_text(next.start);
+    if (gap <= 0)
+      error = span + " crosses an overlap of " + number_text(-gap) + " s" + between;
+    else if (std::fabs(next.interval - seg.interval) > 1e-4 * seg.interval)
+      error = span + " crosses a change of the sample interval from " + number_text(seg.interval) +
+              " s to " + number_text(next.interval) + " s" + between;
+    else
+      error = span + " crosses the gap of " + number_text(gap) + " s" + between;
   } else {
     error = span + " runs past the end of the data at " + iso_text(last_sample(seg)) + " (" +
             std::to_string(seg.samples.size()) + " samples from " + iso_text(seg.start) + ")";

@@ -99,6 +99,21 @@ TEST(WindowPlace, StartsAsAskedOrRefusesNamingTheGapOrTheEnd) {
   }
 }
 
+TEST(WindowPlace, OverlapsAndRateChangesAreNamedForWhatTheyAre) {
+  Recording r = gapped();
+  r.traces[0].segments[1].start = *parse_iso("2020-05-01T10:01:38.9");
+  WindowChoice c;
+  c.start = "2020-05-01T10:01:20";
+  EXPECT_EQ(cut(r, c).error,
+            "the window from 2020-05-01T10:01:20.000000 to 2020-05-01T10:01:45.500000 crosses an "
+            "overlap of 1 s between 2020-05-01T10:01:39.900000 and 2020-05-01T10:01:38.900000");
+  r.traces[0].segments[1] = segment("2020-05-01T10:01:40", 0.05, 600);
+  EXPECT_EQ(cut(r, c).error,
+            "the window from 2020-05-01T10:01:20.000000 to 2020-05-01T10:01:45.500000 crosses a "
+            "change of the sample interval from 0.1 s to 0.05 s between 2020-05-01T10:01:39.900000 "
+            "and 2020-05-01T10:01:40.000000");
+}
+
 TEST(WindowPlace, ChannelsAreNamedWhenTheChoiceIsMissingOrWrong) {
   Recording r = gapped();
   r.traces.push_back({"XX.TWO..BHN", "counts", {segment("2020-05-01T10:00:00", 0.1, 400)}});
