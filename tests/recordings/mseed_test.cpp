@@ -201,6 +201,10 @@ TEST(MiniSeedFaults, EachRefusedWithItsMessage) {
       // More samples than the record holds: the library would read past it.
       {"too many samples", changed(f64, 30, "\x72\x19"),
        "the record at byte 0 says it holds 29209 samples, more than its 200 bytes of data can"},
+      // Both records without samples (as state-of-health records are).
+      {"no samples",
+       changed(changed(f64, 30, std::string(2, '\0')), 256 + 30, std::string(2, '\0')),
+       "it holds no samples of any channel"},
       {"an empty file", "", "it is empty"},
       {"text", "2015-07-18 02:27:33 a list of times\n", "it is not a recording"},
   };
