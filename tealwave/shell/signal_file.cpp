@@ -1,11 +1,14 @@
 #include "tealwave/shell/signal_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
 #include "platform/files.h"
-#include "tealwave/shell/panels.h"
+#include "tealwave/panels/panels.h"
+#include "tealwave/panels/pointer.h"
+#include "tealwave/panels/refresh.h"
 
 namespace tealwave {
 
@@ -110,14 +113,30 @@ bool load_signal_file(State& s, const std::string& path, SignalText& out, std::s
   return parse_signal_text(file.text, out, error);
 }
 
-void wait_click(State& s) {
+/// The input at full width with the text after its numbers, one item a
+/// line, as many as fit above the prompt inside the frame; then the prompt.
+void show_read_input(State& s, const std::vector<std::string>& text_items) {
   auto& p = s.platform;
-  do {
-    p.poll_events();
-  } while (p.mouse_buttons() <= 0);
-  do {
-    p.poll_events();
-  } while (p.mouse_buttons() != 0);
+  const int k = s.scale;
+  p.clear_window();
+  p.draw_box(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom, platform::box_outline);
+  const int base_y = (s.input_plot_top + s.input_plot_bottom) / 2 - 8 * k;
+  p.draw_text(s.time_left, base_y - 8, "Input");
+  plot_zoom_signal(s, s.input_signal, base_y);
+
+  int text_y = s.filter_plot_top;
+  const std::size_t count = text_items.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool last_line = i + 1 == static_cast<std::size_t>(most_text_lines);
+    const std::string line = last_line && count > i + 1
+                                 ? "(" + std::to_string(count - i) + " more text lines not shown)"
+                                 : text_items[i];
+    p.draw_text(s.time_left, text_y, drawn_item(line));
+    text_y += 10 * k;
+    if (last_line)
+      break;
+  }
+  p.draw_text(s.time_left, text_y, "continue? (click)");
 }
 
 } // namespace
@@ -210,41 +229,16 @@ bool read_input_file(State& s) {
   }
   s.input_path = path;
   s.output_name = derive_output_name(path);
-  copy_array(signal.samples, s.input_signal);
+  s.input_signal = signal.samples;
 
-  const int k = s.scale;
-  p.clear_window();
-  p.draw_box(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom, platform::box_outline);
-  s.zoom_base_y = (s.input_plot_top + s.input_plot_bottom) / 2 - 8 * k;
-  p.draw_text(s.time_left, s.zoom_base_y - 8, "Input");
-  copy_array(s.input_signal, s.plot_buffer);
-  plot_zoom_signal(s);
-
-  // The text after the numbers, one item a line, as many as fit above the
-  // prompt inside the frame.
-  s.zoom_base_y = s.filter_plot_top;
-  const std::size_t count = signal.text_items.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const bool last_line = i + 1 == static_cast<std::size_t>(most_text_lines);
-    if (last_line && count > i + 1) {
-      s.text_line = "(" + std::to_string(count - i) + " more text lines not shown)";
-    } else {
-      s.text_line = signal.text_items[i];
-    }
-    p.draw_text(s.time_left, s.zoom_base_y, drawn_item(s.text_line));
-    s.zoom_base_y += 10 * k;
-    if (last_line)
-      break;
-  }
-  p.draw_text(s.time_left, s.zoom_base_y, "continue? (click)");
-  wait_click(s);
-
+  show_read_input(s, signal.text_items);
+  wait_click(p);
   draw_panel_frame(s);
   show_input(s);
   return true;
 }
 
-void show_reference(State& s) {
+void show_reference(State& s, int base_y) {
   auto& p = s.platform;
   s.reference_path = derive_reference_path(s.input_path);
   if (!p.file_exists(s.reference_path))
@@ -255,21 +249,28 @@ void show_reference(State& s) {
     show_message(s, "Cannot show the reference file " + s.reference_path + ": " + error + ".");
     return;
   }
-  copy_array(reference.samples, s.plot_buffer);
-  p.draw_text(s.time_left, s.zoom_base_y - 8, "original");
-  plot_zoom_signal(s);
+  s.plot_buffer = reference.samples;
+  p.draw_text(s.time_left, base_y - 8, "original");
+  plot_zoom_signal(s, s.plot_buffer, base_y);
 }
 
 void write_output_file(State& s) {
   auto& p = s.platform;
   p.clear_window();
+  const auto& out = s.output_signal;
+  if (!std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); })) {
+    show_message(s, "The output was not stored as " + s.output_name +
+                        ": it holds values that are not finite numbers.");
+    return;
+  }
+  // What is written must read back as a signal.
+  if (std::any_of(out.begin(), out.end(), [](double v) { return std::fabs(v) > largest_sample; })) {
+    show_message(s, "The output was not stored as " + s.output_name +
+                        ": it holds values beyond 1E+100, which a signal file may not hold.");
+    return;
+  }
   std::string text;
-  for (double value : s.output_signal) {
-    if (!std::isfinite(value)) {
-      show_message(s, "The output was not stored as " + s.output_name +
-                          ": it holds values that are not finite numbers.");
-      return;
-    }
+  for (double value : out) {
     text += written_sample_text(value);
     text += '\n';
   }
