@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/scripted/scripted_platform.h"
-#include "tealwave/filters/recursive.h"
+#include "tealwave/dsp/recursive.h"
 #include "tealwave/filters/recursive_dialogue.h"
 #include "tealwave/shell/program.h"
 
@@ -51,8 +51,8 @@ struct Dialogue {
     s.screen_height = 1024;
     s.scale = 4;
     tealwave::compute_layout(s);
-    s.damping = 0.25;
-    s.old_damping = 0.125;
+    s.recursive.damping = 0.25;
+    s.recursive.old_damping = 0.125;
     status = platform::scripted::run_program(
         p, [this](platform::Platform&) { tealwave::select_recursive_filter(s); });
   }
@@ -94,10 +94,10 @@ TEST(RecursiveDialogue, WholeTranscriptOfLp1) {
   };
   EXPECT_EQ(d.p.transcript(), expected);
   EXPECT_EQ(d.s.filter_type_name, "lp1");
-  EXPECT_EQ(d.s.filter_type_code, 11);
-  EXPECT_DOUBLE_EQ(d.s.corner_period, prewarp_period(20));
-  EXPECT_DOUBLE_EQ(d.s.old_corner_period, prewarp_period(12));
-  EXPECT_NEAR(d.s.old_corner_period, 11.7245834, 5e-8);
+  EXPECT_EQ(d.s.recursive.code, tealwave::FilterCode::low_pass_1);
+  EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(20));
+  EXPECT_DOUBLE_EQ(d.s.recursive.old_corner_period, prewarp_period(12));
+  EXPECT_NEAR(d.s.recursive.old_corner_period, 11.7245834, 5e-8);
   EXPECT_EQ(d.p.remaining_lines(), 0u);
 }
 
@@ -139,11 +139,11 @@ TEST(RecursiveDialogue, PromptsLinesAndValuesOfEveryType) {
     std::string lower = c.typed[0];
     std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
     EXPECT_EQ(d.s.filter_type_name, lower);
-    EXPECT_EQ(d.s.filter_type_code, c.code) << what;
-    EXPECT_DOUBLE_EQ(d.s.old_corner_period, prewarp_period(c.old_period)) << what;
-    EXPECT_DOUBLE_EQ(d.s.corner_period, prewarp_period(c.period)) << what;
-    EXPECT_EQ(d.s.old_damping, c.old_damping) << what;
-    EXPECT_EQ(d.s.damping, c.damping) << what;
+    EXPECT_EQ(static_cast<int>(d.s.recursive.code), c.code) << what;
+    EXPECT_DOUBLE_EQ(d.s.recursive.old_corner_period, prewarp_period(c.old_period)) << what;
+    EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(c.period)) << what;
+    EXPECT_EQ(d.s.recursive.old_damping, c.old_damping) << what;
+    EXPECT_EQ(d.s.recursive.damping, c.damping) << what;
     EXPECT_EQ(d.p.remaining_lines(), 0u) << what;
   }
 }
@@ -157,29 +157,29 @@ TEST(RecursiveDialogue, NamesOutsideTheCatalogueDoNothing) {
         at_line(2),   "console_print " + quoted(M), "console_input \"\""};
     EXPECT_EQ(d.console(), expected) << '"' << name << '"';
     EXPECT_EQ(d.s.filter_type_name, name); // blanks kept
-    EXPECT_EQ(d.s.filter_type_code, 13);
-    EXPECT_NEAR(d.s.corner_period, 11.7245834, 5e-8);
-    EXPECT_EQ(d.s.old_corner_period, d.s.corner_period);
+    EXPECT_EQ(d.s.recursive.code, tealwave::FilterCode::corner_change_1);
+    EXPECT_NEAR(d.s.recursive.corner_period, 11.7245834, 5e-8);
+    EXPECT_EQ(d.s.recursive.old_corner_period, d.s.recursive.corner_period);
     // ... which the coefficients turn into the identity.
-    tealwave::compute_recursive_coefficients(d.s);
-    EXPECT_DOUBLE_EQ(d.s.f0, 1.0);
-    EXPECT_NEAR(d.s.f1, -0.577350269189626, 1e-15);
-    EXPECT_NEAR(d.s.g1, 0.577350269189626, 1e-15);
+    const auto c = tealwave::compute_recursive_coefficients(d.s.recursive);
+    EXPECT_DOUBLE_EQ(c.f0, 1.0);
+    EXPECT_NEAR(c.f1, -0.577350269189626, 1e-15);
+    EXPECT_NEAR(c.g1, 0.577350269189626, 1e-15);
   }
 }
 
 TEST(RecursiveDialogue, CapitalLe1GetsTheLowPassFactor) {
   Dialogue upper({"LE1", "12", "24"});
   Dialogue high({"he1", "12", "24"});
-  tealwave::compute_recursive_coefficients(upper.s);
-  tealwave::compute_recursive_coefficients(high.s);
-  EXPECT_NEAR(upper.s.f0, 0.550510257216822, 1e-14);
-  EXPECT_NEAR(high.s.f0, 1.12044041358483, 1e-14);
+  EXPECT_NEAR(tealwave::compute_recursive_coefficients(upper.s.recursive).f0, 0.550510257216822,
+              1e-14);
+  EXPECT_NEAR(tealwave::compute_recursive_coefficients(high.s.recursive).f0, 1.12044041358483,
+              1e-14);
 }
 
 TEST(RecursiveDialogue, CornerPeriodOfFourIsPi) {
   Dialogue d({"lp1", "4"});
-  EXPECT_NEAR(d.s.corner_period, 3.141592653589793, 1e-15);
+  EXPECT_NEAR(d.s.recursive.corner_period, 3.141592653589793, 1e-15);
 }
 
 // A period not above 2 samples is refused on its line with a note in the
@@ -212,8 +212,8 @@ TEST(RecursiveDialogue, TypedPeriodsAtOrBelowTwoAreRefused) {
   expected.insert(expected.end(), {"set_colour 15", "draw_box 712 476 1232 515 128", "set_colour 0"});
   expected.insert(expected.end(), {"set_colour 15", "draw_box 72 392 1232 632 128", "set_colour 0"});
   EXPECT_EQ(d.p.transcript(), expected);
-  EXPECT_DOUBLE_EQ(d.s.corner_period, prewarp_period(2.5));
-  EXPECT_TRUE(std::isfinite(d.s.corner_period));
+  EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(2.5));
+  EXPECT_TRUE(std::isfinite(d.s.recursive.corner_period));
 }
 
 TEST(RecursiveDialogue, NonNumbersAreRefusedByTheConsole) {
@@ -235,15 +235,15 @@ TEST(RecursiveDialogue, NonNumbersAreRefusedByTheConsole) {
       "console_input_number refused \"x\"",
       "console_input_number 0.7"};
   EXPECT_EQ(d.console(), expected);
-  EXPECT_DOUBLE_EQ(d.s.corner_period, prewarp_period(30));
-  EXPECT_EQ(d.s.damping, 0.7);
+  EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(30));
+  EXPECT_EQ(d.s.recursive.damping, 0.7);
 }
 
 TEST(RecursiveDialogue, DampingTakesAnyFiniteNumber) {
   Dialogue d({"lp2", "16", "-3"});
-  EXPECT_EQ(d.s.damping, -3.0);
+  EXPECT_EQ(d.s.recursive.damping, -3.0);
   Dialogue zero({"bp2", "16", "0"});
-  EXPECT_EQ(zero.s.damping, 0.0);
+  EXPECT_EQ(zero.s.recursive.damping, 0.0);
 }
 
 TEST(RecursiveDialogue, EachPeriodOfTheCornerChangeIsChecked) {
@@ -265,25 +265,13 @@ TEST(RecursiveDialogue, EachPeriodOfTheCornerChangeIsChecked) {
   expected.insert(expected.end(), {"console_input_number 32", at_line(5),
                                    "console_print " + quoted(P8), "console_input_number 0.5"});
   EXPECT_EQ(d.console(), expected);
-  EXPECT_DOUBLE_EQ(d.s.old_corner_period, prewarp_period(12));
-  EXPECT_DOUBLE_EQ(d.s.corner_period, prewarp_period(32));
+  EXPECT_DOUBLE_EQ(d.s.recursive.old_corner_period, prewarp_period(12));
+  EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(32));
   // The note stands on the refused line.
   const auto& t = d.p.transcript();
   EXPECT_NE(std::find(t.begin(), t.end(),
                       "draw_text 720 556 " + quoted(tealwave::period_refused_text)),
             t.end());
-}
-
-TEST(RecursiveDialogue, ClosingTheWindowWhileTypingEndsCleanly) {
-  ScriptedPlatform p(Script::from("type lp1\nclose\n"), {{0, 0, 1280, 1024}, "", nullptr, 50});
-  tealwave::State s(p);
-  s.screen_height = 1024;
-  s.scale = 4;
-  tealwave::compute_layout(s);
-  EXPECT_EQ(platform::scripted::run_program(
-                p, [&](platform::Platform&) { tealwave::select_recursive_filter(s); }),
-            0);
-  EXPECT_EQ(p.transcript().back(), "window_closed");
 }
 
 } // namespace

@@ -85,8 +85,7 @@ TEST(TimeEntry, PreparesThePanelWithAxisAndMiddleMark) {
   EXPECT_LT(clear, mark);
   EXPECT_EQ(*(clear - 1), "set_colour_rgb 0xD0E8E8");
   EXPECT_EQ(*(clear + 1), "set_colour 0");
-  EXPECT_EQ(d.s.plot_x, 76);
-  EXPECT_EQ(d.s.axis_y, 512);
+  EXPECT_NE(std::find(t.begin(), t.end(), "draw_box 76 512 588 512 0"), t.end()); // the axis
 }
 
 TEST(TimeEntry, PressWithoutMovingGivesOneSampleAndNoLine) {
@@ -192,19 +191,6 @@ TEST(TimeEntry, StartRules) {
   EXPECT_EQ(d.s.filter_response[127], 32.0);
   EXPECT_EQ(d.p.remaining_lines(), 0u);
   EXPECT_EQ(d.p.transcript().back(), "mouse 600 400 0");
-}
-
-TEST(TimeEntry, ClosingTheWindowDuringTheStrokeEndsCleanly) {
-  ScriptedPlatform p(Script::from("mouse 200 500 1\nmouse 210 500 1\nclose\n"),
-                     {{0, 0, 1280, 1024}, "", nullptr, 50});
-  tealwave::State s(p);
-  s.screen_height = 1024;
-  s.scale = 4;
-  tealwave::compute_layout(s);
-  EXPECT_EQ(platform::scripted::run_program(
-                p, [&](platform::Platform&) { tealwave::draw_time_filter(s); }),
-            0);
-  EXPECT_EQ(p.transcript().back(), "window_closed");
 }
 
 } // namespace

@@ -6,17 +6,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "panels_fixture.h"
+#include "fixture.h"
+#include "tealwave/panels/panels.h"
 #include "tealwave/shell/signal_file.h"
 
 namespace {
 
-using panels_test::contains;
-using panels_test::index_of;
-using panels_test::Lines;
-using panels_test::Scene;
-using panels_test::ScratchDir;
-using panels_test::signal_text;
+using tealwave_test::contains;
+using tealwave_test::index_of;
+using tealwave_test::Lines;
+using tealwave_test::Scene;
+using tealwave_test::ScratchDir;
+using tealwave_test::signal_text;
 using tealwave::SignalText;
 
 /// A text as the transcript quotes it.
@@ -214,7 +215,7 @@ TEST_F(ReadInput, PromptPlacesForNoTextAndForLongTexts) {
     const Case& c = cases[n];
     const std::string path = file("t.sig", signal_text([](int i) { return i; }, c.after));
     Scene scene("file " + path + "\nclick 300 300\n");
-    const Lines texts = panels_test::starting_with(
+    const Lines texts = tealwave_test::starting_with(
         scene.run([](tealwave::State& s) { tealwave::read_input_file(s); }), "draw_text 54 ");
     // "Input", the text lines, the prompt, then the panel labels.
     if (n == 0) {
@@ -326,7 +327,7 @@ TEST_F(WriteOutput, TwoHundredFiftySixLinesReadableBackAndReplaced) {
   dir.write("quake.OUT", "old contents\n");
   const Lines t = scene.run(tealwave::write_output_file);
   EXPECT_EQ(t, (Lines{"clear_window", "write_file \"quake.OUT\""}));
-  const std::string text = panels_test::read_text(out.string());
+  const std::string text = tealwave_test::read_text(out.string());
   SignalText back;
   std::string error;
   ASSERT_TRUE(tealwave::parse_signal_text(text, back, error)) << error;
@@ -349,7 +350,7 @@ TEST_F(WriteOutput, FailureIsReportedAndLeavesTheTargetAlone) {
   EXPECT_EQ(t[2].rfind("message_box 209 364 \"The output could not be stored as quake.OUT: ", 0), 0u)
       << t[2];
   EXPECT_NE(t[2].find("A file of that name is left as it was.|OK\" -> 1"), std::string::npos);
-  EXPECT_EQ(panels_test::read_text((dir.path / "quake.OUT" / "inside").string()), "kept");
+  EXPECT_EQ(tealwave_test::read_text((dir.path / "quake.OUT" / "inside").string()), "kept");
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path))
     ++entries;
@@ -365,7 +366,7 @@ TEST_F(WriteOutput, FailureIsReportedAndLeavesTheTargetAlone) {
   read_only.s.output_name = "quake.OUT";
   const Lines r = read_only.run(tealwave::write_output_file);
   ASSERT_EQ(r.size(), 3u);
-  EXPECT_EQ(panels_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
+  EXPECT_EQ(tealwave_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
 }
 
 TEST_F(WriteOutput, DiskFullKeepsThePreviousFile) {
@@ -387,7 +388,7 @@ TEST_F(WriteOutput, DiskFullKeepsThePreviousFile) {
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[1].rfind("write_file \"quake.OUT\" failed", 0), 0u) << t[1];
   EXPECT_EQ(t[2].rfind("message_box 209 364 \"The output could not be stored as quake.OUT: ", 0), 0u);
-  EXPECT_EQ(panels_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
+  EXPECT_EQ(tealwave_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path))
     ++entries;
@@ -400,17 +401,17 @@ TEST(ShowReference, OriginalBandWhenTheFileExists) {
   dir.write("data/quake.ref", signal_text([](int i) { return i == 10 ? -3.0 : 0.0; }, "ignored\n"));
   Scene scene;
   scene.s.input_path = input;
-  scene.s.zoom_base_y = 585;
-  const Lines t = scene.run(tealwave::show_reference);
+  const auto show_reference = [](tealwave::State& s) { tealwave::show_reference(s, 585); };
+  const Lines t = scene.run(show_reference);
   EXPECT_EQ(scene.s.reference_path, dir.path.string() + "/data/quake.ref");
   ASSERT_GT(t.size(), 2u);
   EXPECT_EQ(t[0], "draw_text 54 577 \"original\"");
   EXPECT_EQ(t[1], "draw_box 144 585 912 585 0");
   EXPECT_TRUE(contains(t, "draw_box 171 585 174 675 0"));
-  EXPECT_EQ(scene.s.plot_buffer[10], -60);
+  EXPECT_EQ(tealwave::zoom_levels(scene.s.plot_buffer)[10], -60); // the reference as read
 
   scene.s.input_path = dir.path.string() + "/data/other.sig"; // no other.ref
-  EXPECT_TRUE(scene.run(tealwave::show_reference).empty());
+  EXPECT_TRUE(scene.run(show_reference).empty());
 }
 
 TEST(ShowReference, BadReferenceIsReported) {
@@ -420,7 +421,7 @@ TEST(ShowReference, BadReferenceIsReported) {
   Scene scene("answer 1\n");
   scene.s.input_path = input;
   scene.s.plot_buffer.fill(1);
-  const Lines t = scene.run(tealwave::show_reference);
+  const Lines t = scene.run([](tealwave::State& s) { tealwave::show_reference(s, 585); });
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0], "message_box 209 364 \"Cannot show the reference file " + ref +
                       ": item 3 (line 1) is \\\"x\\\", not a number.|OK\" -> 1");
