@@ -234,6 +234,28 @@ TEST(RecursiveFilter, OutputSpectrumShowsTheAmplitudeOfTheOutput) {
   }
 }
 
+TEST(RecursiveFilter, CornerPeriodNearTheLargestDoubleDrawsItsCurves) {
+  // lp1 at 1e308 samples: a response and an output below 1e-305, whose plot
+  // factors alone would not be finite; the picture is that of 1e300 samples.
+  Scene huge(typed_script({"lp1", "1e308"}));
+  Scene large(typed_script({"lp1", "1e300"}));
+  const auto a = tealwave_test::boxes(recursive_filter(huge), 0);
+  const auto b = tealwave_test::boxes(recursive_filter(large), 0);
+  ASSERT_EQ(huge.status, 0);
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_GT(a.size(), 2u * 265u + 2u * 139u); // both time curves and both spectra
+  EXPECT_LT(tealwave_test::largest_magnitude(std::vector<double>(huge.s.output_signal.begin(),
+                                                                 huge.s.output_signal.end())),
+            1e-303);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    for (auto [u, v] : {std::pair{a[i].x1, b[i].x1}, {a[i].y1, b[i].y1}, {a[i].x2, b[i].x2},
+                        {a[i].y2, b[i].y2}}) {
+      ASSERT_TRUE(std::isfinite(u)) << i;
+      EXPECT_NEAR(u, v, 1e-6) << i;
+    }
+  }
+}
+
 TEST(FilterPaths, DifferenceIsCausalThroughTheRecursionAndCircularWhenDrawn) {
   Scene recursive("type dif\n");
   recursive_filter(recursive);

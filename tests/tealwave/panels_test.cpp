@@ -159,6 +159,38 @@ TEST_F(TimePlot, ScaledSignalGivesTheSamePicture) {
 }
 
 // The spectra are put into work_re/work_im and plotted from there.
+/// Two drawings line by line: the same lines, every coordinate within a
+/// millionth of a pixel, none of them a number that is not finite.
+void expect_same_drawing(const Lines& a, const Lines& b, const std::string& what) {
+  const auto x = boxes(a, 0), y = boxes(b, 0);
+  ASSERT_EQ(x.size(), y.size()) << what;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    for (auto [u, v] : {std::pair{x[i].x1, y[i].x1}, {x[i].y1, y[i].y1}, {x[i].x2, y[i].x2},
+                        {x[i].y2, y[i].y2}}) {
+      ASSERT_TRUE(std::isfinite(v)) << what << " line " << i;
+      EXPECT_NEAR(u, v, 1e-6) << what << " line " << i;
+    }
+  }
+}
+
+TEST_F(TimePlot, TinyAndHugeCurvesDrawLikeAnyOtherScale) {
+  // Below about 3e-307 the factors 50 / m and 60 / m alone would not be finite.
+  for (int i = 0; i < 256; ++i)
+    scene.s.plot_buffer[i] = std::sin(i / 5.0);
+  const Lines panel = plot_time(), zoom = plot_zoom(scene, 360);
+  ASSERT_EQ(boxes(panel, 0).size(), 265u);
+  for (double scale : {1e-310, 3e-308, 1e-300, 1e300}) {
+    Scene scaled;
+    for (int i = 0; i < 256; ++i)
+      scaled.s.plot_buffer[i] = scale * std::sin(i / 5.0);
+    const std::string what = "scale " + std::to_string(scale);
+    expect_same_drawing(panel, plot_time(scaled), what + " panel");
+    expect_same_drawing(zoom, plot_zoom(scaled, 360), what + " zoom");
+    EXPECT_EQ(tealwave::zoom_levels(scaled.s.plot_buffer), tealwave::zoom_levels(scene.s.plot_buffer))
+        << what;
+  }
+}
+
 struct SpectrumPlot : ::testing::Test {
   Scene scene;
   /// A panel plot at freq_origin 537 over a plot area ending at 249 (base line 237).

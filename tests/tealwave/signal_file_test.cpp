@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "fixture.h"
+#include "tealwave/filters/controller.h"
 #include "tealwave/panels/panels.h"
 #include "tealwave/shell/signal_file.h"
 
@@ -355,10 +356,11 @@ TEST_F(WriteOutput, FailureIsReportedAndLeavesTheTargetAlone) {
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path))
     ++entries;
   EXPECT_EQ(entries, 1); // no temporary file left behind
+}
 
+TEST_F(WriteOutput, ReadOnlyDirectoryIsReportedAndLeavesTheTargetAlone) {
   if (::geteuid() == 0)
-    return; // permissions do not stop the superuser
-  std::filesystem::remove_all(dir.path / "quake.OUT");
+    GTEST_SKIP() << "permissions do not stop the superuser, so a read-only directory takes the write";
   dir.write("quake.OUT", "previous\n");
   std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_exec);
@@ -366,6 +368,47 @@ TEST_F(WriteOutput, FailureIsReportedAndLeavesTheTargetAlone) {
   read_only.s.output_name = "quake.OUT";
   const Lines r = read_only.run(tealwave::write_output_file);
   ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(tealwave_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
+}
+
+TEST_F(WriteOutput, WhatCouldNotBeReadBackIsNotStored) {
+  const std::string refused =
+      "message_box 209 364 \"The output was not stored as quake.OUT: it holds values beyond "
+      "1E+100, which a signal file may not hold.|OK\" -> 1";
+  struct Case {
+    double value;
+    bool stored;
+  };
+  for (const Case c : {Case{1e100, true}, Case{-1e100, true}, Case{std::nextafter(1e100, 2e100), false},
+                       Case{-9e101, false}, Case{1.7e308, false}}) {
+    dir.write("quake.OUT", "previous\n");
+    Scene one("answer 1\n", 768, dir.path.string());
+    one.s.output_name = "quake.OUT";
+    one.s.output_signal = scene.s.output_signal;
+    one.s.output_signal[100] = c.value;
+    const Lines t = one.run(tealwave::write_output_file);
+    const std::string text = tealwave_test::read_text((dir.path / "quake.OUT").string());
+    if (!c.stored) {
+      EXPECT_EQ(t, (Lines{"clear_window", refused})) << c.value;
+      EXPECT_EQ(text, "previous\n") << c.value;
+      continue;
+    }
+    SignalText back;
+    std::string error;
+    ASSERT_TRUE(tealwave::parse_signal_text(text, back, error)) << c.value << ": " << error;
+    EXPECT_EQ(back.samples[100], c.value);
+  }
+
+  // 256 samples of 1E+100 through the integrator: a running sum far beyond.
+  Scene summed("type int\nanswer 1\n", 768, dir.path.string());
+  summed.s.output_name = "quake.OUT";
+  summed.s.input_signal.fill(1e100);
+  const Lines t = summed.run([](tealwave::State& s) {
+    s.entry_mode = tealwave::EntryMode::recursive;
+    tealwave::filter_action(s);
+    tealwave::write_output_file(s);
+  });
+  EXPECT_EQ(t.back(), refused);
   EXPECT_EQ(tealwave_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
 }
 
