@@ -61,6 +61,22 @@ void clear_plot_area(State& s, int x1, int y1, int x2, int y2) {
   s.platform.set_colour(0);
 }
 
+int band_base_y(const State& s, PanelRow row) {
+  const RowExtent e = extent_of(s, row);
+  return (e.top + e.bottom) / 2 - 8 * s.scale;
+}
+
+void draw_full_width_frame(State& s) {
+  s.platform.clear_window();
+  s.platform.draw_box(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom,
+                      platform::box_outline);
+}
+
+void show_band(State& s, const std::string& label, const Signal& curve, int base_y) {
+  s.platform.draw_text(s.time_left, base_y - 8, label);
+  plot_zoom_signal(s, curve, base_y);
+}
+
 void plot_time_panel(State& s, PanelRow row, const Signal& curve) {
   const RowExtent e = extent_of(s, row);
   plot_time_signal(s, curve, s.time_origin, (e.top + e.bottom) / 2);

@@ -4,6 +4,8 @@
 /// curve is normalised to its own largest magnitude, so a curve and the same
 /// curve times any finite non-zero factor give the same picture.
 
+#include <string>
+
 #include "tealwave/dsp/signal.h"
 #include "tealwave/dsp/spectrum.h"
 #include "tealwave/state.h"
@@ -35,11 +37,21 @@ Signal zoom_levels(const Signal& curve);
 /// zoom_levels times k/2 from the zero line. Draws nothing for a zero curve.
 void plot_zoom_signal(State& s, const Signal& curve, int base_y);
 
+/// Clears the window for a full-width view and draws the frame's outline.
+void draw_full_width_frame(State& s);
+/// A labelled full-width band: the label 8 pixels above the zero line at
+/// base_y, then plot_zoom_signal of the curve.
+void show_band(State& s, const std::string& label, const Signal& curve, int base_y);
+
 /// Clears one plot area to background_colour and selects colour 0.
 void clear_plot_area(State& s, int x1, int y1, int x2, int y2);
 
 /// The three rows of panels, top to bottom.
 enum class PanelRow { input, filter, output };
+
+/// Zero line of the full-width band over a row: 8 k above the middle of the
+/// row's plot area (pixels).
+int band_base_y(const State& s, PanelRow row);
 
 /// Plots a curve in the time panel of a row (zero line in the middle of its
 /// plot area), without clearing it first.

@@ -118,11 +118,8 @@ bool load_signal_file(State& s, const std::string& path, SignalText& out, std::s
 void show_read_input(State& s, const std::vector<std::string>& text_items) {
   auto& p = s.platform;
   const int k = s.scale;
-  p.clear_window();
-  p.draw_box(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom, platform::box_outline);
-  const int base_y = (s.input_plot_top + s.input_plot_bottom) / 2 - 8 * k;
-  p.draw_text(s.time_left, base_y - 8, "Input");
-  plot_zoom_signal(s, s.input_signal, base_y);
+  draw_full_width_frame(s);
+  show_band(s, "Input", s.input_signal, band_base_y(s, PanelRow::input));
 
   int text_y = s.filter_plot_top;
   const std::size_t count = text_items.size();
@@ -250,8 +247,7 @@ void show_reference(State& s, int base_y) {
     return;
   }
   s.plot_buffer = reference.samples;
-  p.draw_text(s.time_left, base_y - 8, "original");
-  plot_zoom_signal(s, s.plot_buffer, base_y);
+  show_band(s, "original", s.plot_buffer, base_y);
 }
 
 void write_output_file(State& s) {
