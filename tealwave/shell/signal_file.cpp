@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <utility>
 
+#include "platform/console.h"
 #include "platform/files.h"
 #include "tealwave/panels/panels.h"
 #include "tealwave/panels/pointer.h"
@@ -20,9 +21,6 @@ constexpr const char* input_mask = "data\\*.sig";
 
 /// The separator of the paths select_file returns.
 constexpr char path_separator = '/';
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
 /// An item as it can be shown in a message: printable ASCII only, shortened.
 std::string shown_item(const std::string& item) {
@@ -56,46 +54,17 @@ std::string drawn_item(const std::string& item) {
   return out;
 }
 
-/// Line (from 1) on which the number item with this index (from 1) starts,
-/// by the separators of platform::TextItemReader.
-int line_of_number_item(const std::string& text, int index) {
-  const std::size_t size = text.size();
-  std::size_t pos = 0;
-  int line = 1;
-  auto advance_to = [&](std::size_t to) {
-    for (; pos < to; ++pos) {
-      if (text[pos] == '\n' || (text[pos] == '\r' && !(pos + 1 < size && text[pos + 1] == '\n')))
-        ++line;
-    }
-  };
-  for (int item = 1;; ++item) {
-    std::size_t start = pos;
-    while (start < size && (is_blank(text[start]) || is_line_end(text[start])))
-      ++start;
-    advance_to(start);
-    if (item == index || start >= size)
-      return line;
-    std::size_t end = start;
-    while (end < size && !is_blank(text[end]) && !is_line_end(text[end]) && text[end] != ',')
-      ++end;
-    while (end < size && is_blank(text[end]))
-      ++end;
-    if (end < size) {
-      if (text[end] == ',' || text[end] == '\n') {
-        ++end;
-      } else if (text[end] == '\r') {
-        ++end;
-        if (end < size && text[end] == '\n')
-          ++end;
-      }
-    }
-    advance_to(end);
-  }
+/// Where an item stands, for a message: its index (from 1) and the line it
+/// starts on.
+std::string item_place(const platform::TextItemReader& reader, int index) {
+  return "item " + std::to_string(index) + " (line " + std::to_string(reader.item_line()) + ")";
 }
 
-std::string item_place(const std::string& text, int index) {
-  return "item " + std::to_string(index) + " (line " +
-         std::to_string(line_of_number_item(text, index)) + ")";
+/// Why a file of this many bytes is not read as a signal.
+std::string too_long_text(std::uintmax_t size) {
+  return "it is " + std::to_string(size) +
+         " bytes long, far more than a signal file of 256 numbers needs (at most " +
+         std::to_string(largest_signal_file) + " bytes are read)";
 }
 
 /// A message box with an OK button over the filter row.
@@ -105,9 +74,9 @@ void show_message(State& s, const std::string& message) {
 
 /// Reads and parses a signal file; false with the reason when it cannot be used.
 bool load_signal_file(State& s, const std::string& path, SignalText& out, std::string& error) {
-  const platform::FileResult file = s.platform.read_file(path);
+  const platform::FileResult file = s.platform.read_file(path, largest_signal_file);
   if (!file.ok) {
-    error = file.error;
+    error = file.fault == platform::FileFault::too_large ? too_long_text(file.size) : file.error;
     return false;
   }
   return parse_signal_text(file.text, out, error);
@@ -150,9 +119,7 @@ std::string derive_reference_path(const std::string& input_path) {
 
 bool parse_signal_text(const std::string& text, SignalText& out, std::string& error) {
   if (text.size() > largest_signal_file) {
-    error = "it is " + std::to_string(text.size()) +
-            " bytes long, far more than a signal file of 256 numbers needs (at most " +
-            std::to_string(largest_signal_file) + " bytes are read)";
+    error = too_long_text(text.size());
     return false;
   }
   platform::TextItemReader reader(text);
@@ -164,7 +131,7 @@ bool parse_signal_text(const std::string& text, SignalText& out, std::string& er
     switch (reader.next_number(value, item)) {
     case platform::TextItemReader::Number::ok:
       if (std::fabs(value) > largest_sample) {
-        error = item_place(text, index) + " is \"" + shown_item(item) +
+        error = item_place(reader, index) + " is \"" + shown_item(item) +
                 "\", too large: a sample may not exceed 1E+100 in size";
         return false;
       }
@@ -176,12 +143,12 @@ bool parse_signal_text(const std::string& text, SignalText& out, std::string& er
                            "; a signal needs 256";
       return false;
     case platform::TextItemReader::Number::not_finite:
-      error = item_place(text, index) + " is \"" + shown_item(item) +
+      error = item_place(reader, index) + " is \"" + shown_item(item) +
               "\", a number too large to hold";
       return false;
     case platform::TextItemReader::Number::not_a_number:
-      error = item.empty() ? item_place(text, index) + " is empty where a number is due"
-                           : item_place(text, index) + " is \"" + shown_item(item) +
+      error = item.empty() ? item_place(reader, index) + " is empty where a number is due"
+                           : item_place(reader, index) + " is \"" + shown_item(item) +
                                  "\", not a number";
       return false;
     }
@@ -192,20 +159,7 @@ bool parse_signal_text(const std::string& text, SignalText& out, std::string& er
   return true;
 }
 
-std::string written_sample_text(double value) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.3f", value);
-  std::string text(buffer);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0')
-      text.pop_back();
-    if (text.back() == '.')
-      text.pop_back();
-  }
-  if (text == "-0")
-    text = "0";
-  return text;
-}
+std::string written_sample_text(double value) { return platform::trimmed_fixed_text(value, 3); }
 
 bool read_input_file(State& s) {
   auto& p = s.platform;
