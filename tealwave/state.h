@@ -1,9 +1,10 @@
 #pragma once
 /// \file
 /// Everything Tealwave keeps for one run: the signal sizes, the sixteen
-/// arrays, the screen layout, the plot parameters and the values of the main
-/// loop, the signal files and the filter dialogues. Operations are free
-/// functions over it; nothing is allocated after start-up.
+/// arrays, the screen layout and the values of the main loop, the signal
+/// files and the filter dialogues. Operations are free functions over it;
+/// what is only handed from a caller to a callee (plot positions, the curve
+/// to draw) is passed as arguments. Nothing is allocated after start-up.
 
 #include <cstdint>
 #include <string>
@@ -49,7 +50,7 @@ struct State {
   Signal work_re{};            ///< transform work array, real parts
   Signal work_im{};            ///< transform work array, imaginary parts
   Signal drawn_amplitude{};    ///< the amplitude drawn with the mouse, indices 0..255 (pixels)
-  Signal plot_buffer{};        ///< a time curve derived for plotting (rotated or minimum delay)
+  Signal plot_buffer{};        ///< a time curve made for plotting: rotated, minimum delay, reference
   Signal input_signal{};       ///< the input as read from a file
   Signal input_spectrum_re{};  ///< spectrum of the input
   Signal input_spectrum_im{};

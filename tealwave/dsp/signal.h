@@ -17,9 +17,6 @@ using Signal = std::array<double, signal_length>;
 /// A table of indices over the signal length.
 using IndexTable = std::array<std::int32_t, signal_length>;
 
-/// Copies all 256 elements.
-inline void copy_array(const Signal& from, Signal& to) { to = from; }
-
 /// Sets all 256 elements to zero.
 inline void clear_array(Signal& a) { a.fill(0.0); }
 
