@@ -22,15 +22,12 @@ struct StrokePoint {
 StrokePoint read_stroke_point(State& s) {
   auto& p = s.platform;
   p.poll_events();
-  const platform::MouseReading m = p.read_mouse();
-  s.mouse_x = nearest_pixel(m.x);
-  s.mouse_y = nearest_pixel(m.y);
   StrokePoint point;
+  point.buttons = read_pointer(s);
   point.sample = static_cast<int>(
       std::floor(2.0 * (static_cast<double>(s.mouse_x - s.time_origin) / s.scale)));
   const int y = std::clamp(s.mouse_y, s.filter_plot_top, s.filter_plot_bottom);
   point.value = s.filter_middle - y;
-  point.buttons = m.buttons;
   return point;
 }
 

@@ -6,6 +6,13 @@ namespace tealwave {
 
 int nearest_pixel(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
+int read_pointer(State& s) {
+  const platform::MouseReading m = s.platform.read_mouse();
+  s.mouse_x = nearest_pixel(m.x);
+  s.mouse_y = nearest_pixel(m.y);
+  return m.buttons;
+}
+
 int wait_for_press(platform::Platform& p) {
   for (;;) {
     p.poll_events();

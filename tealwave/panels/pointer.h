@@ -3,11 +3,15 @@
 /// The mouse as the panels read it: whole pixels, presses and releases.
 
 #include "platform/platform.h"
+#include "tealwave/state.h"
 
 namespace tealwave {
 
 /// The whole pixel nearest to a mouse coordinate, halves up.
 int nearest_pixel(double v);
+
+/// Reads the mouse into mouse_x, mouse_y (whole pixels); returns the buttons.
+int read_pointer(State& s);
 
 /// Polls until a button is down; returns the buttons then (1 left, 2 right).
 int wait_for_press(platform::Platform& p);

@@ -115,10 +115,7 @@ void wait_panel_click(State& s) {
   auto& p = s.platform;
   for (;;) {
     p.poll_events();
-    const platform::MouseReading m = p.read_mouse();
-    s.mouse_x = nearest_pixel(m.x);
-    s.mouse_y = nearest_pixel(m.y);
-    s.mouse_k = m.buttons;
+    s.mouse_k = read_pointer(s);
     if (s.mouse_k > 0 && s.mouse_x > s.frame_left && s.mouse_y > s.frame_top)
       break;
   }

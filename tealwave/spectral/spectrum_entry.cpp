@@ -16,14 +16,6 @@ namespace {
 constexpr const char* confirmation_text =
     "Is this what you wanted?|NO, try again ==>|YES, Zero Phase|YES, Minimum Delay";
 
-/// Reads the mouse into mouse_x, mouse_y (whole pixels) and returns the buttons.
-int read_position(State& s) {
-  const platform::MouseReading m = s.platform.read_mouse();
-  s.mouse_x = nearest_pixel(m.x);
-  s.mouse_y = nearest_pixel(m.y);
-  return m.buttons;
-}
-
 /// Frequency column under mouse_x (may lie outside 0..128).
 int column_at(const State& s) {
   return static_cast<int>(
@@ -50,7 +42,7 @@ Stroke draw_stroke(State& s, int base_line) {
   int c = 0;
   for (;;) {
     p.poll_events();
-    const int buttons = read_position(s);
+    const int buttons = read_pointer(s);
     c = column_at(s);
     if (c >= 0 && c < half_length && buttons > 0)
       break;
@@ -59,7 +51,7 @@ Stroke draw_stroke(State& s, int base_line) {
   s.drawn_amplitude[c] = clamped_height(s, base_line);
   for (;;) {
     p.poll_events();
-    const int buttons = read_position(s);
+    const int buttons = read_pointer(s);
     if (stroke.last == half_length || buttons == 0)
       return stroke;
     c = column_at(s);
