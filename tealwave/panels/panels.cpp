@@ -12,10 +12,11 @@ void line(State& s, double x1, double y1, double x2, double y2) {
 }
 
 /// A curve and its largest magnitude m, both multiplied by the same power of
-/// two so that m lies in [0.5, 1). The scaling is exact, so factor times
-/// sample gives the same picture as for the curve itself, and factors such as
-/// 50 / m stay finite for the tiniest curves. A curve with a magnitude that
-/// is not finite is left as it is.
+/// two so that m lies in [0.5, 1). The scaling is exact (a sample it would
+/// push below the normal numbers lies far below a pixel), so every plot
+/// coordinate comes out as for the curve itself, while factors such as 50 / m
+/// and products such as 50 k x stay finite for the tiniest and the largest
+/// curves. A curve with a magnitude that is not finite is left as it is.
 struct UnitCurve {
   Signal curve{};
   double peak = 0; ///< 0 for a zero curve
@@ -160,15 +161,12 @@ void plot_spectrum(State& s, SpectrumView spectrum, int x, int bottom_y) {
   const int k = s.scale;
   const int base = bottom_y - 4 * k;
   draw_panel_axis(s, x, base);
-  const Signal amplitude = amplitude_spectrum(spectrum);
-  double m = 0;
-  for (int i = 0; i <= half_length; ++i)
-    m = std::max(m, amplitude[i]);
-  if (!(m > 0))
+  const UnitCurve u = unit_curve(amplitude_spectrum(spectrum));
+  if (!(u.peak > 0))
     return;
   for (int i = 0; i <= half_length; ++i) {
     const double line_x = x + k * i;
-    line(s, line_x, base, line_x, base - 50.0 * k * amplitude[i] / m);
+    line(s, line_x, base, line_x, base - 50.0 * k * u.curve[i] / u.peak);
   }
 }
 

@@ -194,11 +194,12 @@ TEST_F(TimePlot, TinyAndHugeCurvesDrawLikeAnyOtherScale) {
 struct SpectrumPlot : ::testing::Test {
   Scene scene;
   /// A panel plot at freq_origin 537 over a plot area ending at 249 (base line 237).
-  Lines plot_spectrum() {
-    return scene.run([](tealwave::State& s) {
+  static Lines plot_spectrum(Scene& on) {
+    return on.run([](tealwave::State& s) {
       tealwave::plot_spectrum(s, {s.work_re, s.work_im}, 537, 249);
     });
   }
+  Lines plot_spectrum() { return plot_spectrum(scene); }
 };
 
 TEST_F(SpectrumPlot, ZeroSpectrumShowsOnlyTheAxis) {
@@ -241,6 +242,23 @@ TEST_F(SpectrumPlot, AmplitudesComeFromBothParts) {
   EXPECT_EQ(a[3], 5);
   EXPECT_EQ(a[7], 2.5);
   EXPECT_EQ(a[200], 0);
+}
+
+TEST_F(SpectrumPlot, TinyAndHugeSpectraDrawLikeAnyOtherScale) {
+  for (int i = 0; i <= 128; ++i) {
+    scene.s.work_re[i] = std::cos(i / 7.0);
+    scene.s.work_im[i] = std::sin(i / 3.0);
+  }
+  const Lines plain = plot_spectrum();
+  ASSERT_EQ(boxes(plain, 0).size(), 139u);
+  for (double scale : {1e-310, 1e307}) {
+    Scene scaled;
+    for (int i = 0; i <= 128; ++i) {
+      scaled.s.work_re[i] = scale * scene.s.work_re[i];
+      scaled.s.work_im[i] = scale * scene.s.work_im[i];
+    }
+    expect_same_drawing(plain, plot_spectrum(scaled), "scale " + std::to_string(scale));
+  }
 }
 
 TEST(ShowInput, FillsBothInputPanelsAndKeepsTheSpectrum) {
