@@ -160,9 +160,21 @@ void BM_canvas_clear_window(benchmark::State& bs) {
 } // namespace
 
 // Argument: 1 with the canvas, 0 without drawing.
-BENCHMARK(BM_action_recursive_filter)->ArgName("canvas")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_action_spectrum_filter)->ArgName("canvas")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_action_drawn_impulse_response)->ArgName("canvas")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_action_recursive_filter)
+    ->ArgName("canvas")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_action_spectrum_filter)
+    ->ArgName("canvas")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_action_drawn_impulse_response)
+    ->ArgName("canvas")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_action_zoom_view)->ArgName("canvas")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_canvas_255_lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_canvas_clear_window)->Unit(benchmark::kMicrosecond);

@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_signals.h"
-#include "tealwave/dsp/transform.h"
 #include "tealwave/dsp/minimum_delay.h"
 #include "tealwave/dsp/recursive.h"
+#include "tealwave/dsp/transform.h"
 #include "tealwave/filters/recursive_dialogue.h"
 
 namespace {

@@ -30,7 +30,8 @@ struct Inputs {
     bench::HeadlessTealwave h;
     h.state.work_re = time_re;
     h.state.work_im = time_im;
-    tealwave::fourier_transform(h.state.work_re, h.state.work_im, tealwave::Direction::forward, h.state.tables);
+    tealwave::fourier_transform(h.state.work_re, h.state.work_im, tealwave::Direction::forward,
+                                h.state.tables);
     freq_re = h.state.work_re;
     freq_im = h.state.work_im;
   }
@@ -62,8 +63,12 @@ void run_tealwave(benchmark::State& bs, tealwave::Direction direction) {
   bs.SetItemsProcessed(bs.iterations() * n_points);
 }
 
-void BM_fourier_transform_forward(benchmark::State& bs) { run_tealwave(bs, tealwave::Direction::forward); }
-void BM_fourier_transform_inverse(benchmark::State& bs) { run_tealwave(bs, tealwave::Direction::inverse); }
+void BM_fourier_transform_forward(benchmark::State& bs) {
+  run_tealwave(bs, tealwave::Direction::forward);
+}
+void BM_fourier_transform_inverse(benchmark::State& bs) {
+  run_tealwave(bs, tealwave::Direction::inverse);
+}
 
 /// Split real and imaginary arrays (the layout of work_re/work_im), planned
 /// once with FFTW_PATIENT for an in-place transform. The inverse is planned
@@ -124,8 +129,7 @@ void BM_fftw_split_inverse(benchmark::State& bs) { run_fftw_split(bs, true); }
 /// case, for reference.
 void BM_fftw_interleaved_forward(benchmark::State& bs) {
   static fftw_complex* data = fftw_alloc_complex(n_points);
-  static const fftw_plan plan =
-      fftw_plan_dft_1d(n_points, data, data, FFTW_FORWARD, FFTW_PATIENT);
+  static const fftw_plan plan = fftw_plan_dft_1d(n_points, data, data, FFTW_FORWARD, FFTW_PATIENT);
   const Inputs& in = inputs();
   int count = 0;
   for (auto _ : bs) {

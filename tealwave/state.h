@@ -46,13 +46,13 @@ struct State {
   int half_count = signal_length / 2;
 
   // The sixteen arrays, zero at start, never freed.
-  TransformTables tables{};    ///< cos_table, sin_table, bit_reverse_table
-  Signal work_re{};            ///< transform work array, real parts
-  Signal work_im{};            ///< transform work array, imaginary parts
-  Signal drawn_amplitude{};    ///< the amplitude drawn with the mouse, indices 0..255 (pixels)
-  Signal plot_buffer{};        ///< a time curve made for plotting: rotated, minimum delay, reference
-  Signal input_signal{};       ///< the input as read from a file
-  Signal input_spectrum_re{};  ///< spectrum of the input
+  TransformTables tables{};   ///< cos_table, sin_table, bit_reverse_table
+  Signal work_re{};           ///< transform work array, real parts
+  Signal work_im{};           ///< transform work array, imaginary parts
+  Signal drawn_amplitude{};   ///< the amplitude drawn with the mouse, indices 0..255 (pixels)
+  Signal plot_buffer{};       ///< a time curve made for plotting: rotated, minimum delay, reference
+  Signal input_signal{};      ///< the input as read from a file
+  Signal input_spectrum_re{}; ///< spectrum of the input
   Signal input_spectrum_im{};
   Signal filter_response{};    ///< impulse response of the current filter (index = time)
   Signal filter_spectrum_re{}; ///< spectrum of the current filter
@@ -62,25 +62,25 @@ struct State {
   Signal output_spectrum_im{};
 
   // Screen (pixels).
-  int screen_height = 0;  ///< desktop height
-  int scale = 0;          ///< display scale k, 1 to 4 in use
+  int screen_height = 0; ///< desktop height
+  int scale = 0;         ///< display scale k, 1 to 4 in use
   std::uint32_t background_colour = 0;
 
   // Layout values (pixels), from compute_layout. L = frame_left, k = scale.
-  int frame_left = 0;     ///< L = (screen_height - 250 k) / 2, rounded
-  int time_left = 0;      ///< L + 15 k
-  int time_origin = 0;    ///< L + 16 k
-  int zoom_left = 0;      ///< L + 45 k
-  int time_centre = 0;    ///< L + 80 k
-  int time_right = 0;     ///< L + 145 k
-  int column_split = 0;   ///< L + 160 k
-  int freq_left = 0;      ///< L + 175 k
-  int freq_origin = 0;    ///< L + 176 k
-  int freq_right = 0;     ///< L + 305 k
-  int frame_right = 0;    ///< L + 320 k
-  int frame_top = 0;      ///< L
-  int input_row_top = 0;  ///< L + 15 k
-  int input_plot_top = 0; ///< L + 20 k
+  int frame_left = 0;         ///< L = (screen_height - 250 k) / 2, rounded
+  int time_left = 0;          ///< L + 15 k
+  int time_origin = 0;        ///< L + 16 k
+  int zoom_left = 0;          ///< L + 45 k
+  int time_centre = 0;        ///< L + 80 k
+  int time_right = 0;         ///< L + 145 k
+  int column_split = 0;       ///< L + 160 k
+  int freq_left = 0;          ///< L + 175 k
+  int freq_origin = 0;        ///< L + 176 k
+  int freq_right = 0;         ///< L + 305 k
+  int frame_right = 0;        ///< L + 320 k
+  int frame_top = 0;          ///< L
+  int input_row_top = 0;      ///< L + 15 k
+  int input_plot_top = 0;     ///< L + 20 k
   int input_plot_bottom = 0;  ///< L + 80 k
   int filter_row_top = 0;     ///< L + 90 k
   int filter_plot_top = 0;    ///< L + 95 k
@@ -96,9 +96,9 @@ struct State {
   // Main loop.
   int panel_choice = 0; ///< panel last clicked (may lie outside 1..6)
   EntryMode entry_mode = EntryMode::none;
-  int mouse_x = 0;      ///< mouse position at the accepted press (pixels)
+  int mouse_x = 0; ///< mouse position at the accepted press (pixels)
   int mouse_y = 0;
-  int mouse_k = 0;      ///< buttons at the accepted press
+  int mouse_k = 0; ///< buttons at the accepted press
 
   // Signal files.
   std::string input_path;     ///< the file selected last
@@ -107,8 +107,8 @@ struct State {
 
   // Filters.
   PhaseChoice phase_choice = PhaseChoice::draw_again; ///< last confirmed filter drawing
-  std::string filter_type_name;  ///< as typed, lower case
-  RecursiveDesign recursive{};   ///< type and parameters (periods pre-warped after the dialogue)
+  std::string filter_type_name;                       ///< as typed, lower case
+  RecursiveDesign recursive{}; ///< type and parameters (periods pre-warped after the dialogue)
   RecursiveCoefficients coefficients{}; ///< f0, f1, f2, g1, g2 of the recursive filter
 };
 

@@ -23,8 +23,8 @@ enum class FilterCode : int {
 
 /// How the numerator is scaled after the design.
 enum class ZeroGain {
-  as_designed,     ///< unchanged
-  period_ratio,    ///< f0, f1 times T0'/T': a first-order corner change with gain 1 at zero frequency
+  as_designed,  ///< unchanged
+  period_ratio, ///< f0, f1 times T0'/T': a first-order corner change with gain 1 at zero frequency
   period_ratio_sq, ///< f0, f1, f2 times (T0'/T')^2: the same for second order
 };
 

@@ -99,8 +99,7 @@ void draw_start_screen(State& s) {
       {"who taught a generation to read seismograms", 9 * k, s.time_left + 18 * k,
        s.input_plot_bottom + 38 * k},
       {"with thanks to Tomas Verhoeven,", 12 * k, s.time_left + 2 * k, s.filter_middle + 23 * k},
-      {"who drew the first filters by hand", 9 * k, s.time_left + 15 * k,
-       s.filter_middle + 50 * k},
+      {"who drew the first filters by hand", 9 * k, s.time_left + 15 * k, s.filter_middle + 50 * k},
       {"click to continue", 5 * k, s.time_right - 15 * k, s.output_plot_bottom - 10 * k},
   };
   p.set_font("Times New Roman");
@@ -124,8 +123,7 @@ void wait_panel_click(State& s) {
   const int k = s.scale;
   const int row =
       static_cast<int>(std::floor(static_cast<double>(s.mouse_y - s.input_row_top) / 75.0 / k));
-  const int column =
-      static_cast<int>(std::floor(static_cast<double>(s.mouse_x) / s.column_split));
+  const int column = static_cast<int>(std::floor(static_cast<double>(s.mouse_x) / s.column_split));
   s.panel_choice = 2 * row + column + 1;
 }
 

@@ -147,9 +147,9 @@ bool parse_signal_text(const std::string& text, SignalText& out, std::string& er
               "\", a number too large to hold";
       return false;
     case platform::TextItemReader::Number::not_a_number:
-      error = item.empty() ? item_place(reader, index) + " is empty where a number is due"
-                           : item_place(reader, index) + " is \"" + shown_item(item) +
-                                 "\", not a number";
+      error = item.empty()
+                  ? item_place(reader, index) + " is empty where a number is due"
+                  : item_place(reader, index) + " is \"" + shown_item(item) + "\", not a number";
       return false;
     }
   }

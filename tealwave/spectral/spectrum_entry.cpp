@@ -18,8 +18,7 @@ constexpr const char* confirmation_text =
 
 /// Frequency column under mouse_x (may lie outside 0..128).
 int column_at(const State& s) {
-  return static_cast<int>(
-      std::floor(static_cast<double>(s.mouse_x - s.freq_origin) / s.scale));
+  return static_cast<int>(std::floor(static_cast<double>(s.mouse_x - s.freq_origin) / s.scale));
 }
 
 /// The pointer height clamped to the filter spectrum panel: from
@@ -86,8 +85,8 @@ void draw_spectrum_filter(State& s) {
     for (int i = stroke.start; i <= stroke.last; ++i)
       s.drawn_amplitude[i] = base_line - s.drawn_amplitude[i];
 
-    s.phase_choice = phase_of_button(
-        p.message_box(confirmation_text, s.time_centre - 40, s.filter_middle - 20));
+    s.phase_choice =
+        phase_of_button(p.message_box(confirmation_text, s.time_centre - 40, s.filter_middle - 20));
     if (s.phase_choice != PhaseChoice::draw_again)
       break;
   }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fixture.h"
-#include "tealwave/filters/controller.h"
 #include "tealwave/dsp/recursive.h"
+#include "tealwave/filters/controller.h"
 
 namespace {
 
@@ -101,7 +101,9 @@ TEST(DrawnFilter, MinimumDelayResponseStartsAtTimeZero) {
   double m = 0;
   for (double v : h)
     m = std::max(m, std::abs(v));
-  const auto y = [&](int i) { return platform::scripted::transcript_number(512 - 2 * (50 / m) * h[i]); };
+  const auto y = [&](int i) {
+    return platform::scripted::transcript_number(512 - 2 * (50 / m) * h[i]);
+  };
   const std::string first = "draw_box 76 " + y(0) + " 78 " + y(1) + " 0";
   const Lines& t = scene.platform.transcript();
   EXPECT_GT(tealwave_test::index_of(t, first), last_index_of(t, clear_filter_time));
@@ -211,9 +213,8 @@ TEST(RecursiveFilter, OutputSpectrumShowsTheAmplitudeOfTheOutput) {
   // The lines drawn in the output spectrum panel, against a direct DFT.
   const tealwave::State& s = scene.s;
   const std::string panel = "draw_box " + std::to_string(s.freq_left) + " " +
-                            std::to_string(s.output_plot_top) + " " +
-                            std::to_string(s.freq_right) + " " +
-                            std::to_string(s.output_plot_bottom) + " 128";
+                            std::to_string(s.output_plot_top) + " " + std::to_string(s.freq_right) +
+                            " " + std::to_string(s.output_plot_bottom) + " 128";
   const auto start = tealwave_test::index_of(t, panel);
   ASSERT_GE(start, 0);
   const auto lines = tealwave_test::boxes(Lines(t.begin() + start, t.end()), 0);
@@ -244,11 +245,13 @@ TEST(RecursiveFilter, CornerPeriodNearTheLargestDoubleDrawsItsCurves) {
   ASSERT_EQ(huge.status, 0);
   ASSERT_EQ(a.size(), b.size());
   EXPECT_GT(a.size(), 2u * 265u + 2u * 139u); // both time curves and both spectra
-  EXPECT_LT(tealwave_test::largest_magnitude(std::vector<double>(huge.s.output_signal.begin(),
-                                                                 huge.s.output_signal.end())),
+  EXPECT_LT(tealwave_test::largest_magnitude(
+                std::vector<double>(huge.s.output_signal.begin(), huge.s.output_signal.end())),
             1e-303);
   for (std::size_t i = 0; i < a.size(); ++i) {
-    for (auto [u, v] : {std::pair{a[i].x1, b[i].x1}, {a[i].y1, b[i].y1}, {a[i].x2, b[i].x2},
+    for (auto [u, v] : {std::pair{a[i].x1, b[i].x1},
+                        {a[i].y1, b[i].y1},
+                        {a[i].x2, b[i].x2},
                         {a[i].y2, b[i].y2}}) {
       ASSERT_TRUE(std::isfinite(u)) << i;
       EXPECT_NEAR(u, v, 1e-6) << i;

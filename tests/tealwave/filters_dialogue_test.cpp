@@ -19,8 +19,7 @@ using tealwave::prewarp_period;
 
 const std::string R =
     "Signal: 256 samples, 32 per division. Spectrum: 1 div. = 1/16 period per sample.";
-const std::string Q =
-    " select filter type: dif, int, lp1, hp1, lp2, hp2, bp2, le1, he1, le2, he2 ";
+const std::string Q = " select filter type: dif, int, lp1, hp1, lp2, hp2, bp2, le1, he1, le2, he2 ";
 const std::string P1 = "corner period (samples):   ";
 const std::string P2 = " corner period (samples):   ";
 const std::string P3 = " numerical damping h   :";
@@ -105,7 +104,7 @@ TEST(RecursiveDialogue, PromptsLinesAndValuesOfEveryType) {
   struct Case {
     std::vector<std::string> typed;
     int code;
-    std::vector<std::string> prompts; ///< on lines 2, 3, ...
+    std::vector<std::string> prompts;                ///< on lines 2, 3, ...
     double old_period, old_damping, period, damping; ///< as typed
   };
   const Case cases[] = {
@@ -153,8 +152,8 @@ TEST(RecursiveDialogue, NamesOutsideTheCatalogueDoNothing) {
     Dialogue d({name, ""});
     ASSERT_EQ(d.status, 0) << '"' << name << '"';
     const std::vector<std::string> expected = {
-        at_line(1),   "console_print " + quoted(Q), "console_input " + quoted(name),
-        at_line(2),   "console_print " + quoted(M), "console_input \"\""};
+        at_line(1), "console_print " + quoted(Q), "console_input " + quoted(name),
+        at_line(2), "console_print " + quoted(M), "console_input \"\""};
     EXPECT_EQ(d.console(), expected) << '"' << name << '"';
     EXPECT_EQ(d.s.filter_type_name, name); // blanks kept
     EXPECT_EQ(d.s.recursive.code, tealwave::FilterCode::corner_change_1);
@@ -186,21 +185,22 @@ TEST(RecursiveDialogue, CornerPeriodOfFourIsPi) {
 // frequency half of the row, and the same prompt asks again on that line.
 std::vector<std::string> refusal(int n, const std::string& prompt) {
   const std::string y = std::to_string(line_y(n));
-  return {"set_colour 15",
-          "draw_box 72 " + y + " 1232 " + std::to_string(line_y(n) + 39) + " 128",
-          "set_colour 0",
-          "draw_text 720 " + y + " " + quoted(tealwave::period_refused_text),
-          at_line(n),
-          "console_print " + quoted(prompt)};
+  return {"set_colour 15", "draw_box 72 " + y + " 1232 " + std::to_string(line_y(n) + 39) + " 128",
+          "set_colour 0",  "draw_text 720 " + y + " " + quoted(tealwave::period_refused_text),
+          at_line(n),      "console_print " + quoted(prompt)};
 }
 
 TEST(RecursiveDialogue, TypedPeriodsAtOrBelowTwoAreRefused) {
   Dialogue d({"lp1", "2", "1.5", "0", "-5", "2.5"});
   ASSERT_EQ(d.status, 0);
-  std::vector<std::string> expected = {"set_colour 15", "draw_box 72 392 1232 632 128",
-                                       "set_colour 0", "draw_text 80 396 " + quoted(R),
-                                       at_line(1), "console_print " + quoted(Q),
-                                       "console_input \"lp1\"", at_line(2),
+  std::vector<std::string> expected = {"set_colour 15",
+                                       "draw_box 72 392 1232 632 128",
+                                       "set_colour 0",
+                                       "draw_text 80 396 " + quoted(R),
+                                       at_line(1),
+                                       "console_print " + quoted(Q),
+                                       "console_input \"lp1\"",
+                                       at_line(2),
                                        "console_print " + quoted(P1)};
   for (const char* refused : {"2", "1.5", "0", "-5"}) {
     expected.push_back(std::string("console_input_number ") + refused);
@@ -209,8 +209,10 @@ TEST(RecursiveDialogue, TypedPeriodsAtOrBelowTwoAreRefused) {
   }
   expected.push_back("console_input_number 2.5");
   // The valid period takes the note away; the typed line stays.
-  expected.insert(expected.end(), {"set_colour 15", "draw_box 712 476 1232 515 128", "set_colour 0"});
-  expected.insert(expected.end(), {"set_colour 15", "draw_box 72 392 1232 632 128", "set_colour 0"});
+  expected.insert(expected.end(),
+                  {"set_colour 15", "draw_box 712 476 1232 515 128", "set_colour 0"});
+  expected.insert(expected.end(),
+                  {"set_colour 15", "draw_box 72 392 1232 632 128", "set_colour 0"});
   EXPECT_EQ(d.p.transcript(), expected);
   EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(2.5));
   EXPECT_TRUE(std::isfinite(d.s.recursive.corner_period));
@@ -221,19 +223,18 @@ TEST(RecursiveDialogue, NonNumbersAreRefusedByTheConsole) {
   // the same line, and the next valid period is taken.
   Dialogue d({"hp2", "abc", "1e400", "30", "x", "0.7"});
   ASSERT_EQ(d.status, 0);
-  const std::vector<std::string> expected = {
-      at_line(1),
-      "console_print " + quoted(Q),
-      "console_input \"hp2\"",
-      at_line(2),
-      "console_print " + quoted(P2),
-      "console_input_number refused \"abc\"",
-      "console_input_number refused \"1e400\"",
-      "console_input_number 30",
-      at_line(3),
-      "console_print " + quoted(P4),
-      "console_input_number refused \"x\"",
-      "console_input_number 0.7"};
+  const std::vector<std::string> expected = {at_line(1),
+                                             "console_print " + quoted(Q),
+                                             "console_input \"hp2\"",
+                                             at_line(2),
+                                             "console_print " + quoted(P2),
+                                             "console_input_number refused \"abc\"",
+                                             "console_input_number refused \"1e400\"",
+                                             "console_input_number 30",
+                                             at_line(3),
+                                             "console_print " + quoted(P4),
+                                             "console_input_number refused \"x\"",
+                                             "console_input_number 0.7"};
   EXPECT_EQ(d.console(), expected);
   EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(30));
   EXPECT_EQ(d.s.recursive.damping, 0.7);
@@ -249,18 +250,18 @@ TEST(RecursiveDialogue, DampingTakesAnyFiniteNumber) {
 TEST(RecursiveDialogue, EachPeriodOfTheCornerChangeIsChecked) {
   Dialogue d({"le2", "1", "12", "0.7", "2", "32", "0.5"});
   ASSERT_EQ(d.status, 0);
-  std::vector<std::string> expected = {at_line(1), "console_print " + quoted(Q),
-                                       "console_input \"le2\"", at_line(2),
-                                       "console_print " + quoted(P5), "console_input_number 1"};
+  std::vector<std::string> expected = {
+      at_line(1), "console_print " + quoted(Q),  "console_input \"le2\"",
+      at_line(2), "console_print " + quoted(P5), "console_input_number 1"};
   auto add_refusal = [&](int n, const std::string& prompt) {
     expected.push_back(at_line(n));
     expected.push_back("console_print " + quoted(prompt));
   };
   add_refusal(2, P5);
-  expected.insert(expected.end(), {"console_input_number 12", at_line(3),
-                                   "console_print " + quoted(P7), "console_input_number 0.7",
-                                   at_line(4), "console_print " + quoted(P6),
-                                   "console_input_number 2"});
+  expected.insert(expected.end(),
+                  {"console_input_number 12", at_line(3), "console_print " + quoted(P7),
+                   "console_input_number 0.7", at_line(4), "console_print " + quoted(P6),
+                   "console_input_number 2"});
   add_refusal(4, P6);
   expected.insert(expected.end(), {"console_input_number 32", at_line(5),
                                    "console_print " + quoted(P8), "console_input_number 0.5"});
@@ -269,9 +270,9 @@ TEST(RecursiveDialogue, EachPeriodOfTheCornerChangeIsChecked) {
   EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(32));
   // The note stands on the refused line.
   const auto& t = d.p.transcript();
-  EXPECT_NE(std::find(t.begin(), t.end(),
-                      "draw_text 720 556 " + quoted(tealwave::period_refused_text)),
-            t.end());
+  EXPECT_NE(
+      std::find(t.begin(), t.end(), "draw_text 720 556 " + quoted(tealwave::period_refused_text)),
+      t.end());
 }
 
 } // namespace

@@ -33,7 +33,7 @@ int code_of(const std::string& name) {
 
 /// The gain factor a name asks for: "le1" the period ratio, "le2" its square.
 ZeroGain zero_gain_of(const std::string& name) {
-  return name == "le1" ? ZeroGain::period_ratio
+  return name == "le1"   ? ZeroGain::period_ratio
          : name == "le2" ? ZeroGain::period_ratio_sq
                          : ZeroGain::as_designed;
 }
@@ -251,7 +251,8 @@ TEST_F(RecursiveCoefficients, LowPassCornerChangeIsTheHighPassTimesThePeriodRati
   s.filter_type_name = "le1";
   s.recursive.zero_gain = ZeroGain::period_ratio;
   compute(s);
-  EXPECT_NEAR(s.coefficients.f0 / he1_f0, s.recursive.old_corner_period / s.recursive.corner_period, 1e-15);
+  EXPECT_NEAR(s.coefficients.f0 / he1_f0, s.recursive.old_corner_period / s.recursive.corner_period,
+              1e-15);
   EXPECT_NEAR(s.coefficients.f0 / he1_f0, 0.4913338, 1e-7);
 }
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-using tealwave_test::Lines;
 using platform::scripted::Script;
 using platform::scripted::ScriptedPlatform;
+using tealwave_test::Lines;
 
 struct Session {
   tealwave_test::ScratchDir dir;
@@ -25,7 +25,8 @@ struct Session {
       : p(Script::from(script_for(typed)),
           {{0, 0, 1280, 1024}, std::filesystem::current_path().string(), nullptr, 200}) {
     std::filesystem::create_directories(dir.path / "data");
-    std::filesystem::copy_file(tealwave_test::data_path("signal.sig"), dir.path / "data/signal.sig");
+    std::filesystem::copy_file(tealwave_test::data_path("signal.sig"),
+                               dir.path / "data/signal.sig");
     status = platform::scripted::run_program(p, &tealwave::run);
   }
 
@@ -98,7 +99,8 @@ TEST(FilterSession, DialogueTextsAndPositions) {
       "draw_text 80 396 \"Signal: 256 samples, 32 per division. Spectrum: 1 div. = 1/16 period "
       "per sample.\"",
       "set_console_position 80 436",
-      "console_print \" select filter type: dif, int, lp1, hp1, lp2, hp2, bp2, le1, he1, le2, he2 \"",
+      "console_print \" select filter type: dif, int, lp1, hp1, lp2, hp2, bp2, le1, he1, le2, he2 "
+      "\"",
       "console_input \"lp1\"",
       "set_console_position 80 476",
       "console_print \"corner period (samples):   \"",

@@ -61,7 +61,8 @@ struct Drawing {
     for (const std::string& line : p.transcript()) {
       double x1, y1, x2, y2;
       int kind;
-      if (std::sscanf(line.c_str(), "draw_box %lf %lf %lf %lf %d", &x1, &y1, &x2, &y2, &kind) == 5 &&
+      if (std::sscanf(line.c_str(), "draw_box %lf %lf %lf %lf %d", &x1, &y1, &x2, &y2, &kind) ==
+              5 &&
           kind == 0 && x1 != x2 && line != axis)
         lines.push_back(line);
     }
@@ -137,11 +138,11 @@ TEST(TimeEntry, SkippedSamplesAreInterpolated) {
 }
 
 TEST(TimeEntry, StrokeOnlyMovesRightAndCountsTheReleasePosition) {
-  Drawing d("mouse " + std::to_string(x_of(50)) + " 500 1\n" +   // 12
-            "mouse " + std::to_string(x_of(60)) + " 490 1\n" +   // 22
-            "mouse " + std::to_string(x_of(55)) + " 400 1\n" +   // left: ignored
-            "mouse " + std::to_string(x_of(60)) + " 392 1\n" +   // at it: ignored
-            "mouse " + std::to_string(x_of(70)) + " 502 0\n");   // the release counts: 10
+  Drawing d("mouse " + std::to_string(x_of(50)) + " 500 1\n" + // 12
+            "mouse " + std::to_string(x_of(60)) + " 490 1\n" + // 22
+            "mouse " + std::to_string(x_of(55)) + " 400 1\n" + // left: ignored
+            "mouse " + std::to_string(x_of(60)) + " 392 1\n" + // at it: ignored
+            "mouse " + std::to_string(x_of(70)) + " 502 0\n"); // the release counts: 10
   ASSERT_EQ(d.status, 0);
   const tealwave::Signal& r = d.s.filter_response;
   EXPECT_EQ(r[50 + 128], 12.0);

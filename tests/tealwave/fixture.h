@@ -52,8 +52,7 @@ struct Scene {
   /// Runs one operation; returns the transcript lines it added.
   Lines run(const std::function<void(tealwave::State&)>& operation) {
     const std::size_t before = platform.transcript().size();
-    status = platform::scripted::run_program(platform,
-                                             [&](platform::Platform&) { operation(s); });
+    status = platform::scripted::run_program(platform, [&](platform::Platform&) { operation(s); });
     const Lines& t = platform.transcript();
     return Lines(t.begin() + static_cast<std::ptrdiff_t>(before), t.end());
   }
@@ -102,7 +101,8 @@ struct ScratchDir {
   std::filesystem::path path;
 
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tealwave-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tealwave-test-XXXXXX").string();
     path = ::mkdtemp(pattern.data());
     std::filesystem::current_path(path);
   }
@@ -133,7 +133,8 @@ inline std::string read_text(const std::string& path) {
 }
 
 /// 256 numbers, one a line, from a function of the index, then extra text.
-template <class F> std::string signal_text(F value, const std::string& after = "") {
+template <class F>
+std::string signal_text(F value, const std::string& after = "") {
   std::string text;
   for (int i = 0; i < 256; ++i) {
     std::ostringstream v;

@@ -56,12 +56,14 @@ struct TimePlot : ::testing::Test {
   Scene scene;
   /// A panel plot at time_origin 57, zero line 159 (the middle of the input plot area).
   Lines plot_time(Scene& on) {
-    return on.run([](tealwave::State& s) { tealwave::plot_time_signal(s, s.plot_buffer, 57, 159); });
+    return on.run(
+        [](tealwave::State& s) { tealwave::plot_time_signal(s, s.plot_buffer, 57, 159); });
   }
   Lines plot_time() { return plot_time(scene); }
   /// A full-width plot with its zero line at base_y.
   static Lines plot_zoom(Scene& on, int base_y) {
-    return on.run([=](tealwave::State& s) { tealwave::plot_zoom_signal(s, s.plot_buffer, base_y); });
+    return on.run(
+        [=](tealwave::State& s) { tealwave::plot_zoom_signal(s, s.plot_buffer, base_y); });
   }
 };
 
@@ -80,7 +82,7 @@ TEST_F(TimePlot, NegativeSpikeGoesDownTwentyFiveScaleUnits) {
   EXPECT_EQ(t[20], "draw_box 72 234 73.5 159 0");
   EXPECT_EQ(t[264], "draw_box 438 159 439.5 159 0");
   EXPECT_EQ(scene.s.plot_buffer[10], -3); // the panel plot changes no array
-  EXPECT_EQ(lines[0].y1, 159);             // the axis on the zero line
+  EXPECT_EQ(lines[0].y1, 159);            // the axis on the zero line
   EXPECT_EQ(lines[0].y2, 159);
 }
 
@@ -121,8 +123,8 @@ TEST_F(TimePlot, WidthsAtScaleThree) {
 
 TEST_F(TimePlot, ZoomQuantisesToSixtiethsAndGoesThirtyUnitsDeep) {
   scene.s.plot_buffer[10] = -3;
-  scene.s.plot_buffer[11] = 1.0;   // 20 exactly
-  scene.s.plot_buffer[12] = 0.025; // 0.5: halves go up, to 1
+  scene.s.plot_buffer[11] = 1.0;    // 20 exactly
+  scene.s.plot_buffer[12] = 0.025;  // 0.5: halves go up, to 1
   scene.s.plot_buffer[13] = -0.025; // -0.5 goes up to 0
   scene.s.plot_buffer[14] = 0.0249; // 0.498 to 0
   const Lines t = plot_zoom(scene, 135);
@@ -155,7 +157,8 @@ TEST_F(TimePlot, ScaledSignalGivesTheSamePicture) {
   scene.s.plot_buffer = scene.s.input_signal;
   scaled.s.plot_buffer = scaled.s.input_signal;
   EXPECT_EQ(plot_zoom(scene, 360), plot_zoom(scaled, 360));
-  EXPECT_EQ(tealwave::zoom_levels(scene.s.plot_buffer), tealwave::zoom_levels(scaled.s.plot_buffer));
+  EXPECT_EQ(tealwave::zoom_levels(scene.s.plot_buffer),
+            tealwave::zoom_levels(scaled.s.plot_buffer));
 }
 
 // The spectra are put into work_re/work_im and plotted from there.
@@ -165,7 +168,9 @@ void expect_same_drawing(const Lines& a, const Lines& b, const std::string& what
   const auto x = boxes(a, 0), y = boxes(b, 0);
   ASSERT_EQ(x.size(), y.size()) << what;
   for (std::size_t i = 0; i < x.size(); ++i) {
-    for (auto [u, v] : {std::pair{x[i].x1, y[i].x1}, {x[i].y1, y[i].y1}, {x[i].x2, y[i].x2},
+    for (auto [u, v] : {std::pair{x[i].x1, y[i].x1},
+                        {x[i].y1, y[i].y1},
+                        {x[i].x2, y[i].x2},
                         {x[i].y2, y[i].y2}}) {
       ASSERT_TRUE(std::isfinite(v)) << what << " line " << i;
       EXPECT_NEAR(u, v, 1e-6) << what << " line " << i;
@@ -186,7 +191,8 @@ TEST_F(TimePlot, TinyAndHugeCurvesDrawLikeAnyOtherScale) {
     const std::string what = "scale " + std::to_string(scale);
     expect_same_drawing(panel, plot_time(scaled), what + " panel");
     expect_same_drawing(zoom, plot_zoom(scaled, 360), what + " zoom");
-    EXPECT_EQ(tealwave::zoom_levels(scaled.s.plot_buffer), tealwave::zoom_levels(scene.s.plot_buffer))
+    EXPECT_EQ(tealwave::zoom_levels(scaled.s.plot_buffer),
+              tealwave::zoom_levels(scene.s.plot_buffer))
         << what;
   }
 }
@@ -225,8 +231,9 @@ TEST_F(SpectrumPlot, ConstantSignalIsOneFullLineAtIndexZero) {
     EXPECT_EQ(spectrum[i].x1, 537 + 3.0 * static_cast<double>(i - 10));
     EXPECT_NEAR(spectrum[i].y2, 237, 1e-6) << i;
   }
-  EXPECT_NEAR(tealwave::amplitude_spectrum({scene.s.input_spectrum_re, scene.s.input_spectrum_im})[0],
-              512, 1e-9);
+  EXPECT_NEAR(
+      tealwave::amplitude_spectrum({scene.s.input_spectrum_re, scene.s.input_spectrum_im})[0], 512,
+      1e-9);
 }
 
 TEST_F(SpectrumPlot, AmplitudesComeFromBothParts) {
@@ -291,13 +298,14 @@ TEST(ShowInput, FillsBothInputPanelsAndKeepsTheSpectrum) {
   // The spectrum panel shows the amplitude of that spectrum: index 5 at x = 552.
   double largest = 0;
   for (int k = 0; k <= 128; ++k)
-    largest = std::max(largest, std::hypot(scene.s.input_spectrum_re[k], scene.s.input_spectrum_im[k]));
+    largest =
+        std::max(largest, std::hypot(scene.s.input_spectrum_re[k], scene.s.input_spectrum_im[k]));
   const auto lines = boxes(Lines(t.begin() + freq, t.end()), 0);
   ASSERT_EQ(lines.size(), 10u + 129u);
   EXPECT_EQ(lines[10 + 5].x1, 552);
-  EXPECT_NEAR(237 - lines[10 + 5].y2,
-              150 * std::hypot(scene.s.input_spectrum_re[5], scene.s.input_spectrum_im[5]) / largest,
-              1e-6);
+  EXPECT_NEAR(
+      237 - lines[10 + 5].y2,
+      150 * std::hypot(scene.s.input_spectrum_re[5], scene.s.input_spectrum_im[5]) / largest, 1e-6);
 }
 
 } // namespace

@@ -13,13 +13,13 @@
 
 namespace {
 
+using tealwave::SignalText;
 using tealwave_test::contains;
 using tealwave_test::index_of;
 using tealwave_test::Lines;
 using tealwave_test::Scene;
 using tealwave_test::ScratchDir;
 using tealwave_test::signal_text;
-using tealwave::SignalText;
 
 /// A text as the transcript quotes it.
 std::string escaped(const std::string& text) {
@@ -57,10 +57,9 @@ TEST(WrittenSample, PlainDecimalRoundedToThreePlaces) {
     const char* text;
   };
   const Case cases[] = {
-      {0.12345, "0.123"}, {1e-7, "0"},          {-1.5, "-1.5"},     {0, "0"},
-      {-0.0001, "0"},     {2, "2"},             {1234.56789, "1234.568"},
-      {-0.1239, "-0.124"}, {1e6, "1000000"},   {0.1, "0.1"},       {-7.0004, "-7"},
-      {1e20, "100000000000000000000"},
+      {0.12345, "0.123"}, {1e-7, "0"},  {-1.5, "-1.5"},           {0, "0"},
+      {-0.0001, "0"},     {2, "2"},     {1234.56789, "1234.568"}, {-0.1239, "-0.124"},
+      {1e6, "1000000"},   {0.1, "0.1"}, {-7.0004, "-7"},          {1e20, "100000000000000000000"},
   };
   std::string file;
   for (const Case& c : cases) {
@@ -295,17 +294,17 @@ TEST_F(ReadInput, AtStartUpABadFileAsksAgain) {
       {{0, 0, 1366, 768}, "", nullptr, 50});
   EXPECT_EQ(platform::scripted::run_program(p, &tealwave::run), 0);
   const Lines& t = p.transcript();
-  const auto message = index_of(
-      t, "message_box 209 364 \"Cannot use the signal file " + bad +
-             ": it holds only 3 numbers; a signal needs 256.|OK\" -> 1");
+  const auto message = index_of(t, "message_box 209 364 \"Cannot use the signal file " + bad +
+                                       ": it holds only 3 numbers; a signal needs 256.|OK\" -> 1");
   ASSERT_GT(message, 0);
   EXPECT_EQ(t[message + 1], "select_file \"data\\\\*.sig\" -> \"" + good + "\"");
   EXPECT_EQ(t.back(), "end_program");
 }
 
 TEST_F(ReadInput, CancelAtStartUpEndsToo) {
-  platform::scripted::ScriptedPlatform p(platform::scripted::Script::from("click 500 300\ncancel\n"),
-                                         {{0, 0, 1366, 768}, "", nullptr, 50});
+  platform::scripted::ScriptedPlatform p(
+      platform::scripted::Script::from("click 500 300\ncancel\n"),
+      {{0, 0, 1366, 768}, "", nullptr, 50});
   EXPECT_EQ(platform::scripted::run_program(p, &tealwave::run), 0);
   const Lines& t = p.transcript();
   ASSERT_GE(t.size(), 3u);
@@ -348,7 +347,8 @@ TEST_F(WriteOutput, FailureIsReportedAndLeavesTheTargetAlone) {
   const Lines t = failing.run(tealwave::write_output_file);
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[1].rfind("write_file \"quake.OUT\" failed", 0), 0u) << t[1];
-  EXPECT_EQ(t[2].rfind("message_box 209 364 \"The output could not be stored as quake.OUT: ", 0), 0u)
+  EXPECT_EQ(t[2].rfind("message_box 209 364 \"The output could not be stored as quake.OUT: ", 0),
+            0u)
       << t[2];
   EXPECT_NE(t[2].find("A file of that name is left as it was.|OK\" -> 1"), std::string::npos);
   EXPECT_EQ(tealwave_test::read_text((dir.path / "quake.OUT" / "inside").string()), "kept");
@@ -360,7 +360,8 @@ TEST_F(WriteOutput, FailureIsReportedAndLeavesTheTargetAlone) {
 
 TEST_F(WriteOutput, ReadOnlyDirectoryIsReportedAndLeavesTheTargetAlone) {
   if (::geteuid() == 0)
-    GTEST_SKIP() << "permissions do not stop the superuser, so a read-only directory takes the write";
+    GTEST_SKIP()
+        << "permissions do not stop the superuser, so a read-only directory takes the write";
   dir.write("quake.OUT", "previous\n");
   std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_exec);
@@ -379,8 +380,9 @@ TEST_F(WriteOutput, WhatCouldNotBeReadBackIsNotStored) {
     double value;
     bool stored;
   };
-  for (const Case c : {Case{1e100, true}, Case{-1e100, true}, Case{std::nextafter(1e100, 2e100), false},
-                       Case{-9e101, false}, Case{1.7e308, false}}) {
+  for (const Case c :
+       {Case{1e100, true}, Case{-1e100, true}, Case{std::nextafter(1e100, 2e100), false},
+        Case{-9e101, false}, Case{1.7e308, false}}) {
     dir.write("quake.OUT", "previous\n");
     Scene one("answer 1\n", 768, dir.path.string());
     one.s.output_name = "quake.OUT";
@@ -430,7 +432,8 @@ TEST_F(WriteOutput, DiskFullKeepsThePreviousFile) {
   std::signal(SIGXFSZ, old_handler);
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[1].rfind("write_file \"quake.OUT\" failed", 0), 0u) << t[1];
-  EXPECT_EQ(t[2].rfind("message_box 209 364 \"The output could not be stored as quake.OUT: ", 0), 0u);
+  EXPECT_EQ(t[2].rfind("message_box 209 364 \"The output could not be stored as quake.OUT: ", 0),
+            0u);
   EXPECT_EQ(tealwave_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path))

@@ -33,7 +33,8 @@ std::vector<tealwave_test::Box> strokes(const Lines& t) {
   const Lines between(t.begin() + guide + 1, box < 0 ? t.end() : t.begin() + box);
   auto all = boxes(between, 0);
   EXPECT_GE(all.size(), 10u); // the guide's axis comes first
-  return std::vector<tealwave_test::Box>(all.begin() + std::min<std::size_t>(10, all.size()), all.end());
+  return std::vector<tealwave_test::Box>(all.begin() + std::min<std::size_t>(10, all.size()),
+                                         all.end());
 }
 
 TEST(SpectrumDrawing, PressWithoutDragGivesOneColumn) {
@@ -138,7 +139,8 @@ TEST(SpectrumDrawing, NoTryAgainStartsAfresh) {
   EXPECT_EQ(clears, 2);
   const auto second = index_of(t, std::string(confirmation) + "1");
   ASSERT_GT(second, 0);
-  EXPECT_TRUE(tealwave_test::contains(Lines(t.begin() + second, t.end()), "draw_box 549 462 549 312 0"));
+  EXPECT_TRUE(
+      tealwave_test::contains(Lines(t.begin() + second, t.end()), "draw_box 549 462 549 312 0"));
   // Only the second drawing counts: column 21 at height 12, minimum delay.
   EXPECT_NEAR(std::hypot(scene.s.filter_spectrum_re[21], scene.s.filter_spectrum_im[21]), 12, 1e-9);
   EXPECT_NEAR(std::hypot(scene.s.filter_spectrum_re[1], scene.s.filter_spectrum_im[1]),

@@ -11,8 +11,8 @@
 
 namespace {
 
-using tealwave_test::Scene;
 using tealwave::Signal;
+using tealwave_test::Scene;
 
 struct MinimumDelayCase {
   Signal in_re{}, in_im{}, out_re{}, out_im{};

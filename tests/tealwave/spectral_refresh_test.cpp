@@ -62,8 +62,10 @@ TEST(OutputPanels, SpectrumThenSignalMakeTheOutput) {
   scene.s.output_spectrum_re[251] = 384;
   const Lines spectrum = scene.run(tealwave::show_output_spectrum);
   EXPECT_EQ(spectrum[1], "draw_box 534 519 924 699 128");
-  EXPECT_TRUE(tealwave_test::contains(spectrum, "draw_box 552 687 552 537 0")); // index 5, full height
-  EXPECT_TRUE(tealwave_test::contains(spectrum, "draw_box 537 687 537 587 0")); // index 0, two thirds
+  EXPECT_TRUE(
+      tealwave_test::contains(spectrum, "draw_box 552 687 552 537 0")); // index 5, full height
+  EXPECT_TRUE(
+      tealwave_test::contains(spectrum, "draw_box 537 687 537 587 0")); // index 0, two thirds
   const Lines signal = scene.run(tealwave::show_output_signal);
   EXPECT_EQ(signal[1], "draw_box 54 519 444 699 128");
   EXPECT_EQ(signal[3], "draw_box 57 609 441 609 0"); // zero line in the middle

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "fixture.h"
 #include "tealwave/shell/zoom.h"
