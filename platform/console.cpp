@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace platform {
 
-namespace {
-
-/// Removes trailing zeros of a fraction, and the point when nothing is left.
 void strip_fraction_zeros(std::string& digits) {
   if (digits.find('.') == std::string::npos)
     return;
@@ -19,7 +18,15 @@ void strip_fraction_zeros(std::string& digits) {
     digits.pop_back();
 }
 
-} // namespace
+std::string trimmed_fixed_text(double value, int decimals) {
+  char buffer[400]; // 309 digits of the largest double, a sign, a point, 15 decimals
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  std::string text(buffer);
+  strip_fraction_zeros(text);
+  if (text == "-0")
+    text = "0";
+  return text;
+}
 
 std::string decimal_text(double value) {
   if (std::isnan(value))
@@ -107,9 +114,9 @@ PrintLine& PrintLine::zone() {
 NumberParse parse_number(const std::string& text, double& value) {
   std::size_t i = 0;
   const std::size_t n = text.size();
-  auto is_blank = [&](std::size_t k) { return text[k] == ' ' || text[k] == '\t'; };
+  auto blank_at = [&](std::size_t k) { return is_blank(text[k]); };
   auto is_digit = [&](std::size_t k) { return text[k] >= '0' && text[k] <= '9'; };
-  while (i < n && is_blank(i))
+  while (i < n && blank_at(i))
     ++i;
   const std::size_t start = i;
   if (i < n && (text[i] == '+' || text[i] == '-'))
@@ -141,7 +148,7 @@ NumberParse parse_number(const std::string& text, double& value) {
       return NumberParse::not_a_number;
   }
   const std::size_t end = i;
-  while (i < n && is_blank(i))
+  while (i < n && blank_at(i))
     ++i;
   if (i != n)
     return NumberParse::not_a_number;

@@ -14,8 +14,7 @@ scratch=${TMPDIR:-/tmp}/tealwave-zephran-pictures
 rm -rf "$scratch"
 work=$scratch/examples
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$work"
-cp -r "$top/examples/." "$work/"
+"$top/tools/copy_examples.sh" "$top/examples" "$work"
 mkdir -p "$out"
 
 picture() { # NAME PROGRAM SCRIPT

@@ -12,7 +12,7 @@ namespace zephran {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+using platform::is_blank;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 /// The line from a 1-based character position to its end ("" when shorter).
@@ -280,10 +280,8 @@ void read_resp_file(platform::Platform& p, Record& r) {
   if (!file.ok)
     stop_program(p, {" Error: the RESP file " + r.resp_path + " cannot be read",
                      " (" + file.error + "). STOP."});
-  std::string_view text = file.text;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF")
-    text.remove_prefix(3); // a byte-order mark is no part of the first line
-  const std::vector<std::string> lines = platform::split_lines(std::string(text));
+  // The file layer has dropped a byte-order mark at the start.
+  const std::vector<std::string> lines = platform::split_lines(file.text);
   bool has_text = false;
   for (const std::string& line : lines)
     for (char c : line)

@@ -135,6 +135,47 @@ TEST(ScriptedPlatform, StopsWhenScriptEndsOrMismatches) {
   }
 }
 
+// An answer names one of the box's buttons: any other number stops the run
+// with status 2 and names the script line; the box is shown, nothing answered.
+TEST(ScriptedPlatform, RefusesAnAnswerTheBoxHasNoButtonFor) {
+  struct Case {
+    const char* box;
+    int answer;
+    const char* error; // "" when the answer is one of the buttons
+  };
+  const Case cases[] = {
+      {"Sure?|No|Yes|Maybe", 0, "line 2: answer 0, but the box has buttons 1 to 3"},
+      {"Sure?|No|Yes|Maybe", -1, "line 2: answer -1, but the box has buttons 1 to 3"},
+      {"Sure?|No|Yes|Maybe", 4, "line 2: answer 4, but the box has buttons 1 to 3"},
+      {"Sure?|No|Yes|Maybe", 99, "line 2: answer 99, but the box has buttons 1 to 3"},
+      {"Cannot use it.|OK", 2, "line 2: answer 2, but the box has only button 1"},
+      {"Sure?|No|Yes|Maybe", 3, ""},
+      {"Cannot use it.|OK", 1, ""},
+  };
+  for (const Case& c : cases) {
+    ScriptedPlatform p(Script::from("# the answer\nanswer " + std::to_string(c.answer) + "\n"),
+                       {});
+    int got = 0;
+    const int status = run_program(p, [&](platform::Platform& pl) {
+      got = pl.message_box(c.box, 5, 6);
+      pl.end_program();
+    });
+    const std::string shown = "message_box 5 6 \"" + std::string(c.box) + "\"";
+    ASSERT_FALSE(p.transcript().empty());
+    if (*c.error) {
+      EXPECT_EQ(status, 2) << c.answer;
+      EXPECT_EQ(p.script_error(), c.error);
+      EXPECT_EQ(got, 0) << "the program was given " << got;
+      EXPECT_EQ(p.transcript().back(), shown);
+    } else {
+      EXPECT_EQ(status, 0) << c.answer;
+      EXPECT_EQ(got, c.answer);
+      EXPECT_EQ(p.transcript()[0], shown + " -> " + std::to_string(c.answer));
+      EXPECT_EQ(p.script_error(), "");
+    }
+  }
+}
+
 TEST(ScriptedPlatform, CloseEndsEveryKindOfWait) {
   using Wait = void (*)(platform::Platform&);
   const Wait waits[] = {

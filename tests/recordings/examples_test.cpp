@@ -63,6 +63,13 @@ TEST(RecordingExamples, AreWhatTheScriptMakesToday) {
 }
 
 TEST(RecordingExamples, WholeSessionsReadFilterAndZoomThem) {
+  // A working copy of the examples' committed files, as a user's folder.
+  const fs::path work =
+      fs::temp_directory_path() / ("tz-examples-work-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  const Output copied = run("'" + (fs::path(TZ_SOURCE_DIR) / "tools/copy_examples.sh").string() +
+                            "' '" + examples.string() + "' '" + work.string() + "' 2>&1");
+  ASSERT_EQ(copied.status, 0) << copied.text;
   for (const char* name : cut_examples) {
     const std::string file = name;
     if (file.substr(file.size() - 4) != ".sig")

@@ -1,9 +1,11 @@
 // The session tool as a user runs it: command line, exit statuses, the two
 // kinds of output, written files and the picture.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@ namespace fs = std::filesystem;
 struct SessionRun {
   int status = -1;
   std::string out;
+  std::string err;
 };
 
 /// Runs the session tool with arguments (already quoted for the shell) and a
@@ -22,9 +25,10 @@ struct SessionRun {
 SessionRun session(const std::string& args, const std::string& script) {
   const fs::path script_file =
       fs::temp_directory_path() / ("tz-session-" + std::to_string(::getpid()) + ".txt");
+  const fs::path err_file = script_file.string() + ".err";
   std::ofstream(script_file) << script;
   const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + TZ_SESSION_BIN + " " +
-                              args + " < " + script_file.string() + " 2>/dev/null";
+                              args + " < " + script_file.string() + " 2>" + err_file.string();
   SessionRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe)
@@ -35,11 +39,28 @@ SessionRun session(const std::string& args, const std::string& script) {
     run.out.append(buffer, got);
   const int raw = ::pclose(pipe);
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream err(err_file);
+  run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
   fs::remove(script_file);
+  fs::remove(err_file);
   return run;
 }
 
-const std::string examples = std::string(TZ_SOURCE_DIR) + "/examples";
+/// A working copy of the examples' committed files, made once: what a run
+/// left in examples/ never reaches these tests.
+const std::string examples = [] {
+  const fs::path copy =
+      fs::temp_directory_path() / ("tz-session-" + std::to_string(::getpid())) / "examples";
+  fs::remove_all(copy);
+  const std::string command = std::string(TZ_SOURCE_DIR) + "/tools/copy_examples.sh '" +
+                              TZ_SOURCE_DIR + "/examples' '" + copy.string() + "'";
+  if (std::system(command.c_str()) != 0)
+    std::abort();
+  std::atexit([] {
+    fs::remove_all(fs::temp_directory_path() / ("tz-session-" + std::to_string(::getpid())));
+  });
+  return copy.string();
+}();
 
 TEST(SessionTool, ExitStatuses) {
   struct Case {
@@ -64,6 +85,27 @@ TEST(SessionTool, ExitStatuses) {
     const SessionRun run = session(c.args + std::string(" --dir ") + examples, c.script);
     EXPECT_EQ(run.status, c.status) << c.args << " / " << c.script;
   }
+}
+
+// An answer must name a button of the box shown: the run stops with status 2,
+// the script line is named, and the transcript ends with the box.
+TEST(SessionTool, RefusesAnAnswerTheBoxDoesNotHave) {
+  for (const char* answer : {"0", "-1", "4", "99", "2"}) {
+    const SessionRun run =
+        session("tealwave - --screen 1366x768 --dir " + examples,
+                std::string("click 500 300\nfile data/nosuch.sig\n# the box has only OK\nanswer ") +
+                    answer + "\ncancel\n");
+    EXPECT_EQ(run.status, 2) << answer;
+    EXPECT_EQ(run.err, "session: script -, line 4: answer " + std::string(answer) +
+                           ", but the box has only button 1\n");
+    const std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+    EXPECT_EQ(last.rfind("message_box 209 364 \"Cannot use the signal file ", 0), 0u) << last;
+    EXPECT_EQ(last.substr(last.size() - 5), "|OK\"\n") << last;
+  }
+  const SessionRun fine = session("tealwave - --screen 1366x768 --dir " + examples,
+                                  "click 500 300\nfile data/nosuch.sig\nanswer 1\ncancel\n");
+  EXPECT_EQ(fine.status, 0);
+  EXPECT_EQ(fine.err, "");
 }
 
 TEST(SessionTool, TranscriptOfTheStartScreenAtScaleThree) {
