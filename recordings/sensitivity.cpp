@@ -70,11 +70,12 @@ std::string list(const std::vector<std::string>& ids) {
 
 bool find_sensitivity(const std::string& path, const std::string& channel, Microseconds at,
                       Scaling& out, std::string& error) {
-  std::string text;
-  if (!platform::read_whole_file(path, text, error)) {
-    error = path + ": " + error;
+  const platform::FileResult file = platform::read_text_file(path);
+  if (!file.ok) {
+    error = path + ": " + file.error;
     return false;
   }
+  const std::string& text = file.text;
   if (!metadata::looks_like_stationxml(text)) {
     error = path + ": it is not a StationXML file";
     return false;

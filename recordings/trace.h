@@ -3,6 +3,7 @@
 /// What a recording holds once read: channels, each a list of segments of
 /// evenly spaced samples separated by gaps.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,15 @@ struct Recording {
   std::string format;        ///< "miniSEED" or "SAC"
   std::vector<Trace> traces; ///< one per channel, in the order first met
 };
+
+/// Largest recording file read, in bytes: a day of 100 samples a second
+/// takes some tens of megabytes.
+inline constexpr std::size_t largest_recording_file = std::size_t{512} << 20;
+
+/// Reads a recording file (a regular file of at most largest_recording_file
+/// bytes) and then its content as read_recording does; false with a message
+/// (why the file cannot be read, or what is wrong with its content).
+bool read_recording_file(const std::string& path, Recording& out, std::string& error);
 
 /// Reads a recording from a file's bytes, deciding its format from the
 /// content (SAC binary in either byte order, miniSEED 2). False with a

@@ -116,12 +116,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tealwave-cut: %s\n%s", error.c_str(), usage);
     return bad_input;
   }
-  std::string bytes;
-  if (!platform::read_whole_file(a.input, bytes, error))
-    return fail(a.input + ": " + error);
   recordings::Recording recording;
   recordings::Window window;
-  if (!recordings::read_recording(bytes, recording, error) ||
+  if (!recordings::read_recording_file(a.input, recording, error) ||
       !recordings::cut_window(recording, a.choice, window, error))
     return fail(a.input + ": " + error);
   recordings::Scaling scaling;
@@ -137,8 +134,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories("data");
   const std::string text = recordings::signal_file_text(
       window, recording.format, std::filesystem::path(a.input).filename().string(), scaling);
-  if (!platform::write_file_atomically(output, text, error))
-    return fail(output + ": " + error);
+  const platform::FileResult written = platform::write_text_file(output, text);
+  if (!written.ok)
+    return fail(output + ": " + written.error);
   std::printf("%s: %s from %s, %d samples %g s apart\n", output.c_str(), window.channel.c_str(),
               recordings::iso_text(window.start).c_str(), recordings::window_samples,
               window.interval);

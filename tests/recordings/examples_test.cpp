@@ -87,7 +87,7 @@ TEST(RecordingExamples, WholeSessionsReadFilterAndZoomThem) {
                                "type 0.7071\\nclick 100 600\\nclick 100 600\\nclick 900 700\\n";
     const Output out =
         run("printf '" + script + "' | QT_QPA_PLATFORM=offscreen '" + TZ_SESSION_BIN +
-            "' tealwave - --screen 1366x768 --dir '" + examples.string() + "' 2>/dev/null");
+            "' tealwave - --screen 1366x768 --dir '" + work.string() + "' 2>/dev/null");
     ASSERT_EQ(out.status, 0) << file;
     for (const std::string& item : signal.text_items)
       EXPECT_NE(out.text.find(" " + quoted(item) + "\n"), std::string::npos)
@@ -98,6 +98,7 @@ TEST(RecordingExamples, WholeSessionsReadFilterAndZoomThem) {
     EXPECT_NE(out.text.find(" \"output\"\n"), std::string::npos) << file;
     EXPECT_EQ(out.text.substr(out.text.size() - 12), "end_program\n") << file;
   }
+  fs::remove_all(work);
 }
 
 } // namespace

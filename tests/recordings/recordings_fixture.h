@@ -1,11 +1,12 @@
 #pragma once
 // Shared by the recordings tests: the real files and reading them.
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
 #include "recordings/trace.h"
 
 namespace recordings_test {
@@ -17,8 +18,10 @@ inline const fs::path test_data = fs::path(TZ_TEST_DATA) / "recordings";
 
 /// The bytes of a file; empty when it cannot be read.
 inline std::string bytes_of(const fs::path& path) {
-  std::string bytes, error;
-  return platform::read_whole_file(path.string(), bytes, error) ? bytes : std::string();
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 /// Reads a recording from its bytes; the message on failure.

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <unistd.h>
 #include <vector>
 
 #include "recordings/sac.h"
@@ -147,6 +149,23 @@ TEST(SacReader, TruncatedAndForeignFiles) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "it is not a recording (neither miniSEED nor SAC)");
   }
+}
+
+TEST(SacReader, AFileStartingWithTheBytesOfAByteOrderMarkIsReadWhole) {
+  // DELTA's little-endian bytes EF BB BF 3F are those of a UTF-8 byte-order mark.
+  SacFile f;
+  const unsigned char bom_delta[4] = {0xEF, 0xBB, 0xBF, 0x3F};
+  std::memcpy(&f.floats[0], bom_delta, 4);
+  const fs::path path =
+      fs::temp_directory_path() / ("tz-bom-" + std::to_string(::getpid()) + ".sac");
+  std::ofstream(path, std::ios::binary) << f.bytes();
+  recordings::Recording r;
+  std::string error;
+  ASSERT_TRUE(recordings::read_recording_file(path.string(), r, error)) << error;
+  ASSERT_EQ(r.traces.size(), 1u);
+  EXPECT_EQ(r.traces[0].segments[0].interval, static_cast<double>(f.floats[0]));
+  EXPECT_EQ(r.traces[0].segments[0].samples.size(), 300u);
+  fs::remove(path);
 }
 
 TEST(SacReader, UndefinedNamesAndReferenceTime) {
