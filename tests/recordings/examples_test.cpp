@@ -18,25 +18,6 @@ const fs::path examples = fs::path(TZ_SOURCE_DIR) / "examples";
 const char* const cut_examples[] = {"uln_p.sig", "uln_surface.sig", "cdv_onset.sig",
                                     "cdv_local.sig", "uln_p.ref"};
 
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-Output run(const std::string& command) {
-  Output out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe)
-    return out;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    out.text.append(buffer, got);
-  const int raw = ::pclose(pipe);
-  out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return out;
-}
-
 /// A text as the session tool quotes it.
 std::string quoted(const std::string& text) {
   std::string out = "\"";

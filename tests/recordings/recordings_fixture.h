@@ -1,11 +1,13 @@
 #pragma once
 // Shared by the recordings tests: the real files and reading them.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "recordings/trace.h"
 
@@ -22,6 +24,26 @@ inline std::string bytes_of(const fs::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+/// What a shell command printed (standard output) and its exit status.
+struct Output {
+  int status = -1;
+  std::string text;
+};
+
+inline Output run(const std::string& command) {
+  Output out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe)
+    return out;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    out.text.append(buffer, got);
+  const int raw = ::pclose(pipe);
+  out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
 }
 
 /// Reads a recording from its bytes; the message on failure.

@@ -13,11 +13,6 @@ namespace {
 
 using namespace recordings_test;
 
-struct ToolRun {
-  int status = -1;
-  std::string out; ///< standard output and error together
-};
-
 class CutTool : public ::testing::Test {
 protected:
   fs::path dir;
@@ -28,31 +23,22 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  /// Runs the program in dir with arguments already quoted for the shell.
-  ToolRun cut(const std::string& args) const {
+  /// Runs the program in dir with arguments already quoted for the shell; its
+  /// standard output and error together.
+  Output cut(const std::string& args) const {
     const std::string command =
         "cd '" + dir.string() + "' && '" + TZ_CUT_BIN + "' " + args + " 2>&1";
-    ToolRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-      return run;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      run.out.append(buffer, got);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return run(command);
   }
   static std::string shared(const char* name) { return "'" + (waveforms / name).string() + "'"; }
 };
 
 TEST_F(CutTool, WritesASignalFileThatTealwaveReads) {
   SKIP_WITHOUT_WAVEFORMS();
-  const ToolRun run = cut(shared("seism.sac") + " --step 2 --start 1.5");
-  ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out, "data/seism.sig: .CDV..Q from 1981-03-29T10:38:24.959999, 256 samples "
-                     "0.02 s apart\n");
+  const Output run = cut(shared("seism.sac") + " --step 2 --start 1.5");
+  ASSERT_EQ(run.status, 0) << run.text;
+  EXPECT_EQ(run.text, "data/seism.sig: .CDV..Q from 1981-03-29T10:38:24.959999, 256 samples "
+                      "0.02 s apart\n");
   tealwave::SignalText back;
   std::string error;
   ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "data/seism.sig"), back, error)) << error;
@@ -61,9 +47,8 @@ TEST_F(CutTool, WritesASignalFileThatTealwaveReads) {
   EXPECT_EQ(back.text_items[2], "interval 0.02 s: every 2nd sample of 0.01 s");
   EXPECT_EQ(back.text_items[5], "from seism.sac (SAC)");
   // The output may be named, and the channel given.
-  const ToolRun named =
-      cut(shared("test.mseed") + " -o here.sig --channel NL.HGN.00.BHZ --at-peak");
-  ASSERT_EQ(named.status, 0) << named.out;
+  const Output named = cut(shared("test.mseed") + " -o here.sig --channel NL.HGN.00.BHZ --at-peak");
+  ASSERT_EQ(named.status, 0) << named.text;
   EXPECT_TRUE(fs::exists(dir / "here.sig"));
 }
 
@@ -95,16 +80,16 @@ TEST_F(CutTool, EveryRealFileGivesItsWindowOrItsMessage) {
   EXPECT_EQ(files, std::size(cases)) << "a file of " << waveforms << " is not in the table";
   for (const Case& c : cases) {
     const std::string outcome = c.outcome;
-    const ToolRun run = cut(shared(c.file) + " -o out.sig");
+    const Output run = cut(shared(c.file) + " -o out.sig");
     if (outcome.rfind("start ", 0) == 0) {
-      ASSERT_EQ(run.status, 0) << c.file << ": " << run.out;
+      ASSERT_EQ(run.status, 0) << c.file << ": " << run.text;
       tealwave::SignalText back;
       std::string error;
       ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "out.sig"), back, error)) << error;
       EXPECT_EQ(back.text_items.at(1), outcome) << c.file;
     } else {
       EXPECT_EQ(run.status, 2) << c.file;
-      EXPECT_EQ(run.out.substr(run.out.size() - outcome.size() - 1), outcome + "\n") << c.file;
+      EXPECT_EQ(run.text.substr(run.text.size() - outcome.size() - 1), outcome + "\n") << c.file;
       EXPECT_FALSE(fs::exists(dir / "out.sig")) << c.file;
     }
     fs::remove(dir / "out.sig");
@@ -143,9 +128,9 @@ TEST_F(CutTool, BadInputsExitWithTwoAndWriteNothing) {
        (waveforms / "seism.sac").string() + ": it has no channel XX.CDV..Q; it holds .CDV..Q"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = cut(c.args + " -o keep.sig");
+    const Output run = cut(c.args + " -o keep.sig");
     EXPECT_EQ(run.status, 2) << c.args;
-    EXPECT_EQ(run.out, "tealwave-cut: " + c.message + "\n") << c.args;
+    EXPECT_EQ(run.text, "tealwave-cut: " + c.message + "\n") << c.args;
     EXPECT_EQ(bytes_of(dir / "keep.sig"), "earlier contents\n") << c.args;
   }
   EXPECT_FALSE(fs::exists(dir / "data")); // the default output was never made
@@ -158,8 +143,8 @@ TEST_F(CutTool, SensitivityTurnsCountsIntoVelocity) {
     GTEST_SKIP() << "no " << xml;
   const std::string input = shared("IU_ULN_00_LH1_2015-07-18T02.mseed") + " --start 900";
   ASSERT_EQ(cut(input + " -o counts.sig").status, 0);
-  const ToolRun run = cut(input + " -o velocity.sig --sensitivity '" + xml + "'");
-  ASSERT_EQ(run.status, 0) << run.out;
+  const Output run = cut(input + " -o velocity.sig --sensitivity '" + xml + "'");
+  ASSERT_EQ(run.status, 0) << run.text;
   tealwave::SignalText counts, velocity;
   std::string error;
   ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "counts.sig"), counts, error)) << error;
@@ -174,9 +159,9 @@ TEST_F(CutTool, SensitivityTurnsCountsIntoVelocity) {
       << velocity.text_items[3];
   EXPECT_EQ(counts.text_items[3].rfind("counts minus the mean ", 0), 0u) << counts.text_items[3];
   // Samples that are not counts take no sensitivity.
-  const ToolRun sac = cut(shared("seism.sac") + " --sensitivity '" + xml + "'");
+  const Output sac = cut(shared("seism.sac") + " --sensitivity '" + xml + "'");
   EXPECT_EQ(sac.status, 2);
-  EXPECT_NE(sac.out.find("its samples are in V, not counts"), std::string::npos) << sac.out;
+  EXPECT_NE(sac.text.find("its samples are in V, not counts"), std::string::npos) << sac.text;
 }
 
 TEST_F(CutTool, SeveralChannelsAreListed) {
@@ -184,21 +169,21 @@ TEST_F(CutTool, SeveralChannelsAreListed) {
   std::ofstream(dir / "two.mseed", std::ios::binary)
       << bytes_of(waveforms / "test.mseed")
       << bytes_of(waveforms / "IU_ULN_00_LH1_2015-07-18T02.mseed");
-  const ToolRun run = cut("two.mseed");
+  const Output run = cut("two.mseed");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "tealwave-cut: two.mseed: it holds 2 channels: NL.HGN.00.BHZ and "
-                     "IU.ULN.00.LH1; choose one with --channel\n");
-  const ToolRun chosen = cut("two.mseed --channel IU.ULN.00.LH1 --start 2015-07-18T02:40");
-  EXPECT_EQ(chosen.status, 0) << chosen.out;
+  EXPECT_EQ(run.text, "tealwave-cut: two.mseed: it holds 2 channels: NL.HGN.00.BHZ and "
+                      "IU.ULN.00.LH1; choose one with --channel\n");
+  const Output chosen = cut("two.mseed --channel IU.ULN.00.LH1 --start 2015-07-18T02:40");
+  EXPECT_EQ(chosen.status, 0) << chosen.text;
   EXPECT_TRUE(fs::exists(dir / "data/two.sig"));
 }
 
 TEST_F(CutTool, CommandLineMistakes) {
   for (const char* args : {"", "a.sac b.sac", "x.sac --bogus", "x.sac --step", "x.sac --step 0",
                            "x.sac --step 2.5", "x.sac --start 3 --at-peak", "x.sac -o"}) {
-    const ToolRun run = cut(args);
+    const Output run = cut(args);
     EXPECT_EQ(run.status, 2) << args;
-    EXPECT_NE(run.out.find("usage: tealwave-cut INPUT"), std::string::npos) << args;
+    EXPECT_NE(run.text.find("usage: tealwave-cut INPUT"), std::string::npos) << args;
   }
 }
 
