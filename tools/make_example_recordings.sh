@@ -34,5 +34,5 @@ signal uln_surface.sig "S near sample 18 then the surface waves from sample 75: 
 # The local earthquake at CDV at full rate and thinned to show it whole.
 signal cdv_onset.sig "P onset at sample 40: a zero-phase low-pass smears it back in time" \
   "$cdv" --start 0.6
-signal cdv_local.sig "a local earthquake: P near sample 15 then S and the coda" \
+signal cdv_local.sig "a local earthquake: P near sample 17 then S and the coda" \
   "$cdv" --start 0.5 --step 3

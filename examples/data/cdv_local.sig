@@ -260,4 +260,4 @@ interval 0.03 s: every 3rd sample of 0.01 s
 after a zero-phase Butterworth low-pass of order 10 at 13.3333 Hz
 V minus the mean -0.0989531108
 from seism.sac (SAC)
-a local earthquake: P near sample 15 then S and the coda
+a local earthquake: P near sample 17 then S and the coda
