@@ -4,15 +4,24 @@ namespace metadata {
 
 const char* stage_kind_name(StageKind kind) {
   switch (kind) {
-  case StageKind::laplace_rad: return "Laplace (rad/s)";
-  case StageKind::laplace_hz: return "Laplace (Hz)";
-  case StageKind::analog_other: return "analog";
-  case StageKind::digital: return "digital";
-  case StageKind::polynomial: return "polynomial";
-  case StageKind::response_list: return "response list";
-  case StageKind::coefficients: return "coefficients";
-  case StageKind::fir: return "FIR";
-  case StageKind::none: break;
+  case StageKind::laplace_rad:
+    return "Laplace (rad/s)";
+  case StageKind::laplace_hz:
+    return "Laplace (Hz)";
+  case StageKind::analog_other:
+    return "analog";
+  case StageKind::digital:
+    return "digital";
+  case StageKind::polynomial:
+    return "polynomial";
+  case StageKind::response_list:
+    return "response list";
+  case StageKind::coefficients:
+    return "coefficients";
+  case StageKind::fir:
+    return "FIR";
+  case StageKind::none:
+    break;
   }
   return "gain only";
 }
@@ -23,7 +32,8 @@ std::string ChannelEpoch::id() const {
 
 const Stage* ChannelEpoch::sensor_stage() const {
   for (const Stage& s : stages) {
-    if (s.number == 1) return &s;
+    if (s.number == 1)
+      return &s;
   }
   return stages.empty() ? nullptr : &stages.front();
 }

@@ -44,9 +44,9 @@ struct Units {
 
 /// One stage of a response.
 struct Stage {
-  int number = 0;               ///< stage number as written (1 = the sensor)
+  int number = 0; ///< stage number as written (1 = the sensor)
   StageKind kind = StageKind::none;
-  std::string transfer_type;    ///< the type as written ("LAPLACE (HERTZ)", "A [...]")
+  std::string transfer_type; ///< the type as written ("LAPLACE (HERTZ)", "A [...]")
   Units input, output;
   bool has_normalization = false;
   double normalization_factor = 0;    ///< A0 as stated
@@ -69,12 +69,12 @@ struct Sensitivity {
 /// One channel epoch.
 struct ChannelEpoch {
   std::string network, station, location, channel;
-  std::string start_date, end_date; ///< as written, empty when absent
-  std::string sensor;               ///< sensor description, type or model, as written
-  int line = 0;                     ///< line (from 1) where the channel begins
-  bool has_response = false;        ///< a response element or stage was present
+  std::string start_date, end_date;    ///< as written, empty when absent
+  std::string sensor;                  ///< sensor description, type or model, as written
+  int line = 0;                        ///< line (from 1) where the channel begins
+  bool has_response = false;           ///< a response element or stage was present
   bool polynomial_sensitivity = false; ///< overall sensitivity given as a polynomial
-  std::vector<Stage> stages;        ///< in file order
+  std::vector<Stage> stages;           ///< in file order
   Sensitivity sensitivity;
   /// Values that could not be taken (a number that is not a number, NaN,
   /// an infinity), each "line L: what", so the channel is still delivered.

@@ -9,7 +9,8 @@ namespace metadata {
 std::string_view trim(std::string_view text) {
   constexpr std::string_view blanks = " \t\r\n";
   const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
+  if (first == std::string_view::npos)
+    return {};
   const std::size_t last = text.find_last_not_of(blanks);
   return text.substr(first, last - first + 1);
 }
@@ -20,9 +21,11 @@ namespace {
 // the words "nan" and "inf" that from_chars also accepts are told apart so
 // that the message can say which it is.
 bool is_non_finite_word(std::string_view t) {
-  if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+  if (!t.empty() && (t.front() == '+' || t.front() == '-'))
+    t.remove_prefix(1);
   std::string lower;
-  for (char c : t) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (char c : t)
+    lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return lower == "nan" || lower == "inf" || lower == "infinity";
 }
 
@@ -34,7 +37,8 @@ bool parse_real(std::string_view text, double& value, std::string& why) {
     why = "is not a finite number";
     return false;
   }
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (!t.empty() && t.front() == '+')
+    t.remove_prefix(1);
   if (t.empty() || t.front() == '+') {
     why = "is not a number";
     return false;
@@ -60,7 +64,8 @@ bool parse_real(std::string_view text, double& value, std::string& why) {
 std::string exact_text(double value) {
   char buffer[64];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (ec != std::errc()) return "0";
+  if (ec != std::errc())
+    return "0";
   return std::string(buffer, end);
 }
 

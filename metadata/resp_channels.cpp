@@ -1,8 +1,8 @@
 #include "metadata/resp_channels.h"
 
 #include <fstream>
-#include <iterator>
 #include <optional>
+#include <vector>
 
 #include "metadata/numbers.h"
 
@@ -11,15 +11,16 @@ namespace {
 
 bool is_key(std::string_view line) {
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  return line.size() >= 7 && line[0] == 'B' && digit(line[1]) && digit(line[2]) &&
-         digit(line[3]) && line[4] == 'F' && digit(line[5]) && digit(line[6]);
+  return line.size() >= 7 && line[0] == 'B' && digit(line[1]) && digit(line[2]) && digit(line[3]) &&
+         line[4] == 'F' && digit(line[5]) && digit(line[6]);
 }
 
 /// The value of a field line: what follows the label's colon, or for lines
 /// without a label (zero and pole rows) what follows the key and its range.
 std::string_view field_value(std::string_view line) {
   const std::size_t colon = line.find(':', 7);
-  if (colon != std::string_view::npos) return trim(line.substr(colon + 1));
+  if (colon != std::string_view::npos)
+    return trim(line.substr(colon + 1));
   return trim(line.size() > 11 ? line.substr(11) : std::string_view());
 }
 
@@ -43,10 +44,14 @@ Units units_of(std::string_view v) {
 
 StageKind kind_of_letter(std::string_view v) {
   switch (v.empty() ? ' ' : v.front()) {
-  case 'A': return StageKind::laplace_rad;
-  case 'B': return StageKind::laplace_hz;
-  case 'D': return StageKind::digital;
-  default: return StageKind::analog_other;
+  case 'A':
+    return StageKind::laplace_rad;
+  case 'B':
+    return StageKind::laplace_hz;
+  case 'D':
+    return StageKind::digital;
+  default:
+    return StageKind::analog_other;
   }
 }
 
@@ -57,7 +62,8 @@ public:
   /// Handles one line; false when reading must stop.
   bool line(std::string_view text, int number) {
     line_ = number;
-    if (!is_key(text)) return true;
+    if (!is_key(text))
+      return true;
     const std::string_view key = text.substr(0, 7);
     const std::string_view value = field_value(text);
     if (key.substr(0, 4) == "B050" || key.substr(0, 4) == "B052") {
@@ -68,28 +74,38 @@ public:
   }
 
   ReadResult finish() {
-    if (result_.ok) emit();
+    if (result_.ok)
+      emit();
     return result_;
   }
 
 private:
   void header(std::string_view key, std::string_view value) {
-    if (key == "B050F03" && (has_channel_ || has_stages())) emit();
+    if (key == "B050F03" && (has_channel_ || has_stages()))
+      emit();
     if (key == "B052F03" && has_stages()) {
       const std::string network = ch_.network, station = ch_.station;
       emit();
       ch_.network = network;
       ch_.station = station;
     }
-    if (ch_.line == 0) ch_.line = line_;
+    if (ch_.line == 0)
+      ch_.line = line_;
     const std::string v(value);
-    if (key == "B050F03") ch_.station = v;
-    if (key == "B050F16") ch_.network = v;
-    if (key.substr(0, 4) == "B052") has_channel_ = true;
-    if (key == "B052F03") ch_.location = v;
-    if (key == "B052F04") ch_.channel = v;
-    if (key == "B052F22") ch_.start_date = v;
-    if (key == "B052F23") ch_.end_date = v;
+    if (key == "B050F03")
+      ch_.station = v;
+    if (key == "B050F16")
+      ch_.network = v;
+    if (key.substr(0, 4) == "B052")
+      has_channel_ = true;
+    if (key == "B052F03")
+      ch_.location = v;
+    if (key == "B052F04")
+      ch_.channel = v;
+    if (key == "B052F22")
+      ch_.start_date = v;
+    if (key == "B052F23")
+      ch_.end_date = v;
   }
 
   bool has_stages() const { return !ch_.stages.empty() || ch_.sensitivity.present; }
@@ -108,7 +124,8 @@ private:
 
   Stage& stage_numbered(int n) {
     for (Stage& s : ch_.stages) {
-      if (s.number == n) return s;
+      if (s.number == n)
+        return s;
     }
     Stage s;
     s.number = n;
@@ -125,7 +142,8 @@ private:
 
   bool real(std::string_view key, std::string_view text, double& v) {
     std::string why;
-    if (parse_real(text, v, why)) return true;
+    if (parse_real(text, v, why))
+      return true;
     ch_.faults.push_back("line " + std::to_string(line_) + ": " + std::string(key) + " \"" +
                          std::string(text.substr(0, 40)) + "\" " + why);
     return false;
@@ -133,10 +151,11 @@ private:
 
   bool whole(std::string_view key, std::string_view text, int& n) {
     double v = 0;
-    if (!real(key, first_token(text), v)) return false;
+    if (!real(key, first_token(text), v))
+      return false;
     if (v < 0 || v > max_resp_root_index) {
-      ch_.faults.push_back("line " + std::to_string(line_) + ": " + std::string(key) +
-                           " value " + std::string(first_token(text)) + " is beyond " +
+      ch_.faults.push_back("line " + std::to_string(line_) + ": " + std::string(key) + " value " +
+                           std::string(first_token(text)) + " is beyond " +
                            std::to_string(max_resp_root_index));
       return false;
     }
@@ -146,7 +165,8 @@ private:
 
   void open_stage(std::string_view key, std::string_view value, StageKind kind) {
     int n = 0;
-    if (!whole(key, value, n)) return;
+    if (!whole(key, value, n))
+      return;
     current_ = stage_index(n);
     Stage& s = ch_.stages[current_];
     if (s.kind == StageKind::none) {
@@ -157,9 +177,11 @@ private:
 
   void set_units(bool input, std::string_view value) {
     Stage* s = current();
-    if (s == nullptr) return;
+    if (s == nullptr)
+      return;
     Units& u = input ? s->input : s->output;
-    if (u.name.empty()) u = units_of(value);
+    if (u.name.empty())
+      u = units_of(value);
   }
 
   bool stage_line(std::string_view key, std::string_view value, std::string_view text) {
@@ -190,7 +212,8 @@ private:
 
   bool pole_zero_line(std::string_view key, std::string_view value, std::string_view text) {
     Stage* s = current();
-    if (s == nullptr) return true;
+    if (s == nullptr)
+      return true;
     double v = 0;
     if (key == "B053F07" && real(key, first_token(value), v)) {
       s->normalization_factor = v;
@@ -200,7 +223,8 @@ private:
       s->has_normalization = true;
     } else if (key == "B053F09" || key == "B053F14") {
       int n = 0;
-      if (whole(key, value, n)) (key == "B053F09" ? s->zeros : s->poles).resize(n);
+      if (whole(key, value, n))
+        (key == "B053F09" ? s->zeros : s->poles).resize(n);
     } else if (key == "B053F10" || key == "B053F15") {
       return root_line(key, text.size() > 11 ? text.substr(11) : std::string_view(), *s);
     }
@@ -216,14 +240,16 @@ private:
     const std::string_view b = first_token(rest);
     rest = trim(rest.substr(b.size()));
     const std::string_view c = first_token(rest);
-    if (!real(key, a, index) || !real(key, b, re) || !real(key, c, im)) return true;
+    if (!real(key, a, index) || !real(key, b, re) || !real(key, c, im))
+      return true;
     if (index < 0 || index > max_resp_root_index) {
-      fail(std::string(key) + " index " +
-           std::string(a) + " is beyond " + std::to_string(max_resp_root_index));
+      fail(std::string(key) + " index " + std::string(a) + " is beyond " +
+           std::to_string(max_resp_root_index));
       return false;
     }
     const std::size_t k = static_cast<std::size_t>(index);
-    if (k >= roots.size()) return true; // beyond the stated count: not part of the stage
+    if (k >= roots.size())
+      return true; // beyond the stated count: not part of the stage
     roots[k] = Root{re, im};
     return true;
   }
@@ -233,11 +259,14 @@ private:
     double v = 0;
     if (key == "B058F03") {
       gain_target_ = whole(key, value, n) ? std::optional<int>(n) : std::nullopt;
-      if (gain_target_ && n == 0) ch_.sensitivity.present = true;
+      if (gain_target_ && n == 0)
+        ch_.sensitivity.present = true;
       return;
     }
-    if (!gain_target_ || (key != "B058F04" && key != "B058F05")) return;
-    if (!real(key, first_token(value), v)) return;
+    if (!gain_target_ || (key != "B058F04" && key != "B058F05"))
+      return;
+    if (!real(key, first_token(value), v))
+      return;
     const bool is_value = key == "B058F04";
     if (*gain_target_ == 0) {
       (is_value ? ch_.sensitivity.value : ch_.sensitivity.frequency) = v;
@@ -245,19 +274,26 @@ private:
     // Stage 0 is a stage of its own only in files whose sole pole-zero
     // blockette is numbered 0.
     bool has_stage = *gain_target_ != 0;
-    for (const Stage& s : ch_.stages) has_stage = has_stage || s.number == 0;
-    if (!has_stage) return;
+    for (const Stage& s : ch_.stages)
+      has_stage = has_stage || s.number == 0;
+    if (!has_stage)
+      return;
     Stage& s = stage_numbered(*gain_target_);
     s.has_gain = true;
     (is_value ? s.gain : s.gain_frequency) = v;
   }
 
-  void fail(std::string what) {
+  void fail(std::string what) { fail_at(line_, std::move(what)); }
+
+public:
+  /// Stops the reading with what is wrong in line number (from 1).
+  void fail_at(int number, std::string what) {
     result_.ok = false;
-    result_.line = line_;
-    result_.message = name_ + ":" + std::to_string(line_) + ": " + what;
+    result_.line = number;
+    result_.message = name_ + ":" + std::to_string(number) + ": " + what;
   }
 
+private:
   std::string name_;
   const ChannelSink& sink_;
   ReadResult result_;
@@ -276,25 +312,74 @@ bool looks_like_resp(std::string_view head) {
   std::size_t pos = 0;
   while (pos < head.size()) {
     std::size_t end = head.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = head.size();
-    if (is_key(head.substr(pos, end - pos))) return true;
+    if (end == std::string_view::npos)
+      end = head.size();
+    if (is_key(head.substr(pos, end - pos)))
+      return true;
     pos = end + 1;
   }
   return false;
 }
 
+namespace {
+
+/// Splits text fed in chunks into lines ended by LF, CRLF or CR and hands
+/// each to the reader; a line longer than max_resp_line stops the reading.
+class LineFeeder {
+public:
+  explicit LineFeeder(RespReader& reader) : reader_(reader) {}
+
+  /// False once reading has stopped.
+  bool feed(std::string_view chunk) {
+    for (std::size_t pos = 0; pos < chunk.size();) {
+      if (after_cr_ && chunk[pos] == '\n')
+        ++pos; // the LF of a CRLF
+      after_cr_ = false;
+      const std::size_t end = chunk.find_first_of("\r\n", pos);
+      const std::size_t stop = end == std::string_view::npos ? chunk.size() : end;
+      line_.append(chunk.substr(pos, stop - pos));
+      if (line_.size() > max_resp_line) {
+        reader_.fail_at(number_ + 1,
+                        "the line is longer than " + std::to_string(max_resp_line) + " characters");
+        return false;
+      }
+      if (end == std::string_view::npos)
+        break;
+      after_cr_ = chunk[end] == '\r';
+      pos = end + 1;
+      if (!take())
+        return false;
+    }
+    return true;
+  }
+
+  /// Hands over a last line without a line end.
+  void finish() {
+    if (!line_.empty())
+      take();
+  }
+
+private:
+  bool take() {
+    const bool going = reader_.line(line_, ++number_);
+    line_.clear();
+    return going;
+  }
+
+  RespReader& reader_;
+  std::string line_;
+  bool after_cr_ = false;
+  int number_ = 0;
+};
+
+} // namespace
+
 ReadResult read_resp_buffer(std::string_view text, const std::string& name,
                             const ChannelSink& sink) {
   RespReader reader(name, sink);
-  std::size_t pos = 0;
-  int number = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
-    if (!reader.line(text.substr(pos, end - pos), ++number)) return reader.finish();
-    pos = end + 1;
-    if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
-  }
+  LineFeeder lines(reader);
+  if (lines.feed(text))
+    lines.finish();
   return reader.finish();
 }
 
@@ -306,8 +391,17 @@ ReadResult read_resp_file(const std::string& path, const ChannelSink& sink) {
     r.message = path + ": cannot be opened";
     return r;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return read_resp_buffer(text, path, sink);
+  RespReader reader(path, sink);
+  LineFeeder lines(reader);
+  std::vector<char> buffer(1 << 16);
+  bool going = true;
+  while (going && in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    going = lines.feed(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+  }
+  if (going)
+    lines.finish();
+  return reader.finish();
 }
 
 } // namespace metadata

@@ -8,6 +8,7 @@
 /// (B058) blockettes; the B058 of stage 0 is the overall sensitivity.
 /// Carriage returns, line feeds or both end a line.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ namespace metadata {
 
 /// Largest zero or pole index accepted in a RESP file.
 inline constexpr int max_resp_root_index = 9999;
+/// Longest line (characters) accepted in a RESP file; real files stay below 200.
+inline constexpr std::size_t max_resp_line = 1 << 16;
 
 /// True when the first bytes of a file look like RESP text: a line whose
 /// first characters are a blockette key such as "B050F03" or "B053F03".
@@ -29,7 +32,7 @@ bool looks_like_resp(std::string_view head);
 ReadResult read_resp_buffer(std::string_view text, const std::string& name,
                             const ChannelSink& sink);
 
-/// The same for a file.
+/// The same for a file, read in chunks: memory does not grow with its size.
 ReadResult read_resp_file(const std::string& path, const ChannelSink& sink);
 
 } // namespace metadata

@@ -22,7 +22,8 @@ std::string field_line(const std::string& label, const std::string& value) {
 }
 
 std::string units_text(const Units& u) {
-  if (u.description.empty()) return u.name;
+  if (u.description.empty())
+    return u.name;
   return u.name + " - " + u.description;
 }
 
@@ -37,7 +38,8 @@ std::string code_for_name(const std::string& code) {
   for (char c : code) {
     const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                       c == '-' || c == '_';
-    if (c != ' ') out += keep ? c : '-';
+    if (c != ' ')
+      out += keep ? c : '-';
   }
   return out;
 }
@@ -81,14 +83,17 @@ std::vector<std::string> sensor_stage_resp_lines(const ChannelEpoch& c) {
       "#              Complex zeroes:",
       "#              i  real  imag  real_error  imag_error",
   };
-  for (std::size_t k = 0; k < s->zeros.size(); ++k) lines.push_back(root_line("B053F10-13", k, s->zeros[k]));
+  for (std::size_t k = 0; k < s->zeros.size(); ++k)
+    lines.push_back(root_line("B053F10-13", k, s->zeros[k]));
   lines.push_back("#              Complex poles:");
   lines.push_back("#              i  real  imag  real_error  imag_error");
-  for (std::size_t k = 0; k < s->poles.size(); ++k) lines.push_back(root_line("B053F15-18", k, s->poles[k]));
+  for (std::size_t k = 0; k < s->poles.size(); ++k)
+    lines.push_back(root_line("B053F15-18", k, s->poles[k]));
   lines.push_back("#");
   lines.push_back(field_line("B058F03     Stage sequence number:", "1"));
   lines.push_back(field_line("B058F04     Sensitivity:", exact_text(gain)));
-  lines.push_back(field_line("B058F05     Frequency of sensitivity:", exact_text(gain_frequency) + " HZ"));
+  lines.push_back(
+      field_line("B058F05     Frequency of sensitivity:", exact_text(gain_frequency) + " HZ"));
   lines.push_back(field_line("B058F06     Number of calibrations:", "0"));
   return lines;
 }

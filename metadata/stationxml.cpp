@@ -16,11 +16,39 @@ namespace {
 // its content unless a known element lies below it) or "foreign" (another
 // namespace, skipped with all its content).
 enum class El : unsigned char {
-  other, foreign, root, network, station, channel, sensor, description, type, model,
-  response, instrument_sensitivity, instrument_polynomial, value, frequency, input_units,
-  output_units, name, stage, poles_zeros, pz_type, normalization_factor,
-  normalization_frequency, zero, pole, real, imaginary, coefficients, cf_type,
-  response_list, fir, polynomial, stage_gain,
+  other,
+  foreign,
+  root,
+  network,
+  station,
+  channel,
+  sensor,
+  description,
+  type,
+  model,
+  response,
+  instrument_sensitivity,
+  instrument_polynomial,
+  value,
+  frequency,
+  input_units,
+  output_units,
+  name,
+  stage,
+  poles_zeros,
+  pz_type,
+  normalization_factor,
+  normalization_frequency,
+  zero,
+  pole,
+  real,
+  imaginary,
+  coefficients,
+  cf_type,
+  response_list,
+  fir,
+  polynomial,
+  stage_gain,
 };
 
 struct NameEntry {
@@ -64,14 +92,16 @@ constexpr NameEntry element_names[] = {
 
 El element_of(std::string_view local) {
   for (const NameEntry& e : element_names) {
-    if (e.name == local) return e.el;
+    if (e.name == local)
+      return e.el;
   }
   return El::other;
 }
 
 std::string_view name_of(El el) {
   for (const NameEntry& e : element_names) {
-    if (e.el == el) return e.name;
+    if (e.el == el)
+      return e.name;
   }
   return "an element";
 }
@@ -89,24 +119,33 @@ bool is_transfer(El el) {
 
 StageKind kind_of_transfer(El el) {
   switch (el) {
-  case El::coefficients: return StageKind::coefficients;
-  case El::response_list: return StageKind::response_list;
-  case El::fir: return StageKind::fir;
-  case El::polynomial: return StageKind::polynomial;
-  default: return StageKind::analog_other;
+  case El::coefficients:
+    return StageKind::coefficients;
+  case El::response_list:
+    return StageKind::response_list;
+  case El::fir:
+    return StageKind::fir;
+  case El::polynomial:
+    return StageKind::polynomial;
+  default:
+    return StageKind::analog_other;
   }
 }
 
 StageKind kind_of_pz_type(std::string_view t) {
-  if (t == "LAPLACE (RADIANS/SECOND)") return StageKind::laplace_rad;
-  if (t == "LAPLACE (HERTZ)") return StageKind::laplace_hz;
-  if (t == "DIGITAL (Z-TRANSFORM)") return StageKind::digital;
+  if (t == "LAPLACE (RADIANS/SECOND)")
+    return StageKind::laplace_rad;
+  if (t == "LAPLACE (HERTZ)")
+    return StageKind::laplace_hz;
+  if (t == "DIGITAL (Z-TRANSFORM)")
+    return StageKind::digital;
   return StageKind::analog_other;
 }
 
 const char* attribute(const XML_Char** atts, std::string_view key) {
   for (int i = 0; atts[i] != nullptr; i += 2) {
-    if (key == atts[i]) return atts[i + 1];
+    if (key == atts[i])
+      return atts[i + 1];
   }
   return nullptr;
 }
@@ -132,23 +171,26 @@ public:
   /// Parses one chunk (final for the last); false once reading has stopped.
   bool feed(const char* data, std::size_t size, bool final) {
     if (XML_Parse(xml_, data, static_cast<int>(size), final ? 1 : 0) == XML_STATUS_OK) {
-      if (final && !result_.ok) return false;
+      if (final && !result_.ok)
+        return false;
       return true;
     }
-    if (result_.ok) fail_from_expat();
+    if (result_.ok)
+      fail_from_expat();
     return false;
   }
 
   ReadResult& result() { return result_; }
 
   void fail(std::string what, int line, int column) {
-    if (!result_.ok) return;
+    if (!result_.ok)
+      return;
     result_.ok = false;
     result_.line = line;
     result_.column = column;
-    result_.message = line > 0 ? name_ + ":" + std::to_string(line) + ":" +
-                                     std::to_string(column) + ": " + what
-                               : name_ + ": " + what;
+    result_.message =
+        line > 0 ? name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what
+                 : name_ + ": " + what;
   }
 
   void fail_here(std::string what) {
@@ -175,13 +217,13 @@ private:
            current_line(), current_column());
       return;
     }
-    fail(std::string("malformed XML: ") + XML_ErrorString(code), current_line(),
-         current_column());
+    fail(std::string("malformed XML: ") + XML_ErrorString(code), current_line(), current_column());
   }
 
   El innermost_known() const {
     for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
-      if (*it != El::other && *it != El::foreign) return *it;
+      if (*it != El::other && *it != El::foreign)
+        return *it;
     }
     return El::other;
   }
@@ -219,7 +261,8 @@ private:
       el = element_of(local);
     }
     stack_.push_back(el);
-    if (el != El::foreign && el != El::other) open_known(el, atts);
+    if (el != El::foreign && el != El::other)
+      open_known(el, atts);
   }
 
   void start_root(std::string_view uri, std::string_view local, const XML_Char** atts) {
@@ -307,7 +350,8 @@ private:
     std::string why;
     double number = 0;
     const char* n = attribute(atts, "number");
-    if (n != nullptr && parse_real(n, number, why)) s.number = static_cast<int>(number);
+    if (n != nullptr && parse_real(n, number, why))
+      s.number = static_cast<int>(number);
     channel_.stages.push_back(std::move(s));
     stage_index_ = static_cast<int>(channel_.stages.size()) - 1;
   }
@@ -317,22 +361,30 @@ private:
     switch (el) {
     case El::description:
     case El::type:
-    case El::model: return up == El::sensor || up == El::input_units || up == El::output_units;
+    case El::model:
+      return up == El::sensor || up == El::input_units || up == El::output_units;
     case El::value:
-    case El::frequency: return up == El::instrument_sensitivity || up == El::stage_gain;
-    case El::name: return up == El::input_units || up == El::output_units;
+    case El::frequency:
+      return up == El::instrument_sensitivity || up == El::stage_gain;
+    case El::name:
+      return up == El::input_units || up == El::output_units;
     case El::pz_type:
     case El::normalization_factor:
-    case El::normalization_frequency: return up == El::poles_zeros;
-    case El::cf_type: return up == El::coefficients;
+    case El::normalization_frequency:
+      return up == El::poles_zeros;
+    case El::cf_type:
+      return up == El::coefficients;
     case El::real:
-    case El::imaginary: return up == El::zero || up == El::pole;
-    default: return false;
+    case El::imaginary:
+      return up == El::zero || up == El::pole;
+    default:
+      return false;
     }
   }
 
   void text(const XML_Char* s, std::size_t len) {
-    if (!capturing_ || stack_.size() != capture_depth_) return;
+    if (!capturing_ || stack_.size() != capture_depth_)
+      return;
     if (text_.size() + len > max_element_text) {
       fail_here("an element holds more than " + std::to_string(max_element_text) +
                 " bytes of text");
@@ -342,15 +394,19 @@ private:
   }
 
   void end() {
-    if (stack_.empty()) return;
+    if (stack_.empty())
+      return;
     const El el = stack_.back();
     if (capturing_ && stack_.size() == capture_depth_) {
       capturing_ = false;
       take_text(el);
     }
-    if (el == El::channel && in_channel_ && stack_.size() == channel_depth_) close_channel();
-    if (el == El::stage && parent() == El::response) stage_index_ = -1;
-    if (el == El::root) root_closed_ = true;
+    if (el == El::channel && in_channel_ && stack_.size() == channel_depth_)
+      close_channel();
+    if (el == El::stage && parent() == El::response)
+      stage_index_ = -1;
+    if (el == El::root)
+      root_closed_ = true;
     stack_.pop_back();
   }
 
@@ -365,7 +421,8 @@ private:
 
   bool number(double& v) {
     std::string why;
-    if (parse_real(text_, v, why)) return true;
+    if (parse_real(text_, v, why))
+      return true;
     const std::string_view shown = trim(text_).substr(0, 40);
     channel_.faults.push_back("line " + std::to_string(current_line()) + ": <" +
                               std::string(name_of(stack_.back())) + "> \"" + std::string(shown) +
@@ -394,12 +451,16 @@ private:
                              : sensor_model_) = std::string(t);
     } else if (up == El::input_units || up == El::output_units) {
       Units* u = units_target();
-      if (u == nullptr) return;
-      if (el == El::name) u->name = std::string(t);
-      if (el == El::description) u->description = std::string(t);
+      if (u == nullptr)
+        return;
+      if (el == El::name)
+        u->name = std::string(t);
+      if (el == El::description)
+        u->description = std::string(t);
     } else if (up == El::instrument_sensitivity) {
       double v = 0;
-      if (number(v)) (el == El::value ? channel_.sensitivity.value : channel_.sensitivity.frequency) = v;
+      if (number(v))
+        (el == El::value ? channel_.sensitivity.value : channel_.sensitivity.frequency) = v;
     } else if (stage() != nullptr) {
       take_stage_text(el, up, t);
     }
@@ -423,9 +484,11 @@ private:
         s.has_normalization = true;
         (el == El::normalization_factor ? s.normalization_factor : s.normalization_frequency) = v;
       }
-    } else if ((el == El::real || el == El::imaginary) && number(v)) {
-      Root& r = up == El::zero ? s.zeros.back() : s.poles.back();
-      (el == El::real ? r.re : r.im) = v;
+    } else if ((el == El::real || el == El::imaginary) && parent(2) == El::poles_zeros) {
+      // A root element was opened for this Zero or Pole (open_in_channel).
+      std::vector<Root>& roots = up == El::zero ? s.zeros : s.poles;
+      if (!roots.empty() && number(v))
+        (el == El::real ? roots.back().re : roots.back().im) = v;
     }
   }
 
@@ -455,15 +518,18 @@ constexpr std::size_t chunk_size = 1 << 18;
 } // namespace
 
 bool looks_like_stationxml(std::string_view head) {
-  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+  if (head.substr(0, 3) == "\xEF\xBB\xBF")
+    head.remove_prefix(3);
   std::size_t pos = 0;
   while (pos < head.size()) {
     pos = head.find('<', pos);
-    if (pos == std::string_view::npos || pos + 1 >= head.size()) return false;
+    if (pos == std::string_view::npos || pos + 1 >= head.size())
+      return false;
     const char next = head[pos + 1];
     if (next == '?' || next == '!') { // declaration, comment, document type
       const std::size_t close = head.find('>', pos);
-      if (close == std::string_view::npos) return false;
+      if (close == std::string_view::npos)
+        return false;
       pos = close + 1;
       continue;
     }
@@ -474,7 +540,8 @@ bool looks_like_stationxml(std::string_view head) {
     }
     std::string_view tag = head.substr(pos + 1, end - pos - 1);
     const std::size_t colon = tag.find(':');
-    if (colon != std::string_view::npos) tag.remove_prefix(colon + 1);
+    if (colon != std::string_view::npos)
+      tag.remove_prefix(colon + 1);
     return tag == "FDSNStationXML";
   }
   return false;
@@ -490,7 +557,8 @@ ReadResult read_stationxml_buffer(std::string_view data, const std::string& name
     going = reader.feed(data.data() + pos, n, false);
     pos += n;
   }
-  if (going) reader.feed(nullptr, 0, true);
+  if (going)
+    reader.feed(nullptr, 0, true);
   return reader.result();
 }
 
@@ -518,8 +586,7 @@ ReadResult read_stationxml_file(const std::string& path, const ChannelSink& sink
   return reader.result();
 }
 
-std::vector<ChannelEpoch> read_stationxml_channels(const std::string& path,
-                                                   ReadResult& result) {
+std::vector<ChannelEpoch> read_stationxml_channels(const std::string& path, ReadResult& result) {
   std::vector<ChannelEpoch> channels;
   result = read_stationxml_file(path, [&](ChannelEpoch& c) { channels.push_back(std::move(c)); });
   return channels;

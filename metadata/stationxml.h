@@ -34,10 +34,10 @@ struct ReadResult {
   /// Why reading stopped: "NAME:LINE:COLUMN: what" (line and column from 1),
   /// or "NAME: what" when no position applies. Empty when ok.
   std::string message;
-  int line = 0;   ///< line of the fault, 0 when none
-  int column = 0; ///< column of the fault, 0 when none
-  std::string schema_version;  ///< as written on the root element
-  std::size_t channels = 0;    ///< channel epochs delivered before any fault
+  int line = 0;               ///< line of the fault, 0 when none
+  int column = 0;             ///< column of the fault, 0 when none
+  std::string schema_version; ///< as written on the root element
+  std::size_t channels = 0;   ///< channel epochs delivered before any fault
 };
 
 /// Receives each channel epoch; the value may be moved from.
@@ -58,7 +58,6 @@ ReadResult read_stationxml_buffer(std::string_view data, const std::string& name
                                   const ChannelSink& sink);
 
 /// Convenience for small files: all channel epochs of a file in a vector.
-std::vector<ChannelEpoch> read_stationxml_channels(const std::string& path,
-                                                   ReadResult& result);
+std::vector<ChannelEpoch> read_stationxml_channels(const std::string& path, ReadResult& result);
 
 } // namespace metadata

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "metadata/stationxml.h"
+#include "zephran/stationxml_choice.h"
 #include "zephran/stop.h"
 
 namespace zephran {
@@ -53,6 +55,8 @@ std::vector<std::string> load_lines(platform::Platform& p, const Record& r) {
   if (!file.ok)
     stop_program(p, {" Error: the RESP file " + r.resp_path + " cannot be read",
                      " (" + file.error + "). STOP."});
+  if (metadata::looks_like_stationxml(file.text))
+    return stationxml_resp_lines(p, r.resp_path, file.text);
   return resp_lines(file.text);
 }
 

@@ -16,15 +16,15 @@ std::string shared(const std::string& name) {
   return std::string(TZ_SHARED_DATA) + "/stationxml/" + name;
 }
 
-#define REQUIRE_SHARED(path)                                                                   \
-  if (!std::filesystem::exists(path)) {                                                       \
-    GTEST_SKIP() << "shared data file absent: " << path;                                       \
+#define REQUIRE_SHARED(path)                                                                       \
+  if (!std::filesystem::exists(path)) {                                                            \
+    GTEST_SKIP() << "shared data file absent: " << path;                                           \
   }
 
 std::vector<ChannelEpoch> read_text(const std::string& xml, ReadResult& result) {
   std::vector<ChannelEpoch> out;
-  result = metadata::read_stationxml_buffer(xml, "test.xml",
-                                            [&](ChannelEpoch& c) { out.push_back(c); });
+  result =
+      metadata::read_stationxml_buffer(xml, "test.xml", [&](ChannelEpoch& c) { out.push_back(c); });
   return out;
 }
 
@@ -139,7 +139,8 @@ TEST(StationXmlReader, BadDocumentsNameTheFileAndThePlace) {
       {good.substr(0, good.size() / 2), "test.xml:", 0},
       {good.substr(0, good.find("</Channel>")), "truncated file", 0},
       {document(good_stage, "3.0"), "unknown schema version \"3.0\"", 2},
-      {document(good_stage, "1.1", "urn:not-stationxml"), "unknown namespace \"urn:not-stationxml\"", 2},
+      {document(good_stage, "1.1", "urn:not-stationxml"),
+       "unknown namespace \"urn:not-stationxml\"", 2},
       {"<?xml version=\"1.0\"?>\n<html></html>", "not StationXML: the root element is <html>", 2},
       {"", "empty file", 0},
       {"<FDSNStationXML xmlns=\"http://www.fdsn.org/xml/station/1\" schemaVersion=\"1.0\">\n"
@@ -162,8 +163,8 @@ TEST(StationXmlReader, BadDocumentsNameTheFileAndThePlace) {
 TEST(StationXmlReader, ChannelsBeforeAFaultAreKept) {
   std::string xml = document(good_stage);
   const std::size_t cut = xml.find("</Station>");
-  xml = xml.substr(0, cut) + xml.substr(xml.find("<Channel"), xml.find("</Channel>") -
-                                                                   xml.find("<Channel"));
+  xml = xml.substr(0, cut) +
+        xml.substr(xml.find("<Channel"), xml.find("</Channel>") - xml.find("<Channel"));
   ReadResult r;
   auto channels = read_text(xml, r);
   EXPECT_FALSE(r.ok);
@@ -176,11 +177,11 @@ TEST(StationXmlReader, NumbersThatAreNotNumbersAreFaultsOfTheChannel) {
     std::string text;
     std::string why;
   };
-  const std::vector<Case> cases = {{"abc", "is not a number"}, {"NaN", "is not a finite number"},
-                                   {"INF", "is not a finite number"},
-                                   {"-inf", "is not a finite number"},
-                                   {"1e999", "is out of range"}, {"", "is not a number"},
-                                   {"1.5.2", "is not a number"}};
+  const std::vector<Case> cases = {
+      {"abc", "is not a number"},        {"NaN", "is not a finite number"},
+      {"INF", "is not a finite number"}, {"-inf", "is not a finite number"},
+      {"1e999", "is out of range"},      {"", "is not a number"},
+      {"1.5.2", "is not a number"}};
   for (const Case& c : cases) {
     std::string stage = good_stage;
     const std::string from = "<NormalizationFactor>2.5<";
@@ -285,6 +286,22 @@ TEST(StationXmlRealFiles, AFileThatCannotBeOpenedIsNamed) {
   metadata::read_stationxml_channels("/nonexistent/dir/x.xml", r);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message.rfind("/nonexistent/dir/x.xml: cannot be opened", 0), 0u) << r.message;
+}
+
+} // namespace
+
+namespace {
+
+TEST(StationXmlReader, RootsOutsidePolesZerosAreIgnored) {
+  // A Zero straight under the stage or under another element is no root of it.
+  const std::string stray = "<Zero><Real>5</Real><Imaginary>1</Imaginary></Zero>"
+                            "<Coefficients><Pole><Real>7</Real></Pole></Coefficients>";
+  ReadResult r;
+  const auto channels = read_text(document(stray), r);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(channels.size(), 1u);
+  EXPECT_TRUE(channels[0].stages[0].zeros.empty());
+  EXPECT_TRUE(channels[0].stages[0].poles.empty());
 }
 
 } // namespace

@@ -74,7 +74,7 @@ fi
 # --- contents
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-for program in tealwave zephran session tealwave-cut tealwave-zephran; do
+for program in tealwave zephran session tealwave-cut zephran-check tealwave-zephran; do
   [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program missing or not executable"
 done
 share="usr/share"
@@ -109,7 +109,7 @@ leftovers=$(find "$examples" \( -name '*.OUT' -o -name response.lst -o -name '*.
 [ -z "$leftovers" ] || fail "program output among the installed examples: $leftovers"
 
 # Every library the programs need is found on this system.
-for program in tealwave zephran session tealwave-cut; do
+for program in tealwave zephran session tealwave-cut zephran-check; do
   missing=$(ldd "$root/usr/bin/$program" 2>&1 | grep 'not found' || true)
   [ -z "$missing" ] || fail "$program: $missing"
   # A program linked against Qt Widgets must depend on its package.
@@ -166,6 +166,13 @@ status=0
 grep -q 'the normalized response at 1 Hz is  1.02' "$scratch/zephran.out" ||
   fail "session zephran: the A0 check of RESP.XX.CMG3T..BHZ does not show 1.02"
 [ -s "$scratch/work/response.lst" ] || fail "session zephran: no response.lst written"
+
+# --- the metadata check on the example inventories: errors found (status 1).
+status=0
+"$root/usr/bin/zephran-check" "$examples/stationxml" >"$scratch/check.out" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "zephran-check on the examples exited with $status: $(tail -n 3 "$scratch/check.out")"
+grep -q '^[0-9]* channel epochs read, [1-9][0-9]* with errors' "$scratch/check.out" ||
+  fail "zephran-check: no summary line with errors: $(tail -n 1 "$scratch/check.out")"
 
 # --- the launcher of the desktop entries: a fresh home gets ~/seismo as a
 # copy of the examples, and the real window programs start there and keep

@@ -36,7 +36,8 @@ void add(ChannelReport& r, Level level, const char* code, std::string text) {
 }
 
 bool same_units(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size())
+    return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (std::toupper(static_cast<unsigned char>(a[i])) !=
         std::toupper(static_cast<unsigned char>(b[i]))) {
@@ -73,14 +74,11 @@ zephran::Record record_of(const Stage& s) {
 }
 
 /// Zephran's high-pass rule on classified tables: two zeros at zero
-/// frequency and a pole pair chosen from this stage's poles.
+/// frequency and a high-pass pair among this stage's pole pairs.
 void apply_high_pass_rule(zephran::Record& rec, const zephran::Classification& c) {
-  rec.origin_zeros = 0;
-  for (int j = 1; j <= rec.nsz; ++j) {
-    if (-rec.single_zero_re[j] / rec.freq_factor == 0) ++rec.origin_zeros;
-  }
-  rec.velocity_hp = rec.origin_zeros == 2 && rec.npp >= 1 && c.hp_chosen;
-  if (rec.velocity_hp) rec.hp_w0sq = rec.hp_re * rec.hp_re + rec.hp_im * rec.hp_im;
+  rec.velocity_hp = rec.origin_zeros == 2 && c.high_pass.has_value();
+  if (rec.velocity_hp)
+    rec.hp_w0sq = rec.hp_re * rec.hp_re + rec.hp_im * rec.hp_im;
   rec.displacement_hp = rec.origin_zeros == 3 && rec.npp >= 1;
 }
 
@@ -109,7 +107,8 @@ void check_roots(ChannelReport& r, const Stage& s) {
 void check_sensitivity(ChannelReport& r, const ChannelEpoch& c, const Stage& sensor,
                        double tolerance) {
   const metadata::Sensitivity& sens = c.sensitivity;
-  if (!sens.present) return;
+  if (!sens.present)
+    return;
   if (!sens.input.name.empty() && !sensor.input.name.empty() &&
       !same_units(sens.input.name, sensor.input.name)) {
     add(r, Level::error, "sensitivity-units",
@@ -125,7 +124,8 @@ void check_sensitivity(ChannelReport& r, const ChannelEpoch& c, const Stage& sen
   }
   double product = 1;
   for (const Stage& s : c.stages) {
-    if (!s.has_gain || !same_frequency(s.gain_frequency, sens.frequency)) return;
+    if (!s.has_gain || !same_frequency(s.gain_frequency, sens.frequency))
+      return;
     product *= s.gain;
   }
   const double d = sens.value / product - 1;
@@ -150,15 +150,15 @@ void evaluate(ChannelReport& r, zephran::Record& rec, double tolerance) {
   if (r.has_gain) {
     r.gain_response = rec.g_sens;
     r.gain_at_fnorm = r.gain / rec.g_sens;
-    r.gain_kind = std::fabs(rec.g_sens - 1) <= tolerance ? "both frequencies"
-                                                         : "gain frequency";
+    r.gain_kind = std::fabs(rec.g_sens - 1) <= tolerance ? "both frequencies" : "gain frequency";
   }
   if (rec.velocity_hp) {
     const double m = std::sqrt(rec.hp_w0sq);
     r.has_high_pass = true;
     r.hp_period = rec.freq_factor / m;
     r.hp_damping = -rec.hp_re / m;
-    if (r.has_gain) r.asymptotic_gain = r.gain_at_fnorm * rec.hp_factor;
+    if (r.has_gain)
+      r.asymptotic_gain = r.gain_at_fnorm * rec.hp_factor;
   }
 }
 
@@ -215,7 +215,8 @@ ChannelReport check_channel(const ChannelEpoch& c, const std::string& file, doub
   r.sensor = c.sensor;
   r.a0_exact = r.a0_deviation = r.gain_response = r.gain_at_fnorm = nan;
   r.hp_period = r.hp_damping = r.asymptotic_gain = nan;
-  for (const std::string& fault : c.faults) add(r, Level::error, "unreadable-value", fault);
+  for (const std::string& fault : c.faults)
+    add(r, Level::error, "unreadable-value", fault);
   const Stage* s = c.sensor_stage();
   if (s == nullptr) {
     r.stage_kind = "none";

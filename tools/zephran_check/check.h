@@ -35,14 +35,14 @@ struct ChannelReport {
   std::string stage_kind; ///< name of the sensor stage's kind ("Laplace (rad/s)", ...)
   bool checkable = false; ///< the sensor stage is Laplace poles and zeros
   int zeros = 0, poles = 0;
-  double a0_stated = 0;        ///< NormalizationFactor / B053F07
-  double a0_exact = 0;         ///< 1 / |H| at the normalization frequency (NaN when none)
-  double a0_deviation = 0;     ///< a0_stated / a0_exact - 1
-  double fnorm = 0;            ///< normalization frequency (Hz)
+  double a0_stated = 0;    ///< NormalizationFactor / B053F07
+  double a0_exact = 0;     ///< 1 / |H| at the normalization frequency (NaN when none)
+  double a0_deviation = 0; ///< a0_stated / a0_exact - 1
+  double fnorm = 0;        ///< normalization frequency (Hz)
   bool has_gain = false;
   double gain = 0, gain_frequency = 0; ///< stage gain and its frequency (Hz)
-  double gain_response = 0; ///< |A0 exact * H| at the gain frequency (1 in the passband)
-  double gain_at_fnorm = 0; ///< the stage gain carried to fnorm: gain / gain_response
+  double gain_response = 0;            ///< |A0 exact * H| at the gain frequency (1 in the passband)
+  double gain_at_fnorm = 0;            ///< the stage gain carried to fnorm: gain / gain_response
   /// "both frequencies" when gain_response is 1 within the tolerance (the gain
   /// reads the same at the normalization frequency), else "gain frequency".
   std::string gain_kind;

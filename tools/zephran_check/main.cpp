@@ -45,8 +45,7 @@ bool parse_arguments(int argc, char** argv, Parsed& p) {
     } else if (a == "--no-progress") {
       p.no_progress = true;
     } else if (a == "--tolerance" && has_value) {
-      if (!metadata::parse_real(argv[++i], p.options.tolerance, why) ||
-          p.options.tolerance < 0) {
+      if (!metadata::parse_real(argv[++i], p.options.tolerance, why) || p.options.tolerance < 0) {
         std::cerr << "zephran-check: --tolerance needs a number of 0 or more\n";
         return false;
       }
@@ -82,7 +81,8 @@ bool large_work(const std::vector<std::string>& files) {
   for (const std::string& f : files) {
     std::error_code ec;
     const std::uintmax_t n = std::filesystem::file_size(f, ec);
-    if (!ec) bytes += n;
+    if (!ec)
+      bytes += n;
   }
   return files.size() > 200 || bytes > (50u << 20);
 }
@@ -91,11 +91,13 @@ bool large_work(const std::vector<std::string>& files) {
 
 int main(int argc, char** argv) {
   Parsed p;
-  if (!parse_arguments(argc, argv, p)) return 2;
+  if (!parse_arguments(argc, argv, p))
+    return 2;
   std::ios::sync_with_stdio(false);
   std::vector<std::string> missing;
   const std::vector<std::string> files = zephran_check::collect_inputs(p.inputs, missing);
-  for (const std::string& m : missing) std::cerr << "zephran-check: " << m << ": no such file or folder\n";
+  for (const std::string& m : missing)
+    std::cerr << "zephran-check: " << m << ": no such file or folder\n";
   if (!p.options.write_resp_dir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(p.options.write_resp_dir, ec);

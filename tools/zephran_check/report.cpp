@@ -6,22 +6,35 @@
 namespace zephran_check {
 namespace {
 
-std::string g(double v) {
-  if (!std::isfinite(v)) return "-";
+enum class Digits { six, deviation, all };
+
+/// The text of v with six significant digits, as a signed deviation with
+/// three, or with all 17; missing when v is NaN or infinite.
+std::string number_or(double v, Digits digits, const char* missing) {
+  if (!std::isfinite(v))
+    return missing;
   char b[32];
-  std::snprintf(b, sizeof b, "%.6g", v);
+  switch (digits) {
+  case Digits::six:
+    std::snprintf(b, sizeof b, "%.6g", v);
+    break;
+  case Digits::deviation:
+    std::snprintf(b, sizeof b, "%+.2e", v);
+    break;
+  case Digits::all:
+    std::snprintf(b, sizeof b, "%.17g", v);
+    break;
+  }
   return b;
 }
 
-std::string deviation(double v) {
-  if (!std::isfinite(v)) return "-";
-  char b[32];
-  std::snprintf(b, sizeof b, "%+.2e", v);
-  return b;
-}
+std::string g(double v) { return number_or(v, Digits::six, "-"); }
+std::string deviation(double v) { return number_or(v, Digits::deviation, "-"); }
+std::string csv_number(double v) { return number_or(v, Digits::all, ""); }
 
 std::string high_pass(const ChannelReport& r) {
-  if (!r.has_high_pass) return "-";
+  if (!r.has_high_pass)
+    return "-";
   char b[64];
   std::snprintf(b, sizeof b, "T=%.4g s h=%.4g", r.hp_period, r.hp_damping);
   return b;
@@ -40,32 +53,28 @@ struct Column {
   std::size_t width;
 };
 
-constexpr Column columns[] = {{"CHANNEL", 19}, {"START", 21}, {"END", 21}, {"TYPE", 16},
-                              {"Z/P", 6},      {"A0 STATED", 13}, {"A0 EXACT", 13},
-                              {"A0 DEV", 11},  {"FNORM", 9},  {"GAIN", 12}, {"AT HZ", 9},
-                              {"GAIN@FNORM", 12}, {"GAIN KIND", 17}, {"HIGH-PASS", 0}};
+constexpr Column columns[] = {
+    {"CHANNEL", 19},   {"START", 21},      {"END", 21},       {"TYPE", 16},    {"Z/P", 6},
+    {"A0 STATED", 13}, {"A0 EXACT", 13},   {"A0 DEV", 11},    {"FNORM", 9},    {"GAIN", 12},
+    {"AT HZ", 9},      {"GAIN@FNORM", 12}, {"GAIN KIND", 17}, {"HIGH-PASS", 0}};
 
 std::string csv_field(const std::string& s) {
-  if (s.find_first_of(",\"\n") == std::string::npos) return s;
+  if (s.find_first_of(",\"\n") == std::string::npos)
+    return s;
   std::string out = "\"";
   for (char c : s) {
-    if (c == '"') out += '"';
+    if (c == '"')
+      out += '"';
     out += c;
   }
   return out + "\"";
 }
 
-std::string csv_number(double v) {
-  if (!std::isfinite(v)) return "";
-  char b[32];
-  std::snprintf(b, sizeof b, "%.17g", v);
-  return b;
-}
-
 std::string findings_text(const ChannelReport& r) {
   std::string out;
   for (const Finding& f : r.findings) {
-    if (!out.empty()) out += "; ";
+    if (!out.empty())
+      out += "; ";
     out += std::string(level_name(f.level)) + " " + f.code + ": " + f.text;
   }
   return out;
@@ -75,8 +84,10 @@ std::string findings_text(const ChannelReport& r) {
 
 std::string table_heading() {
   std::string line;
-  for (const Column& c : columns) cell(line, c.heading, c.width);
-  while (!line.empty() && line.back() == ' ') line.pop_back();
+  for (const Column& c : columns)
+    cell(line, c.heading, c.width);
+  while (!line.empty() && line.back() == ' ')
+    line.pop_back();
   return line + "\n";
 }
 
@@ -101,8 +112,10 @@ std::string table_row(const ChannelReport& r) {
       high_pass(r),
   };
   std::string line;
-  for (std::size_t i = 0; i < std::size(columns); ++i) cell(line, values[i], columns[i].width);
-  while (!line.empty() && line.back() == ' ') line.pop_back();
+  for (std::size_t i = 0; i < std::size(columns); ++i)
+    cell(line, values[i], columns[i].width);
+  while (!line.empty() && line.back() == ' ')
+    line.pop_back();
   line += "\n";
   for (const Finding& f : r.findings) {
     line += std::string("    ") + level_name(f.level) + " " + f.code + ": " + f.text + "\n";
@@ -118,22 +131,39 @@ std::string csv_heading() {
 
 std::string csv_row(const ChannelReport& r) {
   std::size_t errors = 0, notes = 0;
-  for (const Finding& f : r.findings) (f.level == Level::error ? errors : notes) += 1;
+  for (const Finding& f : r.findings)
+    (f.level == Level::error ? errors : notes) += 1;
   const bool c = r.checkable;
   const std::string fields[] = {
-      csv_field(r.file), csv_field(r.id), csv_field(r.start_date), csv_field(r.end_date),
-      csv_field(r.sensor), csv_field(r.stage_kind), c ? "yes" : "no",
-      c ? std::to_string(r.zeros) : "", c ? std::to_string(r.poles) : "",
-      c ? csv_number(r.a0_stated) : "", csv_number(r.a0_exact), csv_number(r.a0_deviation),
-      c ? csv_number(r.fnorm) : "", c && r.has_gain ? csv_number(r.gain) : "",
-      c && r.has_gain ? csv_number(r.gain_frequency) : "", csv_number(r.gain_response),
-      csv_number(r.gain_at_fnorm), csv_field(r.gain_kind), csv_number(r.hp_period),
-      csv_number(r.hp_damping), csv_number(r.asymptotic_gain), std::to_string(errors),
-      std::to_string(notes), csv_field(findings_text(r)),
+      csv_field(r.file),
+      csv_field(r.id),
+      csv_field(r.start_date),
+      csv_field(r.end_date),
+      csv_field(r.sensor),
+      csv_field(r.stage_kind),
+      c ? "yes" : "no",
+      c ? std::to_string(r.zeros) : "",
+      c ? std::to_string(r.poles) : "",
+      c ? csv_number(r.a0_stated) : "",
+      csv_number(r.a0_exact),
+      csv_number(r.a0_deviation),
+      c ? csv_number(r.fnorm) : "",
+      c && r.has_gain ? csv_number(r.gain) : "",
+      c && r.has_gain ? csv_number(r.gain_frequency) : "",
+      csv_number(r.gain_response),
+      csv_number(r.gain_at_fnorm),
+      csv_field(r.gain_kind),
+      csv_number(r.hp_period),
+      csv_number(r.hp_damping),
+      csv_number(r.asymptotic_gain),
+      std::to_string(errors),
+      std::to_string(notes),
+      csv_field(findings_text(r)),
   };
   std::string line;
   for (const std::string& f : fields) {
-    if (!line.empty()) line += ",";
+    if (!line.empty())
+      line += ",";
     line += f;
   }
   return line + "\n";
@@ -156,38 +186,31 @@ std::string json_string(const std::string& s) {
   return out + "\"";
 }
 
-std::string json_number(double v) {
-  if (!std::isfinite(v)) return "null";
-  char b[32];
-  std::snprintf(b, sizeof b, "%.17g", v);
-  return b;
-}
+std::string json_number(double v) { return number_or(v, Digits::all, "null"); }
 
 std::string json_object(const ChannelReport& r) {
   const bool c = r.checkable;
   auto num = [&](double v, bool applies) { return applies ? json_number(v) : "null"; };
-  std::string out = "{\"file\":" + json_string(r.file) + ",\"channel\":" + json_string(r.id) +
-                    ",\"start\":" + json_string(r.start_date) +
-                    ",\"end\":" + json_string(r.end_date) + ",\"sensor\":" + json_string(r.sensor) +
-                    ",\"type\":" + json_string(r.stage_kind) +
-                    ",\"checkable\":" + (c ? "true" : "false") +
-                    ",\"zeros\":" + (c ? std::to_string(r.zeros) : "null") +
-                    ",\"poles\":" + (c ? std::to_string(r.poles) : "null") +
-                    ",\"a0_stated\":" + num(r.a0_stated, c) +
-                    ",\"a0_exact\":" + json_number(r.a0_exact) +
-                    ",\"a0_deviation\":" + json_number(r.a0_deviation) +
-                    ",\"fnorm\":" + num(r.fnorm, c) + ",\"gain\":" + num(r.gain, c && r.has_gain) +
-                    ",\"gain_frequency\":" + num(r.gain_frequency, c && r.has_gain) +
-                    ",\"gain_response\":" + json_number(r.gain_response) +
-                    ",\"gain_at_fnorm\":" + json_number(r.gain_at_fnorm) +
-                    ",\"gain_kind\":" + (r.gain_kind.empty() ? "null" : json_string(r.gain_kind)) +
-                    ",\"high_pass\":" +
-                    (r.has_high_pass ? "{\"period\":" + json_number(r.hp_period) +
-                                           ",\"damping\":" + json_number(r.hp_damping) +
-                                           ",\"asymptotic_gain\":" +
-                                           json_number(r.asymptotic_gain) + "}"
-                                     : "null") +
-                    ",\"findings\":[";
+  std::string out =
+      "{\"file\":" + json_string(r.file) + ",\"channel\":" + json_string(r.id) +
+      ",\"start\":" + json_string(r.start_date) + ",\"end\":" + json_string(r.end_date) +
+      ",\"sensor\":" + json_string(r.sensor) + ",\"type\":" + json_string(r.stage_kind) +
+      ",\"checkable\":" + (c ? "true" : "false") +
+      ",\"zeros\":" + (c ? std::to_string(r.zeros) : "null") +
+      ",\"poles\":" + (c ? std::to_string(r.poles) : "null") +
+      ",\"a0_stated\":" + num(r.a0_stated, c) + ",\"a0_exact\":" + json_number(r.a0_exact) +
+      ",\"a0_deviation\":" + json_number(r.a0_deviation) + ",\"fnorm\":" + num(r.fnorm, c) +
+      ",\"gain\":" + num(r.gain, c && r.has_gain) +
+      ",\"gain_frequency\":" + num(r.gain_frequency, c && r.has_gain) +
+      ",\"gain_response\":" + json_number(r.gain_response) +
+      ",\"gain_at_fnorm\":" + json_number(r.gain_at_fnorm) +
+      ",\"gain_kind\":" + (r.gain_kind.empty() ? "null" : json_string(r.gain_kind)) +
+      ",\"high_pass\":" +
+      (r.has_high_pass ? "{\"period\":" + json_number(r.hp_period) +
+                             ",\"damping\":" + json_number(r.hp_damping) +
+                             ",\"asymptotic_gain\":" + json_number(r.asymptotic_gain) + "}"
+                       : "null") +
+      ",\"findings\":[";
   for (std::size_t i = 0; i < r.findings.size(); ++i) {
     const Finding& f = r.findings[i];
     out += std::string(i ? "," : "") + "{\"level\":\"" + level_name(f.level) +

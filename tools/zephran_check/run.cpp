@@ -33,7 +33,8 @@ std::string file_head(const std::string& path) {
 
 /// The first character other than a byte order mark and blanks opens a tag.
 bool starts_as_xml(std::string_view head) {
-  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+  if (head.substr(0, 3) == "\xEF\xBB\xBF")
+    head.remove_prefix(3);
   const std::size_t first = head.find_first_not_of(" \t\r\n");
   return first != std::string_view::npos && head[first] == '<';
 }
@@ -76,7 +77,8 @@ public:
 
 private:
   void emit(const std::string& text) {
-    if (text.empty()) return;
+    if (text.empty())
+      return;
     if (first_item_ && text.rfind(",\n", 0) == 0) {
       out_ << std::string_view(text).substr(2);
     } else {
@@ -95,34 +97,39 @@ private:
 
 class Run {
 public:
-  Run(const std::vector<std::string>& files, const Options& o, std::ostream& out,
-      std::ostream& err)
+  Run(const std::vector<std::string>& files, const Options& o, std::ostream& out, std::ostream& err)
       : files_(files), options_(o), out_(out, files.size()), err_(err) {}
 
   Summary go(std::ostream& out) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned jobs = std::min<std::size_t>(options_.jobs ? options_.jobs : cores,
                                                 std::max<std::size_t>(files_.size(), 1));
-    if (options_.format == Format::table) out << table_heading();
-    if (options_.format == Format::csv) out << csv_heading();
-    if (options_.format == Format::json) out << "{\"channels\":[\n";
+    if (options_.format == Format::table)
+      out << table_heading();
+    if (options_.format == Format::csv)
+      out << csv_heading();
+    if (options_.format == Format::json)
+      out << "{\"channels\":[\n";
     std::vector<std::thread> workers;
-    for (unsigned i = 0; i < jobs; ++i) workers.emplace_back([this] { work(); });
-    if (options_.progress) show_progress();
-    for (std::thread& t : workers) t.join();
-    if (options_.progress) std::fputs("\r\033[K", stderr);
+    for (unsigned i = 0; i < jobs; ++i)
+      workers.emplace_back([this] { work(); });
+    if (options_.progress)
+      show_progress();
+    for (std::thread& t : workers)
+      t.join();
+    if (options_.progress)
+      std::fputs("\r\033[K", stderr);
     return summary_;
   }
 
-  const std::vector<std::pair<std::string, std::string>>& unreadable() const {
-    return unreadable_;
-  }
+  const std::vector<std::pair<std::string, std::string>>& unreadable() const { return unreadable_; }
 
 private:
   void work() {
     for (;;) {
       const std::size_t i = next_++;
-      if (i >= files_.size()) break;
+      if (i >= files_.size())
+        break;
       check_file(i);
       out_.finish(i);
       ++finished_;
@@ -132,32 +139,23 @@ private:
 
   void check_file(std::size_t index) {
     const std::string& path = files_[index];
-    if (options_.format == Format::table) out_.write(index, table_file_line(path));
+    if (options_.format == Format::table)
+      out_.write(index, table_file_line(path));
     std::string pending;
     Counts counts;
     auto sink = [&](metadata::ChannelEpoch& c) {
       const ChannelReport r = check_channel(c, path, options_.tolerance);
       counts.add(r);
       pending += format(r);
-      if (!options_.write_resp_dir.empty() && r.checkable) write_resp(c);
+      if (!options_.write_resp_dir.empty() && r.checkable)
+        write_resp(c);
       if (pending.size() > (1u << 16)) {
         out_.write(index, pending);
         pending.clear();
       }
       ++channels_seen_;
     };
-    const std::string head = file_head(path);
-    metadata::ReadResult result;
-    if (metadata::looks_like_stationxml(head)) {
-      result = metadata::read_stationxml_file(path, sink);
-    } else if (metadata::looks_like_resp(head)) {
-      result = metadata::read_resp_file(path, sink);
-    } else if (starts_as_xml(head)) {
-      result = metadata::read_stationxml_file(path, sink); // names what is wrong with it
-    } else {
-      result.ok = false;
-      result.message = path + ": neither StationXML nor RESP";
-    }
+    const metadata::ReadResult result = read_channels(path, sink);
     out_.write(index, pending);
     std::lock_guard lock(mutex_);
     counts.into(summary_);
@@ -171,33 +169,39 @@ private:
 
   std::string format(const ChannelReport& r) {
     switch (options_.format) {
-    case Format::table: return table_row(r);
-    case Format::csv: return csv_row(r);
-    case Format::json: break;
+    case Format::table:
+      return table_row(r);
+    case Format::csv:
+      return csv_row(r);
+    case Format::json:
+      break;
     }
     return ",\n" + json_object(r);
   }
 
   void write_resp(const metadata::ChannelEpoch& c) {
     const std::vector<std::string> lines = metadata::sensor_stage_resp_lines(c);
-    if (lines.empty()) return;
+    if (lines.empty())
+      return;
     std::string name = metadata::resp_file_name(c);
     {
       std::lock_guard lock(mutex_);
       const std::string base = name;
-      for (int n = 2; !names_.insert(name).second; ++n) name = base + "." + std::to_string(n);
+      for (int n = 2; !names_.insert(name).second; ++n)
+        name = base + "." + std::to_string(n);
       ++summary_.resp_written;
     }
     std::ofstream f(fs::path(options_.write_resp_dir) / name, std::ios::binary);
-    for (const std::string& l : lines) f << l << "\n";
+    for (const std::string& l : lines)
+      f << l << "\n";
   }
 
   void show_progress() {
     std::unique_lock lock(progress_mutex_);
     while (finished_ < files_.size()) {
       progress_cv_.wait_for(lock, std::chrono::milliseconds(500));
-      std::fprintf(stderr, "\r\033[Kchecked %zu of %zu files, %zu channel epochs",
-                   finished_.load(), files_.size(), channels_seen_.load());
+      std::fprintf(stderr, "\r\033[Kchecked %zu of %zu files, %zu channel epochs", finished_.load(),
+                   files_.size(), channels_seen_.load());
     }
   }
 
@@ -232,8 +236,24 @@ private:
 
 } // namespace
 
+metadata::ReadResult read_channels(const std::string& path, const metadata::ChannelSink& sink) {
+  const std::string head = file_head(path);
+  if (metadata::looks_like_stationxml(head))
+    return metadata::read_stationxml_file(path, sink);
+  if (metadata::looks_like_resp(head))
+    return metadata::read_resp_file(path, sink);
+  // Other XML goes to the StationXML reader, which names what is wrong with it.
+  if (starts_as_xml(head))
+    return metadata::read_stationxml_file(path, sink);
+  metadata::ReadResult result;
+  result.ok = false;
+  result.message = path + ": neither StationXML nor RESP";
+  return result;
+}
+
 int Summary::exit_status() const {
-  if (unreadable > 0) return 2;
+  if (unreadable > 0)
+    return 2;
   return with_errors > 0 ? 1 : 0;
 }
 
@@ -242,7 +262,8 @@ std::string summary_line(const Summary& s) {
                      std::to_string(s.with_errors) + " with errors, " +
                      std::to_string(s.with_notes) + " with notes, " +
                      std::to_string(s.not_checkable) + " not checkable";
-  if (s.unreadable > 0) line += "; " + std::to_string(s.unreadable) + " inputs could not be read";
+  if (s.unreadable > 0)
+    line += "; " + std::to_string(s.unreadable) + " inputs could not be read";
   return line;
 }
 
@@ -270,8 +291,8 @@ std::vector<std::string> collect_inputs(const std::vector<std::string>& args,
   return files;
 }
 
-Summary run_check(const std::vector<std::string>& files, const Options& options,
-                  std::ostream& out, std::ostream& err) {
+Summary run_check(const std::vector<std::string>& files, const Options& options, std::ostream& out,
+                  std::ostream& err) {
   Run run(files, options, out, err);
   Summary s = run.go(out);
   if (options.format == Format::json) {
