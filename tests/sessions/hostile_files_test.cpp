@@ -16,16 +16,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "read_all.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using session_test::read_all;
 
 mode_t mode_of(const fs::path& p) {
   struct stat st {};

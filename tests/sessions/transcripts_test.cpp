@@ -9,16 +9,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "read_all.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using session_test::read_all;
 
 /// The first line where two texts differ, as "line N: expected ... got ...".
 std::string first_difference(const std::string& expected, const std::string& got) {
