@@ -72,10 +72,10 @@ void write_response_list(platform::Platform& p, const Record& r) {
   };
   if (!p.change_directory(r.start_dir)) {
     say("Cannot return to the start directory " + r.start_dir + "; no response list written");
-  } else if (!p.file_exists(frequency_file)) {
+  } else if (const platform::FileResult input = p.read_file(frequency_file);
+             input.fault == platform::FileFault::missing) {
     say("No file frequencies.lst was found");
   } else {
-    const platform::FileResult input = p.read_file(frequency_file);
     const FrequencyList list = input.ok ? parse_frequencies(input.text) : FrequencyList{};
     if (!input.ok) {
       say("The file frequencies.lst cannot be read (" + input.error + ")");

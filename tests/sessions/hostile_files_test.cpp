@@ -152,6 +152,31 @@ TEST_F(HostileFiles, ZephranSaysWhyARespFileCannotBeRead) {
   }
 }
 
+TEST_F(HostileFiles, ZephranSaysWhyTheFrequencyListCannotBeRead) {
+  const fs::path list = work_ / "frequencies.lst";
+  using Make = void (*)(const fs::path&);
+  const struct {
+    Make make;
+    const char* line;
+  } cases[] = {
+      {[](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "The file frequencies.lst cannot be read (it is a device, not a file)"},
+      {[](const fs::path& p) { ::mkfifo(p.c_str(), 0644); },
+       "The file frequencies.lst cannot be read (it is a named pipe, not a file)"},
+      {[](const fs::path& p) { fs::create_directory(p); },
+       "The file frequencies.lst cannot be read (it is a directory, not a file)"},
+      {[](const fs::path&) {}, "No file frequencies.lst was found"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(list);
+    c.make(list);
+    const Run run = zephran_to_the_end();
+    EXPECT_EQ(run.status, 0) << c.line;
+    EXPECT_NE(run.out.find("          " + std::string(c.line) + "\n"), std::string::npos)
+        << run.out.substr(run.out.size() - 400);
+  }
+}
+
 // A byte-order mark at the start of a signal file or frequencies.lst is no
 // part of their first item: they read as without it.
 TEST_F(HostileFiles, AByteOrderMarkIsAcceptedInEveryTextFile) {
