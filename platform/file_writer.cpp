@@ -31,9 +31,10 @@ constexpr std::size_t guarded_count = std::size(guarded_signals);
 char pending_path[PATH_MAX + NAME_MAX + 2];
 volatile std::sig_atomic_t pending = 0;
 struct sigaction previous_actions[guarded_count];
+bool guarding[guarded_count];
 
-/// Removes the temporary file, then lets the signal take its earlier action
-/// (the default: the process ends). Only async-signal-safe calls.
+/// Removes the temporary file, then lets the signal take its default action:
+/// the process ends. Only async-signal-safe calls.
 void remove_pending_file(int signal) {
   if (pending)
     ::unlink(pending_path);
@@ -43,9 +44,11 @@ void remove_pending_file(int signal) {
   ::raise(signal);
 }
 
-/// While it lives, the guarded signals remove the temporary file it was
-/// armed with before they end the process. The signals are held back from
-/// construction until arm, so that no file is created unguarded.
+/// While it lives, those of the guarded signals that would end the process
+/// (their action is the default) remove the temporary file it was armed
+/// with first; a signal that the program ignores or handles itself is left
+/// alone. The signals are held back from construction until arm, so that no
+/// file is created unguarded.
 class SignalGuard {
 public:
   SignalGuard() {
@@ -57,8 +60,12 @@ public:
     struct sigaction action {};
     action.sa_handler = remove_pending_file;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < guarded_count; ++i)
-      ::sigaction(guarded_signals[i], &action, &previous_actions[i]);
+    for (std::size_t i = 0; i < guarded_count; ++i) {
+      ::sigaction(guarded_signals[i], nullptr, &previous_actions[i]);
+      guarding[i] = previous_actions[i].sa_handler == SIG_DFL;
+      if (guarding[i])
+        ::sigaction(guarded_signals[i], &action, nullptr);
+    }
   }
   SignalGuard(const SignalGuard&) = delete;
   SignalGuard& operator=(const SignalGuard&) = delete;
@@ -75,7 +82,8 @@ public:
   ~SignalGuard() {
     pending = 0;
     for (std::size_t i = 0; i < guarded_count; ++i)
-      ::sigaction(guarded_signals[i], &previous_actions[i], nullptr);
+      if (guarding[i])
+        ::sigaction(guarded_signals[i], &previous_actions[i], nullptr);
     release_signals();
   }
 
