@@ -102,9 +102,9 @@ private:
 
 struct Target {
   std::string path;
-  std::string dir;       ///< the folder of the temporary file ("." for none)
-  std::string shown_dir; ///< that folder's absolute path, for messages
-  std::string name;      ///< the file name without folder
+  std::string dir;                 ///< the folder of the temporary file ("." for none)
+  std::string shown_dir;           ///< that folder's absolute path, for messages
+  std::string name;                ///< the file name without folder
   std::size_t name_max = NAME_MAX; ///< longest name the folder takes (bytes)
   bool exists = false;
   mode_t mode = 0; ///< permission bits of the existing file
@@ -147,8 +147,7 @@ std::string six_characters() {
   static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static unsigned long long counter = 0;
   unsigned long long x =
-      static_cast<unsigned long long>(
-          std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
       (static_cast<unsigned long long>(::getpid()) << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
   std::string six;
   for (int i = 0; i < 6; ++i) {
@@ -236,8 +235,7 @@ FileResult write_text_file(const std::string& path, const std::string& text, lon
   if (t.exists && (t.mode & S_IWUSR) == 0) {
     char mode[16];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(t.mode));
-    return failure(FileFault::write_protected,
-                   std::string("it is write-protected, mode ") + mode);
+    return failure(FileFault::write_protected, std::string("it is write-protected, mode ") + mode);
   }
   if (t.name.size() > t.name_max)
     return system_failure("cannot create a file in " + t.shown_dir, ENAMETOOLONG);

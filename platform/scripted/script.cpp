@@ -174,11 +174,16 @@ struct Command {
 
 /// Every command of a script and its parser.
 constexpr Command commands[] = {
-    {"mouse", parse_mouse},          {"press", parse_press_or_click},
-    {"click", parse_press_or_click}, {"release", parse_release},
-    {"drag", parse_drag},            {"answer", parse_answer},
-    {"file", parse_file},            {"type", parse_type},
-    {"cancel", parse_single_word},   {"key", parse_single_word},
+    {"mouse", parse_mouse},
+    {"press", parse_press_or_click},
+    {"click", parse_press_or_click},
+    {"release", parse_release},
+    {"drag", parse_drag},
+    {"answer", parse_answer},
+    {"file", parse_file},
+    {"type", parse_type},
+    {"cancel", parse_single_word},
+    {"key", parse_single_word},
     {"close", parse_single_word},
 };
 

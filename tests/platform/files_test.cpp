@@ -110,7 +110,8 @@ struct TempDir : ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::size_t entries() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
   }
 };
 
@@ -177,7 +178,7 @@ TEST_F(TempDir, ReadRefusesWhatIsNotARegularFileBeforeOpeningIt) {
     const char* name;
     const char* error;
   } cases[] = {
-      {"zero.sig", "it is a device, not a file"},   // endless: would fill the memory
+      {"zero.sig", "it is a device, not a file"},     // endless: would fill the memory
       {"fifo.sig", "it is a named pipe, not a file"}, // no writer: open would wait for ever
       {"sock.sig", "it is a socket, not a file"},
   };
@@ -233,10 +234,18 @@ TEST_F(TempDir, ReadDropsAByteOrderMarkAtTheStartOnly) {
     std::string bytes;
     std::string text;
   } cases[] = {
-      {"\xEF\xBB\xBF" "1.5\n2\n", "1.5\n2\n"},
+      {"\xEF\xBB\xBF"
+       "1.5\n2\n",
+       "1.5\n2\n"},
       {"\xEF\xBB\xBF", ""},
-      {"1 \xEF\xBB\xBF" "2", "1 \xEF\xBB\xBF" "2"},
-      {"\xEF\xBB" "1", "\xEF\xBB" "1"},
+      {"1 \xEF\xBB\xBF"
+       "2",
+       "1 \xEF\xBB\xBF"
+       "2"},
+      {"\xEF\xBB"
+       "1",
+       "\xEF\xBB"
+       "1"},
   };
   for (const auto& c : cases) {
     std::ofstream(dir / "bom.txt", std::ios::binary | std::ios::trunc) << c.bytes;

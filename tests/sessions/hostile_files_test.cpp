@@ -144,8 +144,8 @@ TEST_F(HostileFiles, ZephranSaysWhyARespFileCannotBeRead) {
       {"huge", "it is 1073741824 bytes long; at most 16777216 bytes are read"},
   };
   for (const auto& c : cases) {
-    const Run run = session("zephran", std::string("file RESPfiles/") + c.name + "\nkey\n",
-                            "--console");
+    const Run run =
+        session("zephran", std::string("file RESPfiles/") + c.name + "\nkey\n", "--console");
     EXPECT_EQ(run.status, 0) << c.name;
     const std::string line = " (" + std::string(c.reason) + "). STOP.";
     EXPECT_NE(run.out.find(line), std::string::npos) << c.name << "\n" << run.out;
@@ -248,7 +248,8 @@ TEST_F(HostileFiles, OutputsWithNamesNearTheLimitAreStored) {
     std::ofstream(work_ / "data" / (stem + ".sig")) << step;
     const Run run = tealwave_storing(stem + ".sig");
     EXPECT_NE(run.out.find("\nwrite_file \"" + stem + ".OUT\"\n"), std::string::npos)
-        << length << "\n" << run.out.substr(run.out.size() - 800);
+        << length << "\n"
+        << run.out.substr(run.out.size() - 800);
     const std::string stored = read_all(work_ / (stem + ".OUT"));
     EXPECT_EQ(std::count(stored.begin(), stored.end(), '\n'), 256) << length;
     for (const auto& entry : fs::directory_iterator(work_))

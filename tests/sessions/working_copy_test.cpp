@@ -47,8 +47,8 @@ TEST_F(WorkingCopy, RunTargetsStartTheProgramsInACopyUnderTheBuildFolder) {
   const std::string build = (root_ / "build").string();
   for (const char* target : {"run", "run-zephran"}) {
     const std::string program = std::string(target) == "run" ? "tealwave" : "zephran";
-    const std::string commands = output_of("make -n -s " + std::string(target) +
-                                           " BUILD_DIR='" + build + "' 2>/dev/null");
+    const std::string commands =
+        output_of("make -n -s " + std::string(target) + " BUILD_DIR='" + build + "' 2>/dev/null");
     EXPECT_NE(commands.find("\ncd " + build + "/examples && " + build + "/bin/" + program + "\n"),
               std::string::npos)
         << commands;
@@ -95,9 +95,9 @@ TEST_F(WorkingCopy, CopiesOfTheExamplesTakeOnlyTheirFiles) {
   const std::string tool = std::string(TZ_SOURCE_DIR) + "/tools/copy_examples.sh";
   for (const fs::path& folder : {loose, checkout}) {
     const fs::path copy = folder.parent_path() / "copy";
-    ASSERT_EQ(std::system(("'" + tool + "' '" + folder.string() + "' '" + copy.string() + "'")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("'" + tool + "' '" + folder.string() + "' '" + copy.string() + "'").c_str()),
+        0);
     EXPECT_EQ(read_all(copy / "data" / "quake.sig"), read_all(source / "data" / "quake.sig"));
     for (const char* name : leftovers)
       EXPECT_FALSE(fs::exists(copy / name)) << copy << " " << name;
