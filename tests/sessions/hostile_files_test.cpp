@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "read_all.h"
+#include "session_support.h"
 
 namespace {
 

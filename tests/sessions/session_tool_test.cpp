@@ -1,14 +1,14 @@
 // The session tool as a user runs it: command line, exit statuses, the two
 // kinds of output, written files and the picture.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "session_support.h"
 
 namespace {
 
@@ -23,26 +23,20 @@ struct SessionRun {
 /// Runs the session tool with arguments (already quoted for the shell) and a
 /// script on its standard input.
 SessionRun session(const std::string& args, const std::string& script) {
-  const fs::path script_file =
+  const fs::path base =
       fs::temp_directory_path() / ("tz-session-" + std::to_string(::getpid()) + ".txt");
-  const fs::path err_file = script_file.string() + ".err";
-  std::ofstream(script_file) << script;
+  const fs::path out_file = base.string() + ".out", err_file = base.string() + ".err";
+  std::ofstream(base) << script;
   const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + TZ_SESSION_BIN + " " +
-                              args + " < " + script_file.string() + " 2>" + err_file.string();
+                              args + " < " + base.string() + " > " + out_file.string() + " 2> " +
+                              err_file.string();
   SessionRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe)
-    return run;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    run.out.append(buffer, got);
-  const int raw = ::pclose(pipe);
+  const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream err(err_file);
-  run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-  fs::remove(script_file);
-  fs::remove(err_file);
+  run.out = session_test::read_all(out_file);
+  run.err = session_test::read_all(err_file);
+  for (const fs::path& file : {base, out_file, err_file})
+    fs::remove(file);
   return run;
 }
 

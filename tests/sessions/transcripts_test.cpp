@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "read_all.h"
+#include "session_support.h"
 
 namespace {
 
@@ -37,8 +37,7 @@ TEST(RecordedTranscripts, EverySessionAsRecorded) {
   const fs::path scripts = source / "tests/data/transcripts";
   if (!fs::exists(fs::path(TZ_SHARED_DATA) / "resp"))
     GTEST_SKIP() << "the shared RESP files are not beside the checkout: " << TZ_SHARED_DATA;
-  const fs::path out =
-      fs::temp_directory_path() / ("tz-transcripts-" + std::to_string(::getpid()));
+  const fs::path out = fs::temp_directory_path() / ("tz-transcripts-" + std::to_string(::getpid()));
   const std::string command = "TZ_SHARED_DATA='" + std::string(TZ_SHARED_DATA) + "' '" +
                               (source / "tools/record_transcripts.sh").string() + "' '" +
                               TZ_SESSION_BIN + "' '" + out.string() + "'";

@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "read_all.h"
+#include "session_support.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
-// The whole of a file the session tool or a program wrote, for comparing.
+// Shared by the session tests: the whole of a file the session tool or a
+// program wrote, for comparing.
 
 #include <filesystem>
 #include <fstream>
