@@ -177,6 +177,38 @@ TEST_F(HostileFiles, ZephranSaysWhyTheFrequencyListCannotBeRead) {
   }
 }
 
+// A working folder whose path is longer than the system takes (over 4096
+// characters, reached folder by folder): the programs say so, where the
+// file used to be said not to exist.
+TEST_F(HostileFiles, AWorkingFolderWithAPathTooLongIsNamedAsSuch) {
+  std::string steps = "cd '" + root_.string() + "'";
+  const std::string name(240, 'd');
+  for (std::size_t length = root_.native().size(); length <= 4096; length += name.size() + 1)
+    steps += " && mkdir -p " + name + " && cd " + name;
+  steps += " && '" + std::string(TZ_SOURCE_DIR) + "/tools/copy_examples.sh' '" + TZ_SOURCE_DIR +
+           "/examples' .";
+  auto run_there = [&](const std::string& program, const std::string& script,
+                       const std::string& args) {
+    std::ofstream(root_ / "deep-script.txt") << script;
+    const std::string command = steps + " && QT_QPA_PLATFORM=offscreen timeout 30 '" +
+                                TZ_SESSION_BIN + "' " + program + " - " + args + " < '" +
+                                (root_ / "deep-script.txt").string() + "' > '" +
+                                (root_ / "deep-out.txt").string() + "' 2> /dev/null";
+    // bash: its cd follows a path of any length, folder by folder.
+    EXPECT_EQ(std::system(("bash -c \"" + command + "\"").c_str()), 0) << program;
+    return read_all(root_ / "deep-out.txt");
+  };
+  const std::string zephran =
+      run_there("zephran", "file RESPfiles/RESP.XX.STS2..BHZ\nkey\n", "--console");
+  EXPECT_NE(zephran.find("\n (its path is too long for the system). STOP.\n"), std::string::npos)
+      << zephran.substr(zephran.size() > 300 ? zephran.size() - 300 : 0);
+  const std::string tealwave =
+      run_there("tealwave", "click 500 300\nfile data/quake.sig\nanswer 1\ncancel\n", "");
+  EXPECT_NE(tealwave.find("/data/quake.sig: its path is too long for the system.|OK\" -> 1\n"),
+            std::string::npos)
+      << tealwave.substr(tealwave.size() > 300 ? tealwave.size() - 300 : 0);
+}
+
 // A byte-order mark at the start of a signal file or frequencies.lst is no
 // part of their first item: they read as without it.
 TEST_F(HostileFiles, AByteOrderMarkIsAcceptedInEveryTextFile) {
