@@ -56,8 +56,7 @@ FileResult read_text_file(const std::string& path, std::size_t limit = largest_t
 /// On failure, or when SIGINT, SIGTERM or SIGHUP ends the process during the
 /// write, the temporary file is removed and path is left as it was.
 /// fail_after, when set, simulates a full disk after that many bytes (tests).
-FileResult write_text_file(const std::string& path, const std::string& text,
-                           long fail_after = -1);
+FileResult write_text_file(const std::string& path, const std::string& text, long fail_after = -1);
 
 /// The name of the hidden temporary file that write_text_file uses for a file
 /// called name in a folder whose names may be name_max bytes long: "." + name
