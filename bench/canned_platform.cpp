@@ -125,8 +125,7 @@ double CannedPlatform::console_input_number() {
   return v;
 }
 
-std::string CannedPlatform::before_file_service(FileService service,
-                                                const std::string& /*path*/) {
+std::string CannedPlatform::before_file_service(FileService service, const std::string& /*path*/) {
   return service == FileService::write ? "benchmarks write no files" : "";
 }
 

@@ -84,9 +84,7 @@ double round_to_decimals(double value, int decimals) {
   return rounded == 0 ? 0.0 : rounded; // no negative zero
 }
 
-int next_zone_column(int column) {
-  return (column / print_zone_width + 1) * print_zone_width;
-}
+int next_zone_column(int column) { return (column / print_zone_width + 1) * print_zone_width; }
 
 int text_columns(const std::string& utf8) {
   int count = 0;

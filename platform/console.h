@@ -50,8 +50,8 @@ public:
   struct Item {
     enum class Kind { text, number, zone };
     Kind kind = Kind::text;
-    std::string text;  ///< the text of a Kind::text item
-    double value = 0;  ///< the number of a Kind::number item
+    std::string text; ///< the text of a Kind::text item
+    double value = 0; ///< the number of a Kind::number item
   };
 
   PrintLine& text(const std::string& s);

@@ -31,9 +31,10 @@ constexpr std::size_t guarded_count = std::size(guarded_signals);
 char pending_path[PATH_MAX + NAME_MAX + 2];
 volatile std::sig_atomic_t pending = 0;
 struct sigaction previous_actions[guarded_count];
+bool guarding[guarded_count];
 
-/// Removes the temporary file, then lets the signal take its earlier action
-/// (the default: the process ends). Only async-signal-safe calls.
+/// Removes the temporary file, then lets the signal take its default action:
+/// the process ends. Only async-signal-safe calls.
 void remove_pending_file(int signal) {
   if (pending)
     ::unlink(pending_path);
@@ -43,9 +44,11 @@ void remove_pending_file(int signal) {
   ::raise(signal);
 }
 
-/// While it lives, the guarded signals remove the temporary file it was
-/// armed with before they end the process. The signals are held back from
-/// construction until arm, so that no file is created unguarded.
+/// While it lives, those of the guarded signals that would end the process
+/// (their action is the default) remove the temporary file it was armed
+/// with first; a signal that the program ignores or handles itself is left
+/// alone. The signals are held back from construction until arm, so that no
+/// file is created unguarded.
 class SignalGuard {
 public:
   SignalGuard() {
@@ -57,8 +60,12 @@ public:
     struct sigaction action {};
     action.sa_handler = remove_pending_file;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < guarded_count; ++i)
-      ::sigaction(guarded_signals[i], &action, &previous_actions[i]);
+    for (std::size_t i = 0; i < guarded_count; ++i) {
+      ::sigaction(guarded_signals[i], nullptr, &previous_actions[i]);
+      guarding[i] = previous_actions[i].sa_handler == SIG_DFL;
+      if (guarding[i])
+        ::sigaction(guarded_signals[i], &action, nullptr);
+    }
   }
   SignalGuard(const SignalGuard&) = delete;
   SignalGuard& operator=(const SignalGuard&) = delete;
@@ -75,7 +82,8 @@ public:
   ~SignalGuard() {
     pending = 0;
     for (std::size_t i = 0; i < guarded_count; ++i)
-      ::sigaction(guarded_signals[i], &previous_actions[i], nullptr);
+      if (guarding[i])
+        ::sigaction(guarded_signals[i], &previous_actions[i], nullptr);
     release_signals();
   }
 
@@ -94,9 +102,9 @@ private:
 
 struct Target {
   std::string path;
-  std::string dir;       ///< the folder of the temporary file ("." for none)
-  std::string shown_dir; ///< that folder's absolute path, for messages
-  std::string name;      ///< the file name without folder
+  std::string dir;                 ///< the folder of the temporary file ("." for none)
+  std::string shown_dir;           ///< that folder's absolute path, for messages
+  std::string name;                ///< the file name without folder
   std::size_t name_max = NAME_MAX; ///< longest name the folder takes (bytes)
   bool exists = false;
   mode_t mode = 0; ///< permission bits of the existing file
@@ -139,8 +147,7 @@ std::string six_characters() {
   static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static unsigned long long counter = 0;
   unsigned long long x =
-      static_cast<unsigned long long>(
-          std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
       (static_cast<unsigned long long>(::getpid()) << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
   std::string six;
   for (int i = 0; i < 6; ++i) {
@@ -228,8 +235,7 @@ FileResult write_text_file(const std::string& path, const std::string& text, lon
   if (t.exists && (t.mode & S_IWUSR) == 0) {
     char mode[16];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(t.mode));
-    return failure(FileFault::write_protected,
-                   std::string("it is write-protected, mode ") + mode);
+    return failure(FileFault::write_protected, std::string("it is write-protected, mode ") + mode);
   }
   if (t.name.size() > t.name_max)
     return system_failure("cannot create a file in " + t.shown_dir, ENAMETOOLONG);

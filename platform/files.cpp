@@ -33,9 +33,9 @@ std::string kind_of_special_file(mode_t mode) {
 }
 
 FileResult too_large(std::uintmax_t size, std::size_t limit) {
-  FileResult result = failure(FileFault::too_large, "it is " + std::to_string(size) +
-                                                        " bytes long; at most " +
-                                                        std::to_string(limit) + " bytes are read");
+  FileResult result =
+      failure(FileFault::too_large, "it is " + std::to_string(size) + " bytes long; at most " +
+                                        std::to_string(limit) + " bytes are read");
   result.size = size;
   return result;
 }
@@ -83,7 +83,7 @@ bool read_bounded(int fd, std::size_t limit, std::size_t expected, std::string& 
 
 } // namespace
 
-FileResult read_text_file(const std::string& path, std::size_t limit) {
+FileResult read_binary_file(const std::string& path, std::size_t limit) {
   struct stat st {};
   FileResult checked = check_readable(path, limit, st);
   if (!checked.ok)
@@ -106,12 +106,18 @@ FileResult read_text_file(const std::string& path, std::size_t limit) {
     return failure(FileFault::other,
                    std::string("it cannot be read (") + std::strerror(error) + ")");
   if (result.text.size() > limit)
-    return too_large(std::max<std::uintmax_t>(result.text.size(),
-                                              static_cast<std::uintmax_t>(st.st_size)),
-                     limit);
-  if (std::string_view(result.text).substr(0, byte_order_mark.size()) == byte_order_mark)
-    result.text.erase(0, byte_order_mark.size());
+    return too_large(
+        std::max<std::uintmax_t>(result.text.size(), static_cast<std::uintmax_t>(st.st_size)),
+        limit);
   result.ok = true;
+  return result;
+}
+
+FileResult read_text_file(const std::string& path, std::size_t limit) {
+  FileResult result = read_binary_file(path, limit);
+  if (result.ok &&
+      std::string_view(result.text).substr(0, byte_order_mark.size()) == byte_order_mark)
+    result.text.erase(0, byte_order_mark.size());
   return result;
 }
 

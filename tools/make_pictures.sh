@@ -43,6 +43,17 @@ type 12
 type 0.7
 click 100 600"
 
+# A real recording: the P wave at Ulaanbaatar through a second-order low-pass,
+# beside its zero-phase reference without the microseism.
+picture tealwave-recording tealwave "click 500 300
+file data/uln_p.sig
+click 500 300
+click 600 100
+type lp2
+type 16
+type 0.7071
+click 100 600"
+
 # A low-pass drawn as an amplitude spectrum, then minimum delay.
 stroke=$(for x in $(seq 540 6 600); do echo "mouse $x 300 1"; done
          for x in $(seq 606 6 660); do echo "mouse $x $((300 + (x - 600) * 160 / 60)) 1"; done

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"
@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
   const int status = platform::scripted::run_program(
       scripted, args.program == "tealwave" ? &tealwave::run : &zephran::run);
 
-  for (const std::string& line : args.console_only ? scripted.console_text() : scripted.transcript())
+  for (const std::string& line :
+       args.console_only ? scripted.console_text() : scripted.transcript())
     std::cout << line << '\n';
   std::cout.flush();
   if (!scripted.script_error().empty())

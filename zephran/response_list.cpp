@@ -104,6 +104,8 @@ void say_not_written(platform::Platform& p, const std::string& message) {
 /// response.lst, or says why not.
 void store_response_list(platform::Platform& p, const Record& r) {
   const platform::FileResult input = p.read_file(frequency_file);
+  if (input.fault == platform::FileFault::missing)
+    return say(p, "No file frequencies.lst was found");
   if (!input.ok)
     return say_not_written(p, "The file frequencies.lst cannot be read (" + input.error + ")");
   const FrequencyList list = parse_frequencies(input.text);
@@ -125,8 +127,6 @@ void store_response_list(platform::Platform& p, const Record& r) {
 void write_response_list(platform::Platform& p, const Record& r) {
   if (!p.change_directory(r.start_dir))
     say(p, "Cannot return to the start directory " + r.start_dir + "; no response list written");
-  else if (!p.file_exists(frequency_file))
-    say(p, "No file frequencies.lst was found");
   else
     store_response_list(p, r);
   p.console_print(std::string(indent) + "ok? ", false);

@@ -77,11 +77,19 @@ std::string parse_mouse(LineParse& p) {
   return "";
 }
 
+/// count numbers after the command into v, then an optional button word
+/// (left when there is none); false when the line has other words.
+bool numbers_and_button(const LineParse& p, std::size_t count, double* v, int& buttons) {
+  buttons = 1;
+  const std::size_t words = p.w.size();
+  return (words == count + 1 || words == count + 2) && p.reals(1, count, v) &&
+         (words == count + 1 || parse_button(p.w[count + 1], buttons));
+}
+
 std::string parse_press_or_click(LineParse& p) {
   double v[2];
   int buttons = 1;
-  if (p.w.size() < 3 || p.w.size() > 4 || !p.reals(1, 2, v) ||
-      (p.w.size() == 4 && !parse_button(p.w[3], buttons)))
+  if (!numbers_and_button(p, 2, v, buttons))
     return p.w[0] + " takes X Y [left|right|both|none]";
   p.mouse(v[0], v[1], buttons);
   if (p.w[0] == "click")
@@ -104,8 +112,7 @@ std::string parse_release(LineParse& p) {
 std::string parse_drag(LineParse& p) {
   double v[5];
   int buttons = 1;
-  if (p.w.size() < 6 || p.w.size() > 7 || !p.reals(1, 5, v) ||
-      (p.w.size() == 7 && !parse_button(p.w[6], buttons)))
+  if (!numbers_and_button(p, 5, v, buttons))
     return "drag takes X1 Y1 X2 Y2 STEPS [left|right|both]";
   const double steps = v[4];
   if (steps < 1 || steps > 100000 || steps != static_cast<int>(steps))
@@ -167,11 +174,16 @@ struct Command {
 
 /// Every command of a script and its parser.
 constexpr Command commands[] = {
-    {"mouse", parse_mouse},          {"press", parse_press_or_click},
-    {"click", parse_press_or_click}, {"release", parse_release},
-    {"drag", parse_drag},            {"answer", parse_answer},
-    {"file", parse_file},            {"type", parse_type},
-    {"cancel", parse_single_word},   {"key", parse_single_word},
+    {"mouse", parse_mouse},
+    {"press", parse_press_or_click},
+    {"click", parse_press_or_click},
+    {"release", parse_release},
+    {"drag", parse_drag},
+    {"answer", parse_answer},
+    {"file", parse_file},
+    {"type", parse_type},
+    {"cancel", parse_single_word},
+    {"key", parse_single_word},
     {"close", parse_single_word},
 };
 

@@ -77,8 +77,8 @@ void ScriptedPlatform::stop_script_ended(const char* waiting_for) {
 
 void ScriptedPlatform::stop_mismatch(const char* waiting_for, const ScriptLine& got) {
   flush_console_line(false);
-  record(std::string("script_mismatch waiting_for ") + waiting_for + " got " +
-         kind_name(got.kind) + " at script line " + std::to_string(got.source_line));
+  record(std::string("script_mismatch waiting_for ") + waiting_for + " got " + kind_name(got.kind) +
+         " at script line " + std::to_string(got.source_line));
   throw ScriptMismatch{};
 }
 
@@ -93,8 +93,8 @@ const ScriptLine& ScriptedPlatform::take(ScriptLine::Kind kind, const char* wait
   const ScriptLine* h = head();
   if (!h)
     stop_script_ended(waiting_for);
-  const bool fits = h->kind == kind ||
-                    (kind == ScriptLine::Kind::file && h->kind == ScriptLine::Kind::cancel);
+  const bool fits =
+      h->kind == kind || (kind == ScriptLine::Kind::file && h->kind == ScriptLine::Kind::cancel);
   if (!fits)
     stop_mismatch(waiting_for, *h);
   ++next_;
@@ -105,8 +105,8 @@ const ScriptLine& ScriptedPlatform::take_shown(ScriptLine::Kind kind, const char
                                                const std::string& shown) {
   check_close();
   const ScriptLine* h = head();
-  const bool fits = h && (h->kind == kind || (kind == ScriptLine::Kind::file &&
-                                              h->kind == ScriptLine::Kind::cancel));
+  const bool fits = h && (h->kind == kind ||
+                          (kind == ScriptLine::Kind::file && h->kind == ScriptLine::Kind::cancel));
   if (!fits)
     record(shown); // the dialogue was shown before the run stops
   return take(kind, waiting_for);

@@ -17,12 +17,12 @@ namespace platform::scripted {
 struct ScriptLine {
   enum class Kind { mouse, answer, file, cancel, type, key, close };
   Kind kind = Kind::mouse;
-  int source_line = 0;   ///< line number in the script (from 1)
-  double x = 0, y = 0;   ///< mouse position (canvas pixels)
-  int buttons = 0;       ///< mouse buttons (1 left, 2 right, 3 both)
+  int source_line = 0;        ///< line number in the script (from 1)
+  double x = 0, y = 0;        ///< mouse position (canvas pixels)
+  int buttons = 0;            ///< mouse buttons (1 left, 2 right, 3 both)
   bool keep_position = false; ///< a release without a position: the mouse stays
-  int number = 0;        ///< answer
-  std::string text;      ///< file path or typed text
+  int number = 0;             ///< answer
+  std::string text;           ///< file path or typed text
 };
 
 /// A parsed script; click and drag lines are expanded into mouse states.

@@ -74,7 +74,7 @@ fi
 # --- contents
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-for program in tealwave zephran session zephran-check tealwave-zephran; do
+for program in tealwave zephran session tealwave-cut zephran-check tealwave-zephran; do
   [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program missing or not executable"
 done
 share="usr/share"
@@ -109,7 +109,7 @@ leftovers=$(find "$examples" \( -name '*.OUT' -o -name response.lst -o -name '*.
 [ -z "$leftovers" ] || fail "program output among the installed examples: $leftovers"
 
 # Every library the programs need is found on this system.
-for program in tealwave zephran session zephran-check; do
+for program in tealwave zephran session tealwave-cut zephran-check; do
   missing=$(ldd "$root/usr/bin/$program" 2>&1 | grep 'not found' || true)
   [ -z "$missing" ] || fail "$program: $missing"
   # A program linked against Qt Widgets must depend on its package.
@@ -135,6 +135,17 @@ grep -q '^open_window ' "$scratch/tealwave.out" || fail "session tealwave: no op
 grep -q "^select_file .* -> \".*/examples/data/quake.sig\"" "$scratch/tealwave.out" ||
   fail "session tealwave: the example signal was not selected"
 grep -qx 'end_program' "$scratch/tealwave.out" || fail "session tealwave: no end_program"
+
+# --- tealwave-cut from the package on the example recording: a signal file
+# of 256 numbers followed by its lines of text.
+mkdir -p "$scratch/cut/data"
+status=0
+(cd "$scratch/cut" && "$root/usr/bin/tealwave-cut" "$examples/recordings/seism.sac" --step 2) \
+  >"$scratch/cut.out" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "tealwave-cut exited with $status: $(tail -n 3 "$scratch/cut.out")"
+[ "$(head -n 256 "$scratch/cut/data/seism.sig" 2>/dev/null | grep -cE '^-?[0-9]')" -eq 256 ] ||
+  fail "tealwave-cut: data/seism.sig does not start with 256 numbers"
+grep -qx 'from seism.sac (SAC)' "$scratch/cut/data/seism.sig" || fail "tealwave-cut: no source line"
 
 # --- a scripted Zephran session on the example whose A0 is 2 % off, in a copy
 # of the examples (it writes response.lst into its working directory).

@@ -110,7 +110,8 @@ struct TempDir : ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::size_t entries() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
   }
 };
 
@@ -177,7 +178,7 @@ TEST_F(TempDir, ReadRefusesWhatIsNotARegularFileBeforeOpeningIt) {
     const char* name;
     const char* error;
   } cases[] = {
-      {"zero.sig", "it is a device, not a file"},   // endless: would fill the memory
+      {"zero.sig", "it is a device, not a file"},     // endless: would fill the memory
       {"fifo.sig", "it is a named pipe, not a file"}, // no writer: open would wait for ever
       {"sock.sig", "it is a socket, not a file"},
   };
@@ -233,10 +234,18 @@ TEST_F(TempDir, ReadDropsAByteOrderMarkAtTheStartOnly) {
     std::string bytes;
     std::string text;
   } cases[] = {
-      {"\xEF\xBB\xBF" "1.5\n2\n", "1.5\n2\n"},
+      {"\xEF\xBB\xBF"
+       "1.5\n2\n",
+       "1.5\n2\n"},
       {"\xEF\xBB\xBF", ""},
-      {"1 \xEF\xBB\xBF" "2", "1 \xEF\xBB\xBF" "2"},
-      {"\xEF\xBB" "1", "\xEF\xBB" "1"},
+      {"1 \xEF\xBB\xBF"
+       "2",
+       "1 \xEF\xBB\xBF"
+       "2"},
+      {"\xEF\xBB"
+       "1",
+       "\xEF\xBB"
+       "1"},
   };
   for (const auto& c : cases) {
     std::ofstream(dir / "bom.txt", std::ios::binary | std::ios::trunc) << c.bytes;
@@ -416,31 +425,61 @@ std::vector<std::string> names_starting(const fs::path& dir, const std::string& 
   return names;
 }
 
-// The process is ended by a signal while it writes, again and again: the
-// hidden temporary file goes with it, and the signal still ends the process.
+/// A child process that writes a large file to target again and again; with
+/// ignore_hangup it ignores SIGHUP first. It exits with 3 should a write fail.
+pid_t start_writer(const fs::path& target, bool ignore_hangup) {
+  const pid_t child = ::fork();
+  if (child != 0)
+    return child;
+  if (ignore_hangup)
+    ::signal(SIGHUP, SIG_IGN);
+  const std::string text(32 << 20, '7');
+  for (;;)
+    if (!platform::write_text_file(target.string(), text).ok)
+      ::_exit(3);
+}
+
+/// Waits until a hidden temporary file beside quake.OUT shows a write in progress.
+bool write_seen(const fs::path& dir) {
+  for (int wait = 0; wait < 20000; ++wait) {
+    if (!names_starting(dir, ".quake.OUT.").empty())
+      return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return false;
+}
+
+// The process is ended by a signal while it writes: the hidden temporary
+// file goes with it, and the signal still ends the process.
 TEST_F(TempDir, ASignalDuringAWriteLeavesNoTemporaryFile) {
   const fs::path target = dir / "quake.OUT";
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    const pid_t child = ::fork();
+    const pid_t child = start_writer(target, false);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-      const std::string text(32 << 20, '7');
-      for (;;)
-        (void)platform::write_text_file(target.string(), text);
-    }
-    bool seen = false;
-    for (int wait = 0; wait < 20000 && !seen; ++wait) {
-      seen = !names_starting(dir, ".quake.OUT.").empty();
-      if (!seen)
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    EXPECT_TRUE(seen) << "no write was seen in progress";
+    EXPECT_TRUE(write_seen(dir)) << "no write was seen in progress";
     ::kill(child, signal);
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
     EXPECT_EQ(names_starting(dir, ".quake.OUT."), std::vector<std::string>{}) << signal;
   }
+}
+
+// A signal that the program ignores (SIGHUP under nohup) changes nothing:
+// the writes go on and succeed.
+TEST_F(TempDir, AnIgnoredSignalDuringAWriteChangesNothing) {
+  const pid_t child = start_writer(dir / "quake.OUT", true);
+  ASSERT_GE(child, 0);
+  EXPECT_TRUE(write_seen(dir));
+  for (int i = 0; i < 20; ++i) {
+    ::kill(child, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+      << (WIFEXITED(status) ? "a write failed" : "ended otherwise");
 }
 
 void count_signal(int) {}

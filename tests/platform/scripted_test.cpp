@@ -13,7 +13,8 @@ TEST(Script, ParsesEveryLineForm) {
                                 "release 7 8\nclick 9 10\ndrag 0 0 10 20 2 both\nanswer 2\n"
                                 "file data/a.sig\ncancel\ntype  lp1 \ntype\nkey\nclose\n");
   using K = platform::scripted::ScriptLine::Kind;
-  // mouse, press, release, release, click(2), drag(1 + 2 + 1), answer, file, cancel, type, type, key, close
+  // mouse, press, release, release, click(2), drag(1 + 2 + 1), answer, file, cancel, type, type,
+  // key, close
   ASSERT_EQ(s.lines.size(), 17u);
   EXPECT_EQ(s.lines[0].buttons, 3);
   EXPECT_DOUBLE_EQ(s.lines[1].x, 4.5);
@@ -37,7 +38,7 @@ TEST(Script, ParsesEveryLineForm) {
 }
 
 TEST(Script, RejectsBadLinesWithTheirNumber) {
-  const char* bad[] = {"mouse 1 2", "click a b", "drag 0 0 1 1 0", "answer x", "jump 1 2",
+  const char* bad[] = {"mouse 1 2",        "click a b", "drag 0 0 1 1 0", "answer x", "jump 1 2",
                        "press 1 2 middle", "file"};
   for (const char* line : bad) {
     Script s;
@@ -48,8 +49,7 @@ TEST(Script, RejectsBadLinesWithTheirNumber) {
 }
 
 TEST(ScriptedPlatform, RecordsCallsAndConsumesInput) {
-  ScriptedPlatform p(Script::from("click 10 20\nanswer 3\ntype hello\ntype abc\ntype 12.5\n"),
-                     {});
+  ScriptedPlatform p(Script::from("click 10 20\nanswer 3\ntype hello\ntype abc\ntype 12.5\n"), {});
   const int status = run_program(p, [](platform::Platform& pl) {
     pl.draw_box(1, 2.5, 3.25, 4, platform::box_filled);
     pl.set_colour_rgb(0xD0E8E8);
@@ -153,8 +153,7 @@ TEST(ScriptedPlatform, RefusesAnAnswerTheBoxHasNoButtonFor) {
       {"Cannot use it.|OK", 1, ""},
   };
   for (const Case& c : cases) {
-    ScriptedPlatform p(Script::from("# the answer\nanswer " + std::to_string(c.answer) + "\n"),
-                       {});
+    ScriptedPlatform p(Script::from("# the answer\nanswer " + std::to_string(c.answer) + "\n"), {});
     int got = 0;
     const int status = run_program(p, [&](platform::Platform& pl) {
       got = pl.message_box(c.box, 5, 6);

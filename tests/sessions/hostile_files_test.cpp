@@ -16,16 +16,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "session_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using session_test::read_all;
 
 mode_t mode_of(const fs::path& p) {
   struct stat st {};
@@ -147,12 +144,69 @@ TEST_F(HostileFiles, ZephranSaysWhyARespFileCannotBeRead) {
       {"huge", "it is 1073741824 bytes long; at most 16777216 bytes are read"},
   };
   for (const auto& c : cases) {
-    const Run run = session("zephran", std::string("file RESPfiles/") + c.name + "\nkey\n",
-                            "--console");
+    const Run run =
+        session("zephran", std::string("file RESPfiles/") + c.name + "\nkey\n", "--console");
     EXPECT_EQ(run.status, 0) << c.name;
     const std::string line = " (" + std::string(c.reason) + "). STOP.";
     EXPECT_NE(run.out.find(line), std::string::npos) << c.name << "\n" << run.out;
   }
+}
+
+TEST_F(HostileFiles, ZephranSaysWhyTheFrequencyListCannotBeRead) {
+  const fs::path list = work_ / "frequencies.lst";
+  using Make = void (*)(const fs::path&);
+  const struct {
+    Make make;
+    const char* line;
+  } cases[] = {
+      {[](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "The file frequencies.lst cannot be read (it is a device, not a file)"},
+      {[](const fs::path& p) { ::mkfifo(p.c_str(), 0644); },
+       "The file frequencies.lst cannot be read (it is a named pipe, not a file)"},
+      {[](const fs::path& p) { fs::create_directory(p); },
+       "The file frequencies.lst cannot be read (it is a directory, not a file)"},
+      {[](const fs::path&) {}, "No file frequencies.lst was found"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(list);
+    c.make(list);
+    const Run run = zephran_to_the_end();
+    EXPECT_EQ(run.status, 0) << c.line;
+    EXPECT_NE(run.out.find("          " + std::string(c.line) + "\n"), std::string::npos)
+        << run.out.substr(run.out.size() - 400);
+  }
+}
+
+// A working folder whose path is longer than the system takes (over 4096
+// characters, reached folder by folder): the programs say so, where the
+// file used to be said not to exist.
+TEST_F(HostileFiles, AWorkingFolderWithAPathTooLongIsNamedAsSuch) {
+  std::string steps = "cd '" + root_.string() + "'";
+  const std::string name(240, 'd');
+  for (std::size_t length = root_.native().size(); length <= 4096; length += name.size() + 1)
+    steps += " && mkdir -p " + name + " && cd " + name;
+  steps += " && '" + std::string(TZ_SOURCE_DIR) + "/tools/copy_examples.sh' '" + TZ_SOURCE_DIR +
+           "/examples' .";
+  auto run_there = [&](const std::string& program, const std::string& script,
+                       const std::string& args) {
+    std::ofstream(root_ / "deep-script.txt") << script;
+    const std::string command = steps + " && QT_QPA_PLATFORM=offscreen timeout 30 '" +
+                                TZ_SESSION_BIN + "' " + program + " - " + args + " < '" +
+                                (root_ / "deep-script.txt").string() + "' > '" +
+                                (root_ / "deep-out.txt").string() + "' 2> /dev/null";
+    // bash: its cd follows a path of any length, folder by folder.
+    EXPECT_EQ(std::system(("bash -c \"" + command + "\"").c_str()), 0) << program;
+    return read_all(root_ / "deep-out.txt");
+  };
+  const std::string zephran =
+      run_there("zephran", "file RESPfiles/RESP.XX.STS2..BHZ\nkey\n", "--console");
+  EXPECT_NE(zephran.find("\n (its path is too long for the system). STOP.\n"), std::string::npos)
+      << zephran.substr(zephran.size() > 300 ? zephran.size() - 300 : 0);
+  const std::string tealwave =
+      run_there("tealwave", "click 500 300\nfile data/quake.sig\nanswer 1\ncancel\n", "");
+  EXPECT_NE(tealwave.find("/data/quake.sig: its path is too long for the system.|OK\" -> 1\n"),
+            std::string::npos)
+      << tealwave.substr(tealwave.size() > 300 ? tealwave.size() - 300 : 0);
 }
 
 // A byte-order mark at the start of a signal file or frequencies.lst is no
@@ -226,7 +280,8 @@ TEST_F(HostileFiles, OutputsWithNamesNearTheLimitAreStored) {
     std::ofstream(work_ / "data" / (stem + ".sig")) << step;
     const Run run = tealwave_storing(stem + ".sig");
     EXPECT_NE(run.out.find("\nwrite_file \"" + stem + ".OUT\"\n"), std::string::npos)
-        << length << "\n" << run.out.substr(run.out.size() - 800);
+        << length << "\n"
+        << run.out.substr(run.out.size() - 800);
     const std::string stored = read_all(work_ / (stem + ".OUT"));
     EXPECT_EQ(std::count(stored.begin(), stored.end(), '\n'), 256) << length;
     for (const auto& entry : fs::directory_iterator(work_))

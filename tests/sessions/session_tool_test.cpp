@@ -1,14 +1,14 @@
 // The session tool as a user runs it: command line, exit statuses, the two
 // kinds of output, written files and the picture.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "session_support.h"
 
 namespace {
 
@@ -23,26 +23,20 @@ struct SessionRun {
 /// Runs the session tool with arguments (already quoted for the shell) and a
 /// script on its standard input.
 SessionRun session(const std::string& args, const std::string& script) {
-  const fs::path script_file =
+  const fs::path base =
       fs::temp_directory_path() / ("tz-session-" + std::to_string(::getpid()) + ".txt");
-  const fs::path err_file = script_file.string() + ".err";
-  std::ofstream(script_file) << script;
+  const fs::path out_file = base.string() + ".out", err_file = base.string() + ".err";
+  std::ofstream(base) << script;
   const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + TZ_SESSION_BIN + " " +
-                              args + " < " + script_file.string() + " 2>" + err_file.string();
+                              args + " < " + base.string() + " > " + out_file.string() + " 2> " +
+                              err_file.string();
   SessionRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe)
-    return run;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    run.out.append(buffer, got);
-  const int raw = ::pclose(pipe);
+  const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream err(err_file);
-  run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-  fs::remove(script_file);
-  fs::remove(err_file);
+  run.out = session_test::read_all(out_file);
+  run.err = session_test::read_all(err_file);
+  for (const fs::path& file : {base, out_file, err_file})
+    fs::remove(file);
   return run;
 }
 
@@ -69,17 +63,17 @@ TEST(SessionTool, ExitStatuses) {
     int status;
   };
   const Case cases[] = {
-      {"", "", 2},                                     // no program, no script
-      {"nosuch -", "", 2},                             // unknown program
-      {"tealwave - --screen 12", "", 2},               // bad screen
-      {"tealwave - --bogus", "", 2},                   // unknown option
-      {"tealwave /nonexistent/script", "", 2},         // script that cannot be read
-      {"tealwave -", "click here there\n", 2},         // line that cannot be parsed
-      {"tealwave -", "", 0},                           // script ran out at the start screen
-      {"tealwave -", "type lp1\n", 3},                 // a click was wanted
-      {"tealwave -", "click 500 300\ncancel\n", 0},    // no file selected: the program ends
+      {"", "", 2},                                  // no program, no script
+      {"nosuch -", "", 2},                          // unknown program
+      {"tealwave - --screen 12", "", 2},            // bad screen
+      {"tealwave - --bogus", "", 2},                // unknown option
+      {"tealwave /nonexistent/script", "", 2},      // script that cannot be read
+      {"tealwave -", "click here there\n", 2},      // line that cannot be parsed
+      {"tealwave -", "", 0},                        // script ran out at the start screen
+      {"tealwave -", "type lp1\n", 3},              // a click was wanted
+      {"tealwave -", "click 500 300\ncancel\n", 0}, // no file selected: the program ends
       {"zephran -", "cancel\n", 0},
-      {"zephran -", "click 1 1\n", 3},                 // a file was wanted
+      {"zephran -", "click 1 1\n", 3}, // a file was wanted
   };
   for (const Case& c : cases) {
     const SessionRun run = session(c.args + std::string(" --dir ") + examples, c.script);
@@ -110,12 +104,12 @@ TEST(SessionTool, RefusesAnAnswerTheBoxDoesNotHave) {
 
 TEST(SessionTool, TranscriptOfTheStartScreenAtScaleThree) {
   const SessionRun run = session("tealwave - --screen 1366x768 --dir " + examples,
-                          "click 500 300\nfile data/quake.sig\nclick 500 300\nclick 600 30\n"
-                          "click 9 300\nclick 900 700\n");
+                                 "click 500 300\nfile data/quake.sig\nclick 500 300\nclick 600 30\n"
+                                 "click 9 300\nclick 900 700\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("clear_window\nscreen_size -> 0 0 1366 768\n", 0), 0u) << run.out;
   for (const char* line : {"draw_text 114 69 \"TEALWAVE\"\n", "draw_box 9 9 969 729 64\n",
-                           "select_file \"data\\\\*.sig\" -> \"" })
+                           "select_file \"data\\\\*.sig\" -> \""})
     EXPECT_NE(run.out.find(line), std::string::npos) << line;
   EXPECT_NE(run.out.find("/examples/data/quake.sig\"\n"), std::string::npos);
   const std::string tail = "mouse 900 700 1\nmouse 900 700 0\nend_program\n";
@@ -139,10 +133,10 @@ TEST(SessionTool, StoresTheOutputRelativeToTheDirectoryAndDrawsAPicture) {
   fs::create_directories(dir / "data");
   fs::copy_file(examples + "/data/step.sig", dir / "data/step.sig");
   const fs::path png = dir / "picture.png";
-  const SessionRun run = session("tealwave - --screen 1366x768 --dir " + dir.string() + " --png " +
-                              png.string(),
-                          "click 500 300\nfile data/step.sig\nclick 500 300\nclick 600 100\n"
-                          "type int\nclick 100 600\nclick 100 600 right\n");
+  const SessionRun run =
+      session("tealwave - --screen 1366x768 --dir " + dir.string() + " --png " + png.string(),
+              "click 500 300\nfile data/step.sig\nclick 500 300\nclick 600 100\n"
+              "type int\nclick 100 600\nclick 100 600 right\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("\nwrite_file \"step.OUT\"\n"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(dir / "step.OUT"));

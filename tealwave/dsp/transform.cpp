@@ -1,17 +1,18 @@
-#include "tealwave/spectral/transform.h"
+#include "tealwave/dsp/transform.h"
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <utility>
 
 namespace tealwave {
 
-void make_transform_tables(State& s) {
-  const int n_count = s.sample_count;
-  const double w = 6.283185307179586 / n_count;
+void make_transform_tables(TransformTables& tables) {
+  constexpr int n_count = signal_length;
+  const double w = 2.0 * std::numbers::pi / n_count;
   for (int i = 0; i < n_count; ++i) {
-    s.cos_table[i] = std::cos(static_cast<double>(i) * w);
-    s.sin_table[i] = std::sin(static_cast<double>(i) * w);
+    tables.cos_table[i] = std::cos(static_cast<double>(i) * w);
+    tables.sin_table[i] = std::sin(static_cast<double>(i) * w);
     int j = 0;
     int n = n_count;
     int r = i;
@@ -22,22 +23,23 @@ void make_transform_tables(State& s) {
         j += b;
       }
     }
-    s.bit_reverse_table[i] = j;
+    tables.bit_reverse_table[i] = j;
   }
 }
 
-void fourier_transform(State& s, double direction) {
-  // The length is fixed (signal_length = 2^sample_exponent), so the loop
-  // bounds are constants and the twiddle index wraps with a mask; the
-  // results are those of the general loops.
+void fourier_transform(Signal& re_array, Signal& im_array, Direction direction,
+                       const TransformTables& tables) {
+  // The length is fixed (2^8), so the loop bounds are constants and the
+  // twiddle index wraps with a mask; the results are those of the general
+  // loops.
   constexpr int n = signal_length;
   constexpr int exponent = 8;
   static_assert(n == 1 << exponent, "the transform length is a power of two");
-  double* re = s.work_re.data();
-  double* im = s.work_im.data();
-  const double* cos_t = s.cos_table.data();
-  const double* sin_t = s.sin_table.data();
-  const bool inverse = direction > 0;
+  double* re = re_array.data();
+  double* im = im_array.data();
+  const double* cos_t = tables.cos_table.data();
+  const double* sin_t = tables.sin_table.data();
+  const bool inverse = direction == Direction::inverse;
 
   int groups = 1;
   for (int stage = 1; stage <= exponent; ++stage) {
@@ -62,7 +64,7 @@ void fourier_transform(State& s, double direction) {
     groups *= 2;
   }
 
-  const std::int32_t* reverse = s.bit_reverse_table.data();
+  const std::int32_t* reverse = tables.bit_reverse_table.data();
   for (int i = 0; i < n; ++i) {
     const int r = reverse[i];
     if (r > i) {
@@ -71,13 +73,19 @@ void fourier_transform(State& s, double direction) {
     }
   }
 
-  if (direction == 1.0) {
+  if (inverse) {
     const double c = 1.0 / n;
     for (int i = 0; i < n; ++i) {
       re[i] *= c;
       im[i] *= c;
     }
   }
+}
+
+void real_spectrum(const Signal& signal, Signal& re, Signal& im, const TransformTables& tables) {
+  re = signal;
+  im.fill(0.0);
+  fourier_transform(re, im, Direction::forward, tables);
 }
 
 } // namespace tealwave
