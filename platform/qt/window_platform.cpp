@@ -286,6 +286,10 @@ void WindowPlatform::resync_mouse() {
   }
 }
 
+void WindowPlatform::start_after_dialog() {
+  mouse_.start_released(platform_buttons(QGuiApplication::mouseButtons()));
+}
+
 void WindowPlatform::on_mouse(const MouseReading& state, bool is_move, bool is_press) {
   mouse_.push(state, is_move);
   if (is_press)
@@ -296,13 +300,16 @@ void WindowPlatform::on_key(const KeyStroke& key) {
   if (is_modifier_key(key.key))
     return;
   ++presses_;
-  keys_.push(key);
+  if (typing_)
+    keys_.push(key);
 }
 
 void WindowPlatform::on_close() {
   closed_ = true;
-  if (QDialog* dialog = active_dialog_.data())
-    dialog->reject();
+  // Every open dialogue goes, those a dialogue opened itself too (the file
+  // dialogue's own warnings): each blocks in a loop of its own, and the
+  // program's wait goes on only when all of them have returned.
+  close_open_dialogs();
 }
 
 // Dialogues.
@@ -312,19 +319,18 @@ int WindowPlatform::message_box(const std::string& text, int x, int y) {
   ensure_shown();
   const QPoint at = window_->mapToGlobal(window_->canvas_to_widget(QPointF(x, y))).toPoint();
   const int button =
-      run_message_box(window_.get(), title_, split_message_text(text), at, active_dialog_);
+      run_message_box(window_.get(), title_, split_message_text(text), at);
   check_open();
-  resync_mouse();
+  start_after_dialog();
   return button;
 }
 
 std::string WindowPlatform::select_file(const std::string& mask) {
   check_open();
   ensure_shown();
-  const QString path =
-      run_file_dialog(window_.get(), title_, split_file_mask(mask), active_dialog_);
+  const QString path = run_file_dialog(window_.get(), title_, split_file_mask(mask));
   check_open();
-  resync_mouse();
+  start_after_dialog();
   return path.toStdString();
 }
 
@@ -342,6 +348,20 @@ KeyStroke WindowPlatform::next_key() {
 QString WindowPlatform::read_line(bool number) {
   check_open();
   ensure_shown();
+  // Keys typed before the line is asked for are not part of it: what is
+  // pending goes first (the prompt is painted meanwhile), then the keys
+  // count until Enter.
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  check_open();
+  keys_.clear();
+  typing_ = true;
+  const QString typed = edit_line(number);
+  typing_ = false;
+  keys_.clear();
+  return typed;
+}
+
+QString WindowPlatform::edit_line(bool number) {
   canvas_.begin_input_line();
   const int line_height = canvas_.console_line_height();
   QString typed;
@@ -354,6 +374,7 @@ QString WindowPlatform::read_line(bool number) {
       key = next_key();
     } catch (const ProgramEnd&) {
       window_->set_caret(std::nullopt);
+      typing_ = false;
       throw;
     }
     if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter) {

@@ -6,8 +6,6 @@
 /// closes the window.
 
 #include <QApplication>
-#include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <memory>
@@ -94,9 +92,14 @@ private:
   /// The next key meant for the program; waits for one.
   KeyStroke next_key();
   /// An edited console line; with number set, only a finite number ends it.
+  /// Only keys typed while it waits count.
   QString read_line(bool number);
-  /// After a modal dialogue or typed input: mouse states that arrived
-  /// meanwhile are dropped and the buttons are taken as they are now.
+  /// The editing of read_line, from an empty line to Enter.
+  QString edit_line(bool number);
+  /// After a modal dialogue: the mouse starts afresh with no button held.
+  void start_after_dialog();
+  /// After typed input: mouse states that arrived meanwhile are dropped and
+  /// the buttons are taken as they are now.
   void resync_mouse();
   void save_snapshot();
   void flash_title(const QString& message);
@@ -117,9 +120,9 @@ private:
   MouseQueue mouse_;
   KeyQueue keys_;
   unsigned long presses_ = 0; ///< key and mouse presses seen so far
+  bool typing_ = false; ///< a console line waits for keys
   bool closed_ = false;
   bool shown_ = false;
-  QPointer<QDialog> active_dialog_;
 };
 
 } // namespace platform::qt

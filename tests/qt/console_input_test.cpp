@@ -53,17 +53,29 @@ TEST_F(ConsoleInputTest, ReturnsTheTypedLineWithBackspaceApplied) {
   EXPECT_EQ(renderer().console_position(), QPointF(20, 30 + renderer().console_line_height()));
 }
 
-TEST_F(ConsoleInputTest, KeysTypedAheadAreRead) {
-  type(t.window, "first");
-  type(t.window, "");
-  EXPECT_EQ(t.platform->console_input(), "first");
-  EXPECT_EQ(t.platform->console_input(), "");
+TEST_F(ConsoleInputTest, OnlyKeysTypedWhileTheLineWaitsCount) {
+  // Typed at the panels, with no line asked for: not kept for the next one.
+  type(t.window, "dif");
+  t.platform->poll_events();
+  QTimer::singleShot(20, t.window, [&] { type(t.window, "lp1"); });
+  EXPECT_EQ(t.platform->console_input(), "lp1");
+  // Nor are keys typed after Enter, before the next line is asked for.
+  QTimer::singleShot(20, t.window, [&] {
+    type(t.window, "2");
+    type(t.window, "late");
+  });
+  EXPECT_EQ(t.platform->console_input_number(), 2);
+  t.platform->pause(30);
+  QTimer::singleShot(20, t.window, [&] { type(t.window, "lp2"); });
+  EXPECT_EQ(t.platform->console_input(), "lp2");
 }
 
 TEST_F(ConsoleInputTest, NumberInputRefusesTextThatIsNoFiniteNumber) {
-  for (const char* refused : {"abc", "", "1e999", "12,5", "-"})
-    type(t.window, refused);
-  type(t.window, "12.5");
+  QTimer::singleShot(20, t.window, [&] {
+    for (const char* refused : {"abc", "", "1e999", "12,5", "-"})
+      type(t.window, refused);
+    type(t.window, "12.5");
+  });
   EXPECT_EQ(t.platform->console_input_number(), 12.5);
   // Refused lines were erased: only the accepted one is on the canvas.
   EXPECT_TRUE(same_pixels(renderer().image(), printed_reference({300, 200}, 20, 30, {"12.5"})));
@@ -77,8 +89,10 @@ TEST_F(ConsoleInputTest, CtrlSSavesTheCanvasAndIsNoKeyForTheProgram) {
   t.platform->draw_box(10, 10, 120, 60, platform::box_filled);
   const QImage before = renderer().image();
 
-  QTest::keyClick(t.window, Qt::Key_S, Qt::ControlModifier);
-  type(t.window, "ok");
+  QTimer::singleShot(20, t.window, [&] {
+    QTest::keyClick(t.window, Qt::Key_S, Qt::ControlModifier);
+    type(t.window, "ok");
+  });
   const std::string typed = t.platform->console_input();
   QDir::setCurrent(previous);
 
