@@ -177,11 +177,15 @@ std::shared_ptr<const ShapedText> shape_text(const QFont& font, const QString& t
   shaped->advance = line.horizontalAdvance();
   QRectF ink;
   for (QGlyphRun run : line.glyphRuns()) {
+    // The layout may have given the run its line's box as bounding box: it
+    // moves with the glyphs.
+    const QRectF box = run.boundingRect().translated(0, -ascent);
     QList<QPointF> positions = run.positions();
     for (QPointF& p : positions)
       p.ry() -= ascent;
     run.setPositions(positions);
-    ink |= run.boundingRect();
+    run.setBoundingRect(box);
+    ink |= box;
     shaped->runs.push_back(run);
   }
   shaped->ink = ink;
