@@ -21,7 +21,7 @@ constexpr int bad_usage = 2;
 
 const char* const usage =
     "usage: session tealwave|zephran SCRIPT [--dir DIR] [--screen WIDTHxHEIGHT] [--console] "
-    "[--png FILE]\n"
+    "[--png FILE] [--png-scale N]\n"
     "  SCRIPT is a file of script lines, or - for standard input.\n";
 
 int fail(const std::string& message) {
@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
 
   std::string dir;
   std::string png;
+  double png_scale = 1;
   bool console_only = false;
   platform::scripted::Options options;
   for (int i = 3; i < argc; ++i) {
@@ -68,6 +69,11 @@ int main(int argc, char** argv) {
       dir = argv[++i];
     } else if (arg == "--png" && has_value) {
       png = platform::absolute_path(argv[++i]);
+    } else if (arg == "--png-scale" && has_value) {
+      char* end = nullptr;
+      png_scale = std::strtod(argv[++i], &end);
+      if (*end != '\0' || !(png_scale >= 0.25 && png_scale <= 8))
+        return fail("--png-scale takes a factor from 0.25 to 8, for example 2");
     } else if (arg == "--screen" && has_value) {
       int w = 0;
       int h = 0;
@@ -98,7 +104,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<platform::Display> picture;
   if (!png.empty()) {
-    picture = platform::qt::make_offscreen_display();
+    picture = platform::qt::make_offscreen_display(png_scale);
     if (!picture)
       return fail("no renderer for --png on this build");
     options.mirror = picture.get();

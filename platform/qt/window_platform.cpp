@@ -58,7 +58,8 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
   handlers.key = [this](const KeyStroke& key) { on_key(key); };
   handlers.save = [this] { save_snapshot(); };
   handlers.close = [this] { on_close(); };
-  window_ = std::make_unique<CanvasWidget>(canvas_.image(), std::move(handlers));
+  handlers.placed = [this] { on_placed(); };
+  window_ = std::make_unique<CanvasWidget>(canvas_, std::move(handlers));
   close_filter_ = std::make_unique<WindowCloseFilter>(*window_, [this] { on_close(); });
   if (QCoreApplication* core = QCoreApplication::instance())
     core->installNativeEventFilter(close_filter_.get());
@@ -66,10 +67,11 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
   canvas_.set_change_handler([this](const QRect& rect) { window_->canvas_changed(rect); });
 
   wake_timer_.setSingleShot(true);
+  wake_timer_.setTimerType(Qt::PreciseTimer);
   title_timer_.setSingleShot(true);
   QObject::connect(&title_timer_, &QTimer::timeout, window_.get(),
                    [this] { window_->setWindowTitle(title_); });
-  fit_window_to_canvas();
+  fit_window_to_screen();
 }
 
 WindowPlatform::~WindowPlatform() {
@@ -96,29 +98,51 @@ void WindowPlatform::ensure_shown() {
   window_->activateWindow();
 }
 
-void WindowPlatform::fit_window_to_canvas() {
-  QSize size = canvas_.image().size();
-  const QScreen* screen = screen_of(window_.get());
-  if (!screen) {
-    window_->resize(size);
-    return;
-  }
-  const QRect area = screen->availableGeometry();
-  const QSize frame =
-      shown_ ? window_->frameGeometry().size() - window_->geometry().size() : QSize(0, 0);
-  const QSize room = area.size() - frame;
-  if (size.width() > room.width() || size.height() > room.height())
-    size.scale(room, Qt::KeepAspectRatio);
-  window_->resize(size);
+QMargins WindowPlatform::frame_margins() const {
   if (!shown_)
-    window_->move(area.left() + (area.width() - size.width()) / 2,
-                  area.top() + (area.height() - size.height()) / 2);
+    return {};
+  const QRect frame = window_->frameGeometry();
+  const QRect inside = window_->geometry();
+  return QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
+                  frame.right() - inside.right(), frame.bottom() - inside.bottom());
 }
 
-void WindowPlatform::wait_for_events(int max_ms) {
-  wake_timer_.start(max_ms);
+void WindowPlatform::fit_window_to_screen() {
+  const QSize canvas = canvas_.canvas_size();
+  const QScreen* screen = screen_of(window_.get());
+  if (!screen) {
+    window_->resize(canvas);
+    return;
+  }
+  fitting_ = true;
+  const QRect area = screen->availableGeometry();
+  const QMargins frame = frame_margins();
+  const QSize room = area.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+  const QSize size = canvas.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  window_->resize(size);
+  // A top-level widget's position is that of its frame.
+  window_->move(area.left() + (room.width() - size.width()) / 2,
+                area.top() + (room.height() - size.height()) / 2);
+  fitted_size_ = size;
+  fitted_frame_ = frame;
+  fitting_ = false;
+}
+
+void WindowPlatform::on_placed() {
+  if (fitting_ || !shown_ || window_->size() != fitted_size_)
+    return;
+  if (frame_margins() != fitted_frame_)
+    fit_window_to_screen();
+}
+
+void WindowPlatform::present() {
+  canvas_.flush();
+  on_placed();
+}
+
+void WindowPlatform::wait_for_events() {
+  present();
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  wake_timer_.stop();
 }
 
 // Display: drawing goes to the canvas, which reports what to repaint.
@@ -130,7 +154,7 @@ void WindowPlatform::open_window(int width, int height, const std::string& title
   if (!title_timer_.isActive())
     window_->setWindowTitle(title_);
   window_->canvas_resized();
-  fit_window_to_canvas();
+  fit_window_to_screen();
   ensure_shown();
 }
 
@@ -223,18 +247,15 @@ ScreenArea WindowPlatform::screen_size() {
 void WindowPlatform::poll_events() {
   check_open();
   ensure_shown();
+  present();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  // Any event ends the wait at once; the time limit only matters while
-  // nothing happens. A loop whose condition already holds returns after its
-  // first poll without waiting, and one that keeps waiting for the mouse
-  // wakes a few times a second only.
-  if (mouse_.waiting() == 0 && empty_polls_ > 0)
-    wait_for_events(empty_polls_ < idle_polls_before_long_wait ? event_wait_ms : idle_wait_ms);
+  // A loop whose condition already holds returns after its first poll
+  // without waiting; one that keeps waiting for the mouse sleeps until the
+  // next event arrives, so a still mouse costs nothing.
+  if (mouse_.waiting() == 0 && polled_empty_)
+    wait_for_events();
   check_open();
-  if (mouse_.advance())
-    empty_polls_ = 0;
-  else if (empty_polls_ < idle_polls_before_long_wait)
-    ++empty_polls_;
+  polled_empty_ = !mouse_.advance();
 }
 
 int WindowPlatform::mouse_buttons() {
@@ -250,25 +271,31 @@ MouseReading WindowPlatform::read_mouse() {
 void WindowPlatform::pause(int milliseconds) {
   check_open();
   ensure_shown();
-  const QDeadlineTimer deadline(std::max(milliseconds, 0));
+  present();
+  const QDeadlineTimer deadline(std::max(milliseconds, 0), Qt::PreciseTimer);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   for (;;) {
     check_open();
     const qint64 left = deadline.remainingTime();
     if (left <= 0)
-      return;
-    wait_for_events(static_cast<int>(std::min<qint64>(left, event_wait_ms)));
+      break;
+    // One timer for the deadline; other events may wake the wait before it.
+    if (!wake_timer_.isActive())
+      wake_timer_.start(static_cast<int>(left));
+    wait_for_events();
   }
+  wake_timer_.stop();
 }
 
 void WindowPlatform::wait_key() {
   check_open();
   ensure_shown();
+  present();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   keys_.clear();
   const unsigned long before = presses_;
   while (presses_ == before) {
-    wait_for_events(event_wait_ms);
+    wait_for_events();
     check_open();
   }
   keys_.clear();
@@ -317,6 +344,7 @@ void WindowPlatform::on_close() {
 int WindowPlatform::message_box(const std::string& text, int x, int y) {
   check_open();
   ensure_shown();
+  present();
   const QPoint at = window_->mapToGlobal(window_->canvas_to_widget(QPointF(x, y))).toPoint();
   const int button =
       run_message_box(window_.get(), title_, split_message_text(text), at);
@@ -328,6 +356,7 @@ int WindowPlatform::message_box(const std::string& text, int x, int y) {
 std::string WindowPlatform::select_file(const std::string& mask) {
   check_open();
   ensure_shown();
+  present();
   const QString path = run_file_dialog(window_.get(), title_, split_file_mask(mask));
   check_open();
   start_after_dialog();
@@ -340,7 +369,7 @@ KeyStroke WindowPlatform::next_key() {
   for (;;) {
     if (auto key = keys_.take())
       return *key;
-    wait_for_events(event_wait_ms);
+    wait_for_events();
     check_open();
   }
 }
@@ -351,6 +380,7 @@ QString WindowPlatform::read_line(bool number) {
   // Keys typed before the line is asked for are not part of it: what is
   // pending goes first (the prompt is painted meanwhile), then the keys
   // count until Enter.
+  present();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   check_open();
   keys_.clear();

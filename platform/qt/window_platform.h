@@ -6,6 +6,8 @@
 /// closes the window.
 
 #include <QApplication>
+#include <QMargins>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <memory>
@@ -20,14 +22,6 @@ namespace platform::qt {
 
 class WindowCloseFilter;
 
-/// Longest sleep of one wait in the event loop (ms): bounds how late a
-/// waiting call notices a closed window or the end of a pause.
-inline constexpr int event_wait_ms = 16;
-/// Longest wait of a poll once the mouse has been still for a while (ms);
-/// events end it at once, so it only sets how often an idle program wakes.
-inline constexpr int idle_wait_ms = 100;
-/// Polls without a new mouse state before the long wait is used.
-inline constexpr int idle_polls_before_long_wait = 30;
 /// How long the title bar shows where Ctrl+S saved the picture (ms).
 inline constexpr int saved_title_ms = 3000;
 
@@ -85,10 +79,20 @@ private:
   /// Throws ProgramEnd once the window has been closed.
   void check_open() const;
   void ensure_shown();
-  void fit_window_to_canvas();
-  /// Processes what is pending, or sleeps until an event arrives, at most
-  /// max_ms milliseconds.
-  void wait_for_events(int max_ms);
+  /// Sizes the window to the largest that fits the usable area of its
+  /// screen, frame included, with the canvas's aspect, and centres it there.
+  void fit_window_to_screen();
+  /// The window frame's widths around the widget (none before it is shown).
+  QMargins frame_margins() const;
+  /// The window was shown, moved or resized: once the frame the window
+  /// manager adds is known, the window is fitted again, unless the user has
+  /// resized it meanwhile.
+  void on_placed();
+  /// Paints what was drawn and shows it: the end of a redraw batch.
+  void present();
+  /// Shows what was drawn, then sleeps until events arrive and processes
+  /// them.
+  void wait_for_events();
   /// The next key meant for the program; waits for one.
   KeyStroke next_key();
   /// An edited console line; with number set, only a finite number ends it.
@@ -114,8 +118,11 @@ private:
   CanvasRenderer canvas_;
   std::unique_ptr<CanvasWidget> window_;
   std::unique_ptr<WindowCloseFilter> close_filter_;
-  QTimer wake_timer_;
-  int empty_polls_ = 0; ///< polls in a row that found no new mouse state
+  QTimer wake_timer_;    ///< ends the wait of a pause at its deadline
+  bool polled_empty_ = false; ///< the last poll found no new mouse state
+  QSize fitted_size_;         ///< the size fit_window_to_screen chose
+  QMargins fitted_frame_;     ///< the frame it took into account
+  bool fitting_ = false;
   QTimer title_timer_;
   MouseQueue mouse_;
   KeyQueue keys_;

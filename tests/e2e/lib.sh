@@ -3,9 +3,10 @@
 # A test runs the real programs on an X server of its own (Xvfb started by
 # xvfb-run, no window manager), drives them with xdotool, and checks what they
 # show and write against the scripted twin, the `session` tool, run on the
-# same steps. With no window manager a window stays where the program put it
-# and the canvas is shown 1:1, so the window's pixels can be compared with the
-# picture `session --png` draws.
+# same steps. With no window manager a window stays where the program put it;
+# it opens as large as the screen allows and is resized to the canvas size,
+# where the canvas is shown 1:1, so the window's pixels can be compared with
+# the picture `session --png` draws.
 #
 # CTest passes (see CMakeLists.txt beside this file):
 #   E2E_BIN        folder of tealwave, zephran and session
@@ -296,18 +297,28 @@ window_geometry() {
   WIN_X=$X WIN_Y=$Y WIN_W=$WIDTH WIN_H=$HEIGHT
 }
 
-# wait_main_window W H [SECONDS]: waits for the program's window of the canvas
-# size W by H (shown 1:1); sets MAIN_WIN and its geometry MAIN_X MAIN_Y MAIN_W MAIN_H.
+# wait_main_window W H [SECONDS]: waits for the program's main window, which
+# opens as large as the screen allows, and resizes it to the canvas size W by
+# H, where the canvas is shown 1:1; sets MAIN_WIN and its geometry MAIN_X
+# MAIN_Y MAIN_W MAIN_H.
 wait_main_window() {
   local want_w=$1 want_h=$2 limit=${3:-20}
-  local deadline=$((SECONDS + limit)) id
+  local deadline=$((SECONDS + limit)) id resized=
   while ((SECONDS < deadline)); do
     running "$PROG_PID" || fail_ended "before its window appeared"
     for id in $(program_windows); do
-      if window_geometry "$id" && ((WIN_W == want_w && WIN_H == want_h)); then
+      window_geometry "$id" || continue
+      if ((WIN_W == want_w && WIN_H == want_h)); then
         MAIN_WIN=$id MAIN_X=$WIN_X MAIN_Y=$WIN_Y MAIN_W=$WIN_W MAIN_H=$WIN_H
         log "window $MAIN_WIN at $MAIN_X,$MAIN_Y size ${WIN_W}x$WIN_H"
         return
+      fi
+      # The main window has the canvas's shape (within a pixel of rounding).
+      if [[ -z $resized ]] &&
+        (((WIN_W * want_h - WIN_H * want_w) ** 2 <= (want_w + want_h) ** 2)); then
+        log "window $id opened at ${WIN_W}x$WIN_H: resized to the canvas"
+        xdotool windowsize "$id" "$want_w" "$want_h" 2> /dev/null || true
+        resized=$id
       fi
     done
     sleep 0.05

@@ -47,7 +47,9 @@ TEST_F(ConsoleCanvasTest, TextMovesThePositionAndALineEndReturnsToTheMargin) {
   EXPECT_EQ(position().y(), 20);
   display->console_print("cd", true);
   const int line = renderer->console_line_height();
-  EXPECT_EQ(position(), QPointF(30, 20 + line));
+  // The next line starts at the console's left edge, not where the
+  // position was set.
+  EXPECT_EQ(position(), QPointF(platform::qt::console_margin, 20 + line));
   // One line of 10-point (13.3-pixel) text.
   EXPECT_GE(line, 14);
   EXPECT_LE(line, 20);

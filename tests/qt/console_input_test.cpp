@@ -48,9 +48,11 @@ TEST_F(ConsoleInputTest, ReturnsTheTypedLineWithBackspaceApplied) {
     type(t.window, "1");
   });
   EXPECT_EQ(t.platform->console_input(), "lp1");
-  // The line stays on the canvas as typed; the position is on the next line.
+  // The line stays on the canvas as typed; the position is on the next line,
+  // at the console's left edge.
   EXPECT_TRUE(same_pixels(renderer().image(), printed_reference({300, 200}, 20, 30, {"lp1"})));
-  EXPECT_EQ(renderer().console_position(), QPointF(20, 30 + renderer().console_line_height()));
+  EXPECT_EQ(renderer().console_position(),
+            QPointF(platform::qt::console_margin, 30 + renderer().console_line_height()));
 }
 
 TEST_F(ConsoleInputTest, OnlyKeysTypedWhileTheLineWaitsCount) {
