@@ -5,6 +5,7 @@
 /// is seen point by point even when the events arrive in one batch.
 
 #include <QString>
+#include <Qt>
 #include <cstddef>
 #include <deque>
 #include <optional>
@@ -45,10 +46,13 @@ private:
   int ignored_buttons_ = 0; ///< held since a dialogue, not yet released
 };
 
-/// A key press meant for the program: the Qt key code and the text it types.
+/// A key press meant for the program: the Qt key code, the text it types,
+/// the modifiers held, and whether it repeats a key held down.
 struct KeyStroke {
   int key = 0;
   QString text;
+  Qt::KeyboardModifiers modifiers;
+  bool repeated = false;
 };
 
 /// Key presses in arrival order.

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/qt/dialogs.h"
+#include "platform/qt/line_editor.h"
 #include "platform/qt/png_file.h"
 
 namespace platform::qt {
@@ -393,12 +394,9 @@ QString WindowPlatform::read_line(bool number) {
 
 QString WindowPlatform::edit_line(bool number) {
   canvas_.begin_input_line();
-  const int line_height = canvas_.console_line_height();
-  QString typed;
+  LineEditor line(history_);
   for (;;) {
-    const double end_x = canvas_.show_input_line(typed.toStdString());
-    const QPointF top(end_x + 1, canvas_.console_position().y());
-    window_->set_caret(QLineF(top, top + QPointF(0, line_height - 1)));
+    show_edited_line(line);
     KeyStroke key;
     try {
       key = next_key();
@@ -407,28 +405,31 @@ QString WindowPlatform::edit_line(bool number) {
       typing_ = false;
       throw;
     }
-    if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter) {
-      double value = 0;
-      if (!number || parse_finite_number(typed.toStdString(), value))
-        break;
-      typed.clear(); // refused: the line is typed again
-      QApplication::beep();
+    if (line.apply(key) != LineEditor::Outcome::entered)
       continue;
-    }
-    if (key.key == Qt::Key_Backspace) {
-      if (!typed.isEmpty())
-        typed.chop(typed.size() >= 2 && typed.back().isLowSurrogate() ? 2 : 1);
-      continue;
-    }
-    for (const QChar c : key.text)
-      if (c.isPrint() || c.isSurrogate())
-        typed += c;
+    double value = 0;
+    if (!number || parse_finite_number(line.text().toStdString(), value))
+      break;
+    line.clear(); // refused: the line is typed again
+    QApplication::beep();
   }
+  const QString typed = line.text();
+  history_.add(typed);
   window_->set_caret(std::nullopt);
   canvas_.erase_input_line();
   canvas_.console_echo_input(typed.toStdString());
   resync_mouse();
   return typed;
+}
+
+void WindowPlatform::show_edited_line(const LineEditor& line) {
+  // The caret's place first: the text before it, drawn and taken back.
+  double caret_x = canvas_.show_input_line(line.text().left(line.caret()).toStdString());
+  const double end_x = canvas_.show_input_line(line.text().toStdString());
+  if (line.caret() == line.text().size())
+    caret_x = end_x;
+  const QPointF top(caret_x + 1, canvas_.console_position().y());
+  window_->set_caret(QLineF(top, top + QPointF(0, canvas_.console_line_height() - 1)));
 }
 
 std::string WindowPlatform::console_input() { return read_line(false).toStdString(); }

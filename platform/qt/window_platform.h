@@ -17,6 +17,7 @@
 #include "platform/qt/canvas_renderer.h"
 #include "platform/qt/canvas_widget.h"
 #include "platform/qt/input_queue.h"
+#include "platform/qt/line_editor.h"
 
 namespace platform::qt {
 
@@ -100,6 +101,9 @@ private:
   QString read_line(bool number);
   /// The editing of read_line, from an empty line to Enter.
   QString edit_line(bool number);
+  /// Draws the line being typed and puts the caret where the next character
+  /// goes.
+  void show_edited_line(const LineEditor& line);
   /// After a modal dialogue: the mouse starts afresh with no button held.
   void start_after_dialog();
   /// After typed input: mouse states that arrived meanwhile are dropped and
@@ -126,6 +130,7 @@ private:
   QTimer title_timer_;
   MouseQueue mouse_;
   KeyQueue keys_;
+  LineHistory history_; ///< console lines entered in this run
   unsigned long presses_ = 0; ///< key and mouse presses seen so far
   bool typing_ = false; ///< a console line waits for keys
   bool closed_ = false;

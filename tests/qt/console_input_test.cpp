@@ -72,6 +72,52 @@ TEST_F(ConsoleInputTest, OnlyKeysTypedWhileTheLineWaitsCount) {
   EXPECT_EQ(t.platform->console_input(), "lp2");
 }
 
+/// True when column x of the window is dark in every row from top to bottom.
+bool dark_column(QWidget* window, int x, int top, int bottom) {
+  const QImage shown = window->grab().toImage();
+  for (int y = top; y <= bottom; ++y)
+    if (qGray(shown.pixel(x, y)) >= 128)
+      return false;
+  return true;
+}
+
+TEST_F(ConsoleInputTest, EditingKeysAndRecallGiveTheExpectedLine) {
+  const int line_height = renderer().console_line_height();
+  bool caret_at_start = false, caret_at_end = true;
+  QTimer::singleShot(20, t.window, [&] {
+    QTest::keyClicks(t.window, "lx1");
+    QTest::keyClick(t.window, Qt::Key_Left);
+    QTest::keyClick(t.window, Qt::Key_Backspace); // the x in the middle
+    QTest::keyClick(t.window, Qt::Key_Home);
+  });
+  QTimer::singleShot(120, t.window, [&] {
+    // The caret stands before the first character, not after the last.
+    caret_at_start = dark_column(t.window, 21, 30, 30 + line_height - 1);
+    caret_at_end = dark_column(t.window, 21 + 2 * int(renderer().print_zone_pixels() / 14),
+                               30, 30 + line_height - 1);
+    QTest::keyClick(t.window, Qt::Key_End);
+    QTest::keyClick(t.window, Qt::Key_Left);
+    QTest::keyClicks(t.window, "p");
+    type(t.window, "");
+  });
+  EXPECT_EQ(t.platform->console_input(), "lp1");
+  EXPECT_TRUE(caret_at_start);
+  EXPECT_FALSE(caret_at_end);
+  // Only the line as entered is on the canvas, whatever was edited on it.
+  EXPECT_TRUE(same_pixels(renderer().image(), printed_reference({300, 200}, 20, 30, {"lp1"})));
+
+  // Up recalls the lines entered earlier in the run, newest first.
+  QTimer::singleShot(20, t.window, [&] { type(t.window, "20"); });
+  EXPECT_EQ(t.platform->console_input_number(), 20);
+  QTimer::singleShot(20, t.window, [&] {
+    QTest::keyClick(t.window, Qt::Key_Up);
+    QTest::keyClick(t.window, Qt::Key_Up);
+    QTest::keyClick(t.window, Qt::Key_Backspace);
+    type(t.window, "2");
+  });
+  EXPECT_EQ(t.platform->console_input(), "lp2");
+}
+
 TEST_F(ConsoleInputTest, NumberInputRefusesTextThatIsNoFiniteNumber) {
   QTimer::singleShot(20, t.window, [&] {
     for (const char* refused : {"abc", "", "1e999", "12,5", "-"})
