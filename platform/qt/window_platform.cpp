@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/qt/dialogs.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/line_editor.h"
 #include "platform/qt/png_file.h"
 
@@ -80,6 +81,7 @@ WindowPlatform::~WindowPlatform() {
     core->removeNativeEventFilter(close_filter_.get());
   canvas_.set_change_handler(nullptr);
   title_timer_.stop();
+  help_.reset();
   window_.reset();
 }
 
@@ -327,6 +329,11 @@ void WindowPlatform::on_mouse(const MouseReading& state, bool is_move, bool is_p
 void WindowPlatform::on_key(const KeyStroke& key) {
   if (is_modifier_key(key.key))
     return;
+  if (key.key == Qt::Key_F1) { // help, no key for the program
+    if (!key.repeated)
+      show_help();
+    return;
+  }
   ++presses_;
   if (typing_)
     keys_.push(key);
@@ -338,6 +345,19 @@ void WindowPlatform::on_close() {
   // dialogue's own warnings): each blocks in a loop of its own, and the
   // program's wait goes on only when all of them have returned.
   close_open_dialogs();
+}
+
+void WindowPlatform::show_help() {
+  if (!help_) {
+    help_ = std::make_unique<HelpWindow>(
+        program_name_ + QStringLiteral(" — help"),
+        QString::fromStdString(help_markdown(program_name_.toStdString())), [this] {
+          // Keys go to the program's window again.
+          if (!closed_ && window_->isVisible())
+            window_->activateWindow();
+        });
+  }
+  help_->show_beside(*window_);
 }
 
 // Dialogues.

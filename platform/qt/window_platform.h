@@ -21,6 +21,7 @@
 
 namespace platform::qt {
 
+class HelpWindow;
 class WindowCloseFilter;
 
 /// How long the title bar shows where Ctrl+S saved the picture (ms).
@@ -115,6 +116,8 @@ private:
   void on_mouse(const MouseReading& state, bool is_move, bool is_press);
   void on_key(const KeyStroke& key);
   void on_close();
+  /// F1: the help window, beside this one.
+  void show_help();
 
   std::unique_ptr<QApplication> app_;
   QString program_name_;
@@ -122,6 +125,7 @@ private:
   CanvasRenderer canvas_;
   std::unique_ptr<CanvasWidget> window_;
   std::unique_ptr<WindowCloseFilter> close_filter_;
+  std::unique_ptr<HelpWindow> help_; ///< made when F1 is first pressed
   QTimer wake_timer_;    ///< ends the wait of a pause at its deadline
   bool polled_empty_ = false; ///< the last poll found no new mouse state
   QSize fitted_size_;         ///< the size fit_window_to_screen chose
