@@ -19,8 +19,7 @@ public:
   /// another client destroys it.
   WindowCloseFilter(const QWidget& window, std::function<void()> on_close);
 
-  bool nativeEventFilter(const QByteArray& event_type, void* message,
-                         qintptr* result) override;
+  bool nativeEventFilter(const QByteArray& event_type, void* message, qintptr* result) override;
 
 private:
   const QWidget& window_;

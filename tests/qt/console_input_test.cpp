@@ -93,8 +93,8 @@ TEST_F(ConsoleInputTest, EditingKeysAndRecallGiveTheExpectedLine) {
   QTimer::singleShot(120, t.window, [&] {
     // The caret stands before the first character, not after the last.
     caret_at_start = dark_column(t.window, 21, 30, 30 + line_height - 1);
-    caret_at_end = dark_column(t.window, 21 + 2 * int(renderer().print_zone_pixels() / 14),
-                               30, 30 + line_height - 1);
+    caret_at_end = dark_column(t.window, 21 + 2 * int(renderer().print_zone_pixels() / 14), 30,
+                               30 + line_height - 1);
     QTest::keyClick(t.window, Qt::Key_End);
     QTest::keyClick(t.window, Qt::Key_Left);
     QTest::keyClicks(t.window, "p");

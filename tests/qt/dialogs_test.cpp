@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -208,7 +208,6 @@ TEST_F(FileDialogTest, ClosingTheWindowEndsTheDialogueWhileItsOwnWarningIsUp) {
     // A name typed that does not exist: the dialogue warns in a box of its own.
     dialog->selectFile("nosuch.sig");
     static_cast<QDialog*>(dialog)->accept(); // the dialogue's own check, as Enter
-
   });
   QElapsedTimer clock;
   clock.start();

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "canvas_test_support.h"

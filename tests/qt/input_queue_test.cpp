@@ -55,10 +55,7 @@ TEST(MouseAfterDialog, TheReleaseOfTheDialoguesClickIsNoClick) {
        1,
        {{{50, 60, 3}, false}, {{50, 60, 2}, false}, {{50, 60, 0}, false}},
        {2, 2, 0}},
-      {"nothing held: every press counts",
-       0,
-       {{{50, 60, 1}, false}, {{50, 60, 0}, false}},
-       {1, 0}},
+      {"nothing held: every press counts", 0, {{{50, 60, 1}, false}, {{50, 60, 0}, false}}, {1, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -29,28 +29,38 @@ TEST(LineEditor, KeysEditAtTheCaret) {
       {"typed", {text("l"), text("p"), text("1")}, "lp1", 3},
       {"inserted before the caret", {text("l1"), left, text("p")}, "lp1", 2},
       {"Backspace in the middle", {text("lxp1"), left, left, key(Qt::Key_Backspace)}, "lp1", 1},
-      {"Delete in the middle", {text("lxp1"), key(Qt::Key_Home), right, key(Qt::Key_Delete)},
-       "lp1", 1},
-      {"Home and End", {text("p"), key(Qt::Key_Home), text("l"), key(Qt::Key_End), text("1")},
-       "lp1", 3},
+      {"Delete in the middle",
+       {text("lxp1"), key(Qt::Key_Home), right, key(Qt::Key_Delete)},
+       "lp1",
+       1},
+      {"Home and End",
+       {text("p"), key(Qt::Key_Home), text("l"), key(Qt::Key_End), text("1")},
+       "lp1",
+       3},
       {"Ctrl+A and Ctrl+E",
        {text("p"), key(Qt::Key_A, Qt::ControlModifier), text("l"),
         key(Qt::Key_E, Qt::ControlModifier), text("1")},
-       "lp1", 3},
+       "lp1",
+       3},
       {"Backspace at the start and Delete at the end do nothing",
        {text("ab"), key(Qt::Key_Delete), key(Qt::Key_Home), key(Qt::Key_Backspace), left},
-       "ab", 0},
+       "ab",
+       0},
       {"Right stops at the end", {text("ab"), right, right}, "ab", 2},
       {"control characters and other Ctrl keys type nothing",
        {text("a"), KeyStroke{Qt::Key_B, "\x02", Qt::ControlModifier, false}, text("\t"), text("b")},
-       "ab", 2},
+       "ab",
+       2},
       // U+1D11E, two code units: the caret never stands between them.
       {"a character beyond 16 bits is one step",
        {text("a"), text(QString::fromUcs4(U"\U0001D11E")), text("b"), left, left,
         key(Qt::Key_Backspace)},
-       QString::fromUcs4(U"\U0001D11Eb"), 0},
+       QString::fromUcs4(U"\U0001D11Eb"),
+       0},
       {"Delete takes a whole character beyond 16 bits",
-       {text(QString::fromUcs4(U"\U0001D11Eb")), key(Qt::Key_Home), key(Qt::Key_Delete)}, "b", 0},
+       {text(QString::fromUcs4(U"\U0001D11Eb")), key(Qt::Key_Home), key(Qt::Key_Delete)},
+       "b",
+       0},
   };
   const LineHistory none;
   for (const auto& c : cases) {
@@ -83,8 +93,8 @@ TEST(LineEditor, UpAndDownRecallEarlierLines) {
   LineEditor line(history);
   line.apply(text("dr"));
   const std::vector<std::pair<int, QString>> steps = {
-      {Qt::Key_Up, "hp2"}, {Qt::Key_Up, "20"},   {Qt::Key_Up, "lp1"},
-      {Qt::Key_Up, "lp1"}, // the oldest stays
+      {Qt::Key_Up, "hp2"},  {Qt::Key_Up, "20"},
+      {Qt::Key_Up, "lp1"},  {Qt::Key_Up, "lp1"}, // the oldest stays
       {Qt::Key_Down, "20"}, {Qt::Key_Down, "hp2"},
       {Qt::Key_Down, "dr"}, // past the newest: the line that was being typed
       {Qt::Key_Down, "dr"},
