@@ -105,6 +105,7 @@ struct State {
 
   // Filters.
   int phase_choice = 0; ///< 1 draw again, 2 zero phase, 3 minimum delay
+  std::string filter_words; ///< the filter in use in words, for the title ("" none)
   std::string filter_type_name;
   int filter_type_code = 0;
   double corner_period = 0;     ///< samples (pre-warped after the dialogue)

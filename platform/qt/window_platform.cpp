@@ -65,14 +65,14 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
   close_filter_ = std::make_unique<WindowCloseFilter>(*window_, [this] { on_close(); });
   if (QCoreApplication* core = QCoreApplication::instance())
     core->installNativeEventFilter(close_filter_.get());
-  window_->setWindowTitle(title_);
+  window_->setWindowTitle(normal_title());
   canvas_.set_change_handler([this](const QRect& rect) { window_->canvas_changed(rect); });
 
   wake_timer_.setSingleShot(true);
   wake_timer_.setTimerType(Qt::PreciseTimer);
   title_timer_.setSingleShot(true);
   QObject::connect(&title_timer_, &QTimer::timeout, window_.get(),
-                   [this] { window_->setWindowTitle(title_); });
+                   [this] { window_->setWindowTitle(normal_title()); });
   fit_window_to_screen();
 }
 
@@ -155,7 +155,7 @@ void WindowPlatform::open_window(int width, int height, const std::string& title
   canvas_.open_window(width, height, title);
   title_ = title.empty() ? program_name_ : QString::fromStdString(title);
   if (!title_timer_.isActive())
-    window_->setWindowTitle(title_);
+    window_->setWindowTitle(normal_title());
   window_->canvas_resized();
   fit_window_to_screen();
   ensure_shown();
@@ -494,6 +494,17 @@ FileResult WindowPlatform::write_file(const std::string& path, const std::string
 }
 
 void WindowPlatform::end_program() { throw ProgramEnd{}; }
+
+QString WindowPlatform::normal_title() const {
+  return detail_.isEmpty() ? title_ : title_ + QStringLiteral(" — ") + detail_;
+}
+
+void WindowPlatform::set_window_detail(const std::string& detail) {
+  check_open();
+  detail_ = QString::fromStdString(detail);
+  if (!title_timer_.isActive())
+    window_->setWindowTitle(normal_title());
+}
 
 // Ctrl+S.
 

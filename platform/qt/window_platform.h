@@ -38,8 +38,9 @@ public:
 
   CanvasRenderer& renderer() { return canvas_; }
   CanvasWidget& window() { return *window_; }
-  /// The title the window shows when no message is flashed in it.
-  const QString& normal_title() const { return title_; }
+  /// The title the window shows when no message is flashed in it: the
+  /// program's title, then what is loaded.
+  QString normal_title() const;
 
   // Display
   void open_window(int width, int height, const std::string& title) override;
@@ -76,6 +77,7 @@ public:
   FileResult read_file(const std::string& path) override;
   FileResult write_file(const std::string& path, const std::string& text) override;
   [[noreturn]] void end_program() override;
+  void set_window_detail(const std::string& detail) override;
 
 private:
   /// Throws ProgramEnd once the window has been closed.
@@ -122,6 +124,7 @@ private:
   std::unique_ptr<QApplication> app_;
   QString program_name_;
   QString title_;
+  QString detail_; ///< what is loaded, shown in the title after title_
   CanvasRenderer canvas_;
   std::unique_ptr<CanvasWidget> window_;
   std::unique_ptr<WindowCloseFilter> close_filter_;

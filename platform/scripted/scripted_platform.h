@@ -100,6 +100,9 @@ public:
   FileResult read_file(const std::string& path) override;
   FileResult write_file(const std::string& path, const std::string& text) override;
   [[noreturn]] void end_program() override;
+  /// Kept for tests (window_detail), never in the transcript.
+  void set_window_detail(const std::string& detail) override { window_detail_ = detail; }
+  const std::string& window_detail() const { return window_detail_; }
 
 private:
   void record(std::string line);
@@ -121,6 +124,7 @@ private:
   MouseReading mouse_{};
   int idle_polls_ = 0;
   std::vector<std::string> transcript_;
+  std::string window_detail_;
   std::vector<std::string> console_lines_;
   std::string console_line_;
   bool console_line_open_ = false;
