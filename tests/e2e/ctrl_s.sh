@@ -18,16 +18,16 @@ e2e_begin "ctrl_s_$program"
 make_working_dir "$E2E_WORK/start"
 case $program in
   tealwave)
-    title=Tealwave
+    title="Tealwave — quake.sig — lp1 (period 20)" # what is loaded at the save
     output=quake.OUT
     steps=("click 489 300" "file data/quake.sig" "click 489 400" "click 729 160" "type lp1"
       "type 20" "click 249 600" "click 249 600 right" "click 729 600")
     save_before=6 # the main loop, the filter and output drawn
     ;;
   zephran)
-    title=Zephran
     output=response.lst
     choose_resp_file "$E2E_WORK/start"
+    title="Zephran — $(resp_channel "$RESP_NAME")"
     rm -f "$E2E_WORK/start/response.lst"
     ;;
   *) fail "unknown program $program" ;;

@@ -147,6 +147,16 @@ choose_resp_file() {
   RESP_NAME=$first
 }
 
+# resp_channel NAME: the channel a RESP file's name gives (RESP.NET.STA.LOC.CHA,
+# what follows left out), as Zephran's title shows it; other names as they are.
+resp_channel() {
+  if [[ $1 == RESP.* ]]; then
+    cut -d. -f1-5 <<< "$1"
+  else
+    echo "$1"
+  fi
+}
+
 # --- The scripted twin -------------------------------------------------------
 #
 # The real program and every `session` run use one working directory, made

@@ -53,11 +53,7 @@ case $program in
   zephran)
     choose_resp_file "$E2E_WORK/start"
     drive zephran "file RESPfiles/$RESP_NAME"
-    channel=$RESP_NAME
-    if [[ $channel == RESP.* ]]; then
-      channel=$(cut -d. -f1-5 <<< "$channel")
-    fi
-    expect_title "Zephran — $channel"
+    expect_title "Zephran — $(resp_channel "$RESP_NAME")"
     ;;
   *) fail "unknown program $program" ;;
 esac
