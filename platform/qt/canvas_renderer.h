@@ -28,6 +28,8 @@
 #include "platform/display.h"
 #include "platform/qt/draw_ops.h"
 
+class QPainter;
+
 namespace platform::qt {
 
 /// Canvas size before any open_window, in pixels.
@@ -60,6 +62,10 @@ public:
   const QImage& image_at(double scale);
   /// A fresh picture of the canvas at scale, painted from the list.
   QImage render(double scale) const;
+  /// Paints the whole canvas, background and every operation of the list,
+  /// with painter on a device that shows it at scale (device pixels per
+  /// canvas pixel): a vector picture is drawn from the same operations.
+  void paint(QPainter& painter, double scale) const;
   /// Called by flush with the canvas rectangle (pixels) that changed since
   /// the last flush.
   void set_change_handler(std::function<void(const QRect&)> handler);

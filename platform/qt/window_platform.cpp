@@ -17,6 +17,7 @@
 #include "platform/qt/help_window.h"
 #include "platform/qt/line_editor.h"
 #include "platform/qt/png_file.h"
+#include "platform/qt/svg_file.h"
 
 namespace platform::qt {
 
@@ -58,7 +59,7 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
     on_mouse(state, is_move, is_press);
   };
   handlers.key = [this](const KeyStroke& key) { on_key(key); };
-  handlers.save = [this] { save_snapshot(); };
+  handlers.save = [this] { save_snapshot(false); };
   handlers.close = [this] { on_close(); };
   handlers.placed = [this] { on_placed(); };
   window_ = std::make_unique<CanvasWidget>(canvas_, std::move(handlers));
@@ -334,6 +335,12 @@ void WindowPlatform::on_key(const KeyStroke& key) {
       show_help();
     return;
   }
+  const Qt::KeyboardModifiers control_shift = Qt::ControlModifier | Qt::ShiftModifier;
+  if (key.key == Qt::Key_S && (key.modifiers & control_shift) == control_shift) {
+    if (!key.repeated)
+      save_snapshot(true); // the picture as SVG, no key for the program
+    return;
+  }
   ++presses_;
   if (typing_)
     keys_.push(key);
@@ -508,11 +515,13 @@ void WindowPlatform::set_window_detail(const std::string& detail) {
 
 // Ctrl+S.
 
-void WindowPlatform::save_snapshot() {
-  const QString path =
-      free_snapshot_path(QDir::currentPath(), program_name_, QDateTime::currentDateTime());
+void WindowPlatform::save_snapshot(bool vector) {
+  const QString path = free_snapshot_path(QDir::currentPath(), program_name_,
+                                          QDateTime::currentDateTime(),
+                                          vector ? QStringLiteral("svg") : QStringLiteral("png"));
   QString error;
-  if (write_png(canvas_.image(), path, error))
+  if (vector ? write_svg(canvas_, normal_title(), path, error)
+             : write_png(canvas_.image(), path, error))
     flash_title(QStringLiteral("saved ") + path);
   else
     flash_title(QStringLiteral("cannot save ") + path + QStringLiteral(": ") + error);

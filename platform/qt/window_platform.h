@@ -112,7 +112,9 @@ private:
   /// After typed input: mouse states that arrived meanwhile are dropped and
   /// the buttons are taken as they are now.
   void resync_mouse();
-  void save_snapshot();
+  /// Ctrl+S (a PNG) and Ctrl+Shift+S (vector: an SVG): the canvas saved in
+  /// the working directory; the title says where for a while.
+  void save_snapshot(bool vector);
   void flash_title(const QString& message);
 
   void on_mouse(const MouseReading& state, bool is_move, bool is_press);

@@ -45,7 +45,8 @@ fi
 twin_run "$program" "${steps[@]}"
 tail -1 "$TWIN_TRANSCRIPT" | grep -qx end_program || fail "the scripted run does not end"
 
-# Ctrl+S, once the window shows the picture $1 (with $2 pixels of caret).
+# Ctrl+S, once the window shows the picture $1 (with $2 pixels of caret), then
+# Ctrl+Shift+S.
 save_with_ctrl_s() {
   local picture=$1 tolerance=$2 seen=$E2E_WORK/window-at-save.png saved name differing
   window_crop "$seen"
@@ -87,6 +88,49 @@ save_with_ctrl_s() {
   log "title again: $title"
 
   # Nothing drawn into the canvas meanwhile.
+  wait_window_shows "$picture" "$tolerance" 2
+  save_with_ctrl_shift_s "$picture" "$tolerance"
+}
+
+# Ctrl+Shift+S at the same wait: the picture as SVG, which a real renderer
+# draws as the canvas (the PNG $1) within the smoothing of hard edges: after
+# both are averaged over 3 by 3 pixels, no channel differs by more than 128 of
+# 255 anywhere, nor by more than 80 on more than one pixel in 10000 (a line of
+# one pixel missing differs by 85 all along, a wider one by 170; the smooth
+# drawing rounds the sharp tips of a curve's peaks, a few pixels).
+save_with_ctrl_shift_s() {
+  local picture=$1 tolerance=$2 saved name drawn=$E2E_WORK/svg-drawn.png match largest beyond total
+  if ! command -v rsvg-convert > /dev/null; then
+    log "no rsvg-convert (librsvg2-bin): the SVG is not checked"
+    return
+  fi
+  xdotool key ctrl+shift+s
+  local deadline=$((SECONDS + 10))
+  while :; do
+    saved=$(find "$E2E_DIR" -maxdepth 1 -name "$program-*.svg" -print -quit)
+    [[ -z $saved ]] || break
+    ((SECONDS < deadline)) || fail "Ctrl+Shift+S saved no $program-*.svg in the working directory"
+    nap 0.02
+  done
+  name=$(basename "$saved")
+  [[ $name =~ ^$program-[0-9]{8}-[0-9]{6}\.svg$ ]] || fail "unexpected name of the SVG: $name"
+  nap 0.2 # the file is complete when renamed into place; let the title follow
+  mv "$saved" "$E2E_ARTIFACTS/$E2E_NAME-saved.svg"
+  saved=$E2E_ARTIFACTS/$E2E_NAME-saved.svg
+  grep -q '<path' "$saved" || fail "the SVG holds no vector shapes"
+  rsvg-convert --format png --output "$drawn" "$saved" || fail "rsvg-convert cannot draw $name"
+  [[ $(identify -format '%wx%h' "$drawn") == "$(identify -format '%wx%h' "$picture")" ]] ||
+    fail "the SVG is drawn at $(identify -format '%wx%h' "$drawn"), the canvas is $(identify -format '%wx%h' "$picture")"
+  match=$("$E2E_PICTURE_MATCH" "$picture" "$drawn") ||
+    fail "picture_match cannot compare the SVG drawn with the canvas"
+  [[ $match =~ ^largest\ ([0-9]+)\ beyond\ ([0-9]+)\ of\ ([0-9]+)$ ]] ||
+    fail "picture_match said: $match"
+  largest=${BASH_REMATCH[1]} beyond=${BASH_REMATCH[2]} total=${BASH_REMATCH[3]}
+  cp "$drawn" "$E2E_ARTIFACTS/$E2E_NAME-svg-drawn.png"
+  log "the SVG drawn against the canvas: largest averaged difference $largest, $beyond pixels beyond 80"
+  ((largest <= 128 && beyond * 10000 <= total)) ||
+    fail "the SVG drawn differs from the canvas beyond smoothing (largest $largest, $beyond of $total pixels beyond 80)"
+  log "Ctrl+Shift+S saved $name: drawn by rsvg-convert it equals the canvas within smoothing"
   wait_window_shows "$picture" "$tolerance" 2
 }
 

@@ -174,6 +174,8 @@ TEST_F(ConsoleInputTest, CtrlSDoesNotEndWaitKey) {
 TEST(SnapshotName, IsTheProgramInLowerCaseAndTheLocalTime) {
   const QDateTime when(QDate(2026, 12, 21), QTime(8, 15, 0));
   EXPECT_EQ(platform::qt::snapshot_file_name("Tealwave", when), "tealwave-20261221-081500.png");
+  EXPECT_EQ(platform::qt::snapshot_file_name("Tealwave", when, "svg"),
+            "tealwave-20261221-081500.svg");
 
   QTemporaryDir scratch;
   const QString first = platform::qt::free_snapshot_path(scratch.path(), "Zephran", when);
@@ -182,6 +184,9 @@ TEST(SnapshotName, IsTheProgramInLowerCaseAndTheLocalTime) {
   ASSERT_TRUE(platform::qt::write_png(QImage(4, 4, QImage::Format_RGB32), first, error));
   EXPECT_EQ(platform::qt::free_snapshot_path(scratch.path(), "Zephran", when),
             QDir(scratch.path()).absoluteFilePath("zephran-20261221-081500-2.png"));
+  // Each kind of picture is numbered on its own.
+  EXPECT_EQ(platform::qt::free_snapshot_path(scratch.path(), "Zephran", when, "svg"),
+            QDir(scratch.path()).absoluteFilePath("zephran-20261221-081500.svg"));
 }
 
 } // namespace
