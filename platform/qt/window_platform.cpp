@@ -8,11 +8,8 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/console.h"
-#include "platform/files.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/line_editor.h"
@@ -262,11 +259,6 @@ void WindowPlatform::poll_events() {
   polled_empty_ = !mouse_.advance();
 }
 
-int WindowPlatform::mouse_buttons() {
-  check_open();
-  return mouse_.current().buttons;
-}
-
 MouseReading WindowPlatform::read_mouse() {
   check_open();
   return mouse_.current();
@@ -469,35 +461,10 @@ double WindowPlatform::console_input_number() {
 
 // Files.
 
-std::string WindowPlatform::current_directory() {
+std::string WindowPlatform::before_file_service(FileService /*service*/,
+                                                const std::string& /*path*/) {
   check_open();
-  return working_directory();
-}
-
-bool WindowPlatform::change_directory(const std::string& path) {
-  check_open();
-  std::error_code ec;
-  std::filesystem::current_path(path, ec);
-  return !ec;
-}
-
-bool WindowPlatform::file_exists(const std::string& name) {
-  check_open();
-  return regular_file_exists(name);
-}
-
-FileResult WindowPlatform::read_file(const std::string& path) {
-  check_open();
-  FileResult result;
-  result.ok = read_whole_file(path, result.text, result.error);
-  return result;
-}
-
-FileResult WindowPlatform::write_file(const std::string& path, const std::string& text) {
-  check_open();
-  FileResult result;
-  result.ok = write_file_atomically(path, text, result.error);
-  return result;
+  return {};
 }
 
 void WindowPlatform::end_program() { throw ProgramEnd{}; }

@@ -21,27 +21,28 @@ std::string period_words(double prewarped) {
 }
 
 std::string drawn_words(const State& s, const char* what) {
-  return std::string("drawn ") + what + (s.phase_choice == 3 ? ", minimum delay" : ", zero phase");
+  return std::string("drawn ") + what +
+         (s.phase_choice == PhaseChoice::minimum_delay ? ", minimum delay" : ", zero phase");
 }
 
 } // namespace
 
 std::string recursive_filter_words(const State& s) {
   const std::string& name = s.filter_type_name;
-  const std::string period = "period " + period_words(s.corner_period);
-  const std::string damping = "damping " + number_words(s.damping);
+  const std::string period = "period " + period_words(s.recursive.corner_period);
+  const std::string damping = "damping " + number_words(s.recursive.damping);
   if (name == "dif" || name == "int")
     return name;
   if (name == "lp1" || name == "hp1")
     return name + " (" + period + ")";
   if (name == "lp2" || name == "hp2" || name == "bp2")
     return name + " (" + period + ", " + damping + ")";
-  const std::string old_period = "old period " + period_words(s.old_corner_period);
+  const std::string old_period = "old period " + period_words(s.recursive.old_corner_period);
   if (name == "le1" || name == "he1")
     return name + " (" + old_period + ", new " + period + ")";
   if (name == "le2" || name == "he2")
-    return name + " (" + old_period + ", old damping " + number_words(s.old_damping) + ", new " +
-           period + ", new " + damping + ")";
+    return name + " (" + old_period + ", old damping " + number_words(s.recursive.old_damping) +
+           ", new " + period + ", new " + damping + ")";
   return "no filter (\"" + name + "\" is no filter name)";
 }
 

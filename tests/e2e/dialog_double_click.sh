@@ -11,10 +11,14 @@ e2e_begin dialog_double_click
 make_working_dir "$E2E_WORK/start"
 set_start_dir "$E2E_WORK/start"
 
-# quake.sig, the fourth of the six *.sig files, in the dialog's list (dialog
-# pixels; the dialog's size and font are Qt's own, the same on every run).
+# quake.sig in the dialog's list, which holds the *.sig files by name (dialog
+# pixels: the first row at 70, one row every 18; the dialog's size and font
+# are Qt's own, the same on every run).
+row=$(find "$E2E_WORK/start/data" -maxdepth 1 -name '*.sig' -printf '%f\n' | LC_ALL=C sort -f |
+  grep -nx quake.sig | cut -d: -f1)
+[[ -n $row ]] || fail "no data/quake.sig in the examples"
 row_x=155
-row_y=124
+row_y=$((70 + 18 * (row - 1)))
 
 pictures=$E2E_WORK/pictures
 mkdir -p "$pictures"

@@ -45,22 +45,23 @@ TEST(WindowDetail, RecursiveFilterInTheWordsTyped) {
 }
 
 TEST(WindowDetail, TheFilterInUseAfterEachPanel) {
+  using enum tealwave::PhaseChoice;
   ScriptedPlatform p(Script::from(""), {});
   tealwave::State s(p);
   s.input_path = "/work/data/quake.sig";
   s.filter_type_name = "lp1";
-  s.corner_period = tealwave::prewarp_period(20);
+  s.recursive.corner_period = tealwave::prewarp_period(20);
   const struct {
     int panel;
-    int phase_choice;
+    tealwave::PhaseChoice phase_choice;
     const char* detail;
   } steps[] = {
-      {0, 0, "quake.sig"}, // the first file read: no filter yet
-      {2, 0, "quake.sig — lp1 (period 20)"},
-      {5, 0, "quake.sig — lp1 (period 20)"}, // the output view changes no filter
-      {4, 3, "quake.sig — drawn spectrum, minimum delay"},
-      {3, 2, "quake.sig — drawn impulse response, zero phase"},
-      {1, 2, "quake.sig"}, // a signal read afresh has no filter
+      {0, draw_again, "quake.sig"}, // the first file read: no filter yet
+      {2, draw_again, "quake.sig — lp1 (period 20)"},
+      {5, draw_again, "quake.sig — lp1 (period 20)"}, // the output view changes no filter
+      {4, minimum_delay, "quake.sig — drawn spectrum, minimum delay"},
+      {3, zero_phase, "quake.sig — drawn impulse response, zero phase"},
+      {1, zero_phase, "quake.sig"}, // a signal read afresh has no filter
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.panel);
