@@ -5,7 +5,6 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/console.h"
 #include "platform/qt/png_file.h"
@@ -35,18 +34,6 @@ QSize scaled_size(QSize size, double scale) {
                std::max(1, static_cast<int>(std::lround(size.height() * scale))));
 }
 
-/// Moves the rows of image up by shift and fills the freed rows below.
-void move_rows_up(QImage& image, int shift) {
-  const int height = image.height();
-  shift = std::min(shift, height);
-  const auto row_bytes = static_cast<std::size_t>(image.bytesPerLine());
-  if (shift < height)
-    std::memmove(image.scanLine(0), image.constScanLine(shift),
-                 row_bytes * static_cast<std::size_t>(height - shift));
-  QPainter painter(&image);
-  painter.fillRect(QRect(0, height - shift, image.width(), shift), background_colour());
-}
-
 } // namespace
 
 QString resolved_family(const std::string& name) {
@@ -60,8 +47,7 @@ QString resolved_family(const std::string& name) {
 }
 
 QFont CanvasRenderer::text_font(const std::string& name, int size) {
-  QFont font;
-  font.setFamilies({resolved_family(name), QString::fromStdString(name)});
+  QFont font(resolved_family(name));
   // Points at 96 dpi; the font engine works in whole pixels anyway.
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * 4.0 / 3.0))));
   font.setHintingPreference(QFont::PreferNoHinting);
@@ -306,20 +292,17 @@ void CanvasRenderer::scroll_up(int shift) {
   moved.reserve(ops_.size());
   for (DrawOp& op : ops_) {
     op.shift_up(shift, kept);
-    if (!op.reach().isEmpty())
+    // A line of text that leaves at the top goes as a whole.
+    const bool text_cut_at_top = op.kind == DrawOp::Kind::text && op.bounds.top() < 0;
+    if (!text_cut_at_top && !op.reach().isEmpty())
       moved.push_back(std::move(op));
   }
   ops_ = std::move(moved);
   painted_ = ops_.size();
   input_mark_ = std::min(input_mark_, ops_.size());
-  move_rows_up(canvas_.image, shift);
-  if (shown_) {
-    const double device_shift = shift * shown_->scale;
-    if (device_shift == std::floor(device_shift))
-      move_rows_up(shown_->image, static_cast<int>(device_shift));
-    else
-      repaint_all(*shown_);
-  }
+  repaint_all(canvas_);
+  if (shown_)
+    repaint_all(*shown_);
   change_ = canvas_.image.rect();
 }
 
