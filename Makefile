@@ -2,6 +2,8 @@
 # Debian 12 machine lacks, configure, build, and then run.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Extra options of the build's configuration; CI sets CMAKE_ARGS=-DTZ_WERROR=ON.
+CMAKE_ARGS ?=
 # Packages by purpose: building and running, the tests, the benchmarks and fuzzing.
 packages = $(shell grep -hv '^\#' $(foreach list,$(1),packaging/packages-$(list).txt))
 
@@ -28,7 +30,7 @@ deps-bench:
 	$(call install_missing,run bench)
 
 configure:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -40,7 +42,7 @@ run-zephran: deps build
 	cd examples && ../$(BUILD_DIR)/bin/zephran
 
 test: deps-test build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps-test
