@@ -148,10 +148,10 @@ private:
   int line_width_ = 1;
   std::string font_name_ = default_font_name;
   int font_size_ = default_font_size;
-  QFont font_;             ///< the console's font (default size when size <= 0)
-  double ascent_ = 0;      ///< of font_ (pixels)
-  int line_height_ = 1;    ///< of font_ (whole pixels)
-  double zero_width_ = 0;  ///< advance of "0" in font_ (pixels)
+  QFont font_;            ///< the console's font (default size when size <= 0)
+  double ascent_ = 0;     ///< of font_ (pixels)
+  int line_height_ = 1;   ///< of font_ (whole pixels)
+  double zero_width_ = 0; ///< advance of "0" in font_ (pixels)
   QPointF console_pos_{console_margin, console_margin};
   double console_left_ = console_margin;
   std::string title_;

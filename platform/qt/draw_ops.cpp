@@ -69,7 +69,8 @@ private:
 };
 
 QPen line_pen(const QColor& colour, double width, Qt::PenCapStyle cap) {
-  return QPen(colour, width, Qt::SolidLine, cap, cap == Qt::RoundCap ? Qt::RoundJoin : Qt::MiterJoin);
+  return QPen(colour, width, Qt::SolidLine, cap,
+              cap == Qt::RoundCap ? Qt::RoundJoin : Qt::MiterJoin);
 }
 
 /// True when op can be drawn in one run with head: a line of the same colour,
@@ -213,7 +214,8 @@ QRect device_rect(const QRect& r, double scale) {
   if (scale == 1.0)
     return r;
   const QPoint top_left(device_coordinate(r.left(), scale), device_coordinate(r.top(), scale));
-  const QPoint end(device_coordinate(r.right() + 1, scale), device_coordinate(r.bottom() + 1, scale));
+  const QPoint end(device_coordinate(r.right() + 1, scale),
+                   device_coordinate(r.bottom() + 1, scale));
   return QRect(top_left, end - QPoint(1, 1));
 }
 
@@ -251,9 +253,8 @@ DrawOp make_text(QPoint baseline, std::shared_ptr<const ShapedText> text, const 
   op.kind = DrawOp::Kind::text;
   op.colour = colour;
   op.baseline = baseline;
-  op.bounds = text->ink.translated(baseline)
-                  .toAlignedRect()
-                  .adjusted(-text_room, -text_room, text_room, text_room);
+  op.bounds = text->ink.translated(baseline).toAlignedRect().adjusted(-text_room, -text_room,
+                                                                      text_room, text_room);
   op.text = std::move(text);
   return op;
 }

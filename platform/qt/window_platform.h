@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMargins>
-#include <QSize>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <memory>
@@ -115,7 +115,7 @@ private:
   CanvasRenderer canvas_;
   std::unique_ptr<CanvasWidget> window_;
   std::unique_ptr<WindowCloseFilter> close_filter_;
-  QTimer wake_timer_;    ///< ends the wait of a pause at its deadline
+  QTimer wake_timer_;         ///< ends the wait of a pause at its deadline
   bool polled_empty_ = false; ///< the last poll found no new mouse state
   QSize fitted_size_;         ///< the size fit_window_to_screen chose
   QMargins fitted_frame_;     ///< the frame it took into account

@@ -54,8 +54,8 @@ protected:
 TEST_F(ScaledCanvasTest, BoxesAndLevelLinesCoverTheDevicePixelsOfTheirCanvasPixels) {
   const struct {
     double scale;
-    QRect fill;    // device pixels of the filled box 10..60 x 10..40
-    QRect line;    // of the level line 10..190 at 50, width 1
+    QRect fill; // device pixels of the filled box 10..60 x 10..40
+    QRect line; // of the level line 10..190 at 50, width 1
   } cases[] = {
       {2, QRect(QPoint(20, 20), QPoint(121, 81)), QRect(QPoint(20, 100), QPoint(381, 101))},
       {1.5, QRect(QPoint(15, 15), QPoint(91, 61)), QRect(QPoint(15, 75), QPoint(286, 76))},
@@ -80,8 +80,7 @@ TEST_F(ScaledCanvasTest, TextAndLinesScaleWithThePicture) {
   const QRect text_area(15, 115, 150, 30);
   const QRect ink1 = ink_box(renderer->image(), 0xFFFFFF, text_area);
   const QImage twice = renderer->render(2);
-  const QRect ink2 =
-      ink_box(twice, 0xFFFFFF, QRect(text_area.topLeft() * 2, text_area.size() * 2));
+  const QRect ink2 = ink_box(twice, 0xFFFFFF, QRect(text_area.topLeft() * 2, text_area.size() * 2));
   ASSERT_FALSE(ink1.isEmpty());
   // Where the text lands at 96 dpi, doubled, within a pixel of antialiasing.
   EXPECT_NEAR(ink2.left(), 2 * ink1.left(), 2);
