@@ -87,17 +87,20 @@ bool same_run(const DrawOp& head, const DrawOp& op) {
 void paint_lines_one_to_one(QPainter& painter, const std::vector<DrawOp>& ops, std::size_t first,
                             std::size_t last) {
   const DrawOp& head = ops[first];
-  painter.setPen(line_pen(head.colour, head.width, Qt::SquareCap));
   std::vector<QLine> lines;
   lines.reserve(last - first);
   for (std::size_t i = first; i < last; ++i) {
-    if (ops[i].a == ops[i].b)
-      painter.drawPoint(ops[i].a);
+    // Level and upright lines (points too) are the boxes of their pixels:
+    // the same pixels as the pen's, without stroking a path.
+    if (is_straight(ops[i]))
+      painter.fillRect(straight_line_pixels(ops[i].a, ops[i].b, ops[i].width), head.colour);
     else
       lines.emplace_back(ops[i].a, ops[i].b);
   }
-  if (!lines.empty())
-    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+  if (lines.empty())
+    return;
+  painter.setPen(line_pen(head.colour, head.width, Qt::SquareCap));
+  painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
 /// Lines at another scale: level and upright ones as crisp boxes of device
