@@ -70,6 +70,7 @@ void CanvasRenderer::set_canvas(int width, int height) {
   image.setDotsPerMeterY(dots_per_metre_96_dpi);
   image.fill(background_colour());
   canvas_ = Target{image, 1.0};
+  canvas_stale_ = false;
   ops_.clear();
   painted_ = 0;
   input_mark_ = 0;
@@ -86,8 +87,16 @@ void CanvasRenderer::update_font() {
   zero_width_ = metrics.horizontalAdvance(QLatin1Char('0'));
 }
 
+void CanvasRenderer::refresh_canvas() {
+  if (!canvas_stale_)
+    return;
+  repaint_all(canvas_);
+  canvas_stale_ = false;
+}
+
 const QImage& CanvasRenderer::image() {
   paint_pending();
+  refresh_canvas();
   return canvas_.image;
 }
 
@@ -95,6 +104,7 @@ const QImage& CanvasRenderer::image_at(double scale) {
   paint_pending();
   if (scale == 1.0) {
     shown_.reset();
+    refresh_canvas();
     return canvas_.image;
   }
   if (!shown_ || shown_->scale != scale)
@@ -133,11 +143,12 @@ void CanvasRenderer::flush() {
 void CanvasRenderer::paint_pending() {
   if (painted_ >= ops_.size())
     return;
-  for (Target* target : {&canvas_, shown_ ? &*shown_ : nullptr}) {
-    if (!target)
-      continue;
-    QPainter painter(&target->image);
-    paint_ops(painter, target->scale, ops_, painted_, ops_.size());
+  // While the window shows another scale, that picture alone is painted.
+  Target& target = shown_ ? *shown_ : canvas_;
+  canvas_stale_ = canvas_stale_ || shown_.has_value();
+  {
+    QPainter painter(&target.image);
+    paint_ops(painter, target.scale, ops_, painted_, ops_.size());
   }
   for (std::size_t i = painted_; i < ops_.size(); ++i)
     change_ |= ops_[i].reach();
@@ -148,7 +159,7 @@ void CanvasRenderer::repaint(const QRect& area) {
   const QRect within = area.intersected(canvas_.image.rect());
   if (within.isEmpty())
     return;
-  for (Target* target : {&canvas_, shown_ ? &*shown_ : nullptr}) {
+  for (Target* target : {canvas_stale_ ? nullptr : &canvas_, shown_ ? &*shown_ : nullptr}) {
     if (!target)
       continue;
     QPainter painter(&target->image);
@@ -183,6 +194,7 @@ void CanvasRenderer::add(DrawOp op) {
   ops_.push_back(std::move(op));
   if (ops_.size() > display_list_limit) {
     paint_pending();
+    refresh_canvas();
     ops_.clear();
     ops_.push_back(make_picture(canvas_.image));
     painted_ = ops_.size();
@@ -201,7 +213,8 @@ void CanvasRenderer::clear_window() {
   ops_.clear();
   painted_ = 0;
   input_mark_ = 0;
-  canvas_.image.fill(background_colour());
+  if (!canvas_stale_)
+    canvas_.image.fill(background_colour());
   if (shown_)
     shown_->image.fill(background_colour());
   change_ = canvas_.image.rect();
@@ -300,7 +313,8 @@ void CanvasRenderer::scroll_up(int shift) {
   ops_ = std::move(moved);
   painted_ = ops_.size();
   input_mark_ = std::min(input_mark_, ops_.size());
-  repaint_all(canvas_);
+  if (!canvas_stale_)
+    repaint_all(canvas_);
   if (shown_)
     repaint_all(*shown_);
   change_ = canvas_.image.rect();

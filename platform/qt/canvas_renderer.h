@@ -144,6 +144,11 @@ private:
   QRect change_;            ///< canvas pixels changed since the last flush
   Target canvas_;
   std::optional<Target> shown_; ///< the canvas at the window's scale (not 1)
+  /// While the window shows another scale, the canvas image is painted only
+  /// when it is read.
+  bool canvas_stale_ = false;
+  /// Paints the canvas image afresh if it is stale.
+  void refresh_canvas();
   QColor colour_;
   int line_width_ = 1;
   std::string font_name_ = default_font_name;

@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTextLine>
-#include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace platform::qt {
 
@@ -151,15 +153,42 @@ void paint_outline(QPainter& painter, PainterState& state, double scale, const D
         op.colour);
 }
 
+/// Raw fonts at the sizes text is painted at other scales, kept while the
+/// scale stays: making one is dear, and a window's scale rarely changes.
+QRawFont scaled_raw_font(const QRawFont& font, double scale) {
+  static std::map<std::tuple<QString, QString, int, double>, QRawFont> made;
+  constexpr std::size_t most_kept = 64;
+  const double size = font.pixelSize() * scale;
+  const auto key = std::make_tuple(font.familyName(), font.styleName(), font.weight(), size);
+  if (auto found = made.find(key); found != made.end())
+    return found->second;
+  if (made.size() >= most_kept)
+    made.clear();
+  QRawFont scaled = font;
+  scaled.setPixelSize(size);
+  made.emplace(key, scaled);
+  return scaled;
+}
+
+/// Text at another scale: the glyphs of a font scaled to the device
+/// resolution at the scaled positions, so that the font engine draws them
+/// from its glyph cache instead of filling transformed outlines.
 void paint_text(QPainter& painter, PainterState& state, double scale, const DrawOp& op) {
   state.smooth(false);
   painter.setPen(op.colour);
-  if (scale != 1.0)
-    painter.setTransform(QTransform::fromScale(scale, scale));
-  for (const QGlyphRun& run : op.text->runs)
-    painter.drawGlyphRun(QPointF(op.baseline), run);
-  if (scale != 1.0)
-    painter.resetTransform();
+  if (scale == 1.0) {
+    for (const QGlyphRun& run : op.text->runs)
+      painter.drawGlyphRun(QPointF(op.baseline), run);
+    return;
+  }
+  for (QGlyphRun run : op.text->runs) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& p : positions)
+      p *= scale;
+    run.setPositions(positions);
+    run.setRawFont(scaled_raw_font(run.rawFont(), scale));
+    painter.drawGlyphRun(QPointF(op.baseline) * scale, run);
+  }
 }
 
 } // namespace
