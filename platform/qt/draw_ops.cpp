@@ -77,6 +77,21 @@ QPen line_pen(const QColor& colour, double width, Qt::PenCapStyle cap) {
 
 /// True when op can be drawn in one run with head: a line of the same colour,
 /// width and clip that needs no clip head does not set.
+/// Slanted lines are smoothed from this scale on, where a device pixel is at
+/// most half a canvas pixel; below it they are aliased like the canvas's.
+constexpr double smooth_lines_from_scale = 2.0;
+
+/// The pen of a slanted line at another scale: device_width wide, the
+/// rasterizer's one-pixel line where that is a pixel (no outline to stroke).
+QPen scaled_line_pen(const QColor& colour, double device_width) {
+  if (device_width < 1.5) {
+    QPen pen(colour, 1, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
+    pen.setCosmetic(true);
+    return pen;
+  }
+  return QPen(colour, device_width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
+}
+
 bool same_run(const DrawOp& head, const DrawOp& op) {
   if (op.kind != DrawOp::Kind::line || op.colour != head.colour || op.width != head.width ||
       op.clip != head.clip)
@@ -127,8 +142,10 @@ void paint_lines_scaled(QPainter& painter, PainterState& state, double scale,
       chain << centre(ops[j].b);
       ++j;
     }
-    state.smooth(true);
-    painter.setPen(line_pen(head.colour, head.width * scale, Qt::RoundCap));
+    const bool smooth = scale >= smooth_lines_from_scale;
+    state.smooth(smooth);
+    painter.setPen(scaled_line_pen(
+        head.colour, smooth ? head.width * scale : std::max(1.0, std::round(head.width * scale))));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(chain);
     i = j;
