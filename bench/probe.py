@@ -338,7 +338,9 @@ def drive(args):
         idle1 = cpu_seconds(pid)
         idle_wall = min(wall, 20.0)
         use = lambda a, b: (b[1] - a[1]) if a[1] is not None and b[1] is not None else (b[0] - a[0])
-        idle_rate = use(idle0, idle1) / idle_wall
+        # A thread that ends takes its schedstat with it: the idle figure may
+        # come out a hair below zero; it is never taken as less than nothing.
+        idle_rate = max(0.0, use(idle0, idle1) / idle_wall)
         busy = use(cpu0, cpu1) - idle_rate * wall
         result.update({"zoom_views": zooms, "recursive_filters": recursive,
                        "wall_seconds": wall, "cpu_seconds": use(cpu0, cpu1),
