@@ -5,7 +5,6 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/console.h"
 #include "platform/qt/png_file.h"
@@ -35,18 +34,6 @@ QSize scaled_size(QSize size, double scale) {
                std::max(1, static_cast<int>(std::lround(size.height() * scale))));
 }
 
-/// Moves the rows of image up by shift and fills the freed rows below.
-void move_rows_up(QImage& image, int shift) {
-  const int height = image.height();
-  shift = std::min(shift, height);
-  const auto row_bytes = static_cast<std::size_t>(image.bytesPerLine());
-  if (shift < height)
-    std::memmove(image.scanLine(0), image.constScanLine(shift),
-                 row_bytes * static_cast<std::size_t>(height - shift));
-  QPainter painter(&image);
-  painter.fillRect(QRect(0, height - shift, image.width(), shift), background_colour());
-}
-
 } // namespace
 
 QString resolved_family(const std::string& name) {
@@ -60,8 +47,7 @@ QString resolved_family(const std::string& name) {
 }
 
 QFont CanvasRenderer::text_font(const std::string& name, int size) {
-  QFont font;
-  font.setFamilies({resolved_family(name), QString::fromStdString(name)});
+  QFont font(resolved_family(name));
   // Points at 96 dpi; the font engine works in whole pixels anyway.
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * 4.0 / 3.0))));
   font.setHintingPreference(QFont::PreferNoHinting);
@@ -84,6 +70,7 @@ void CanvasRenderer::set_canvas(int width, int height) {
   image.setDotsPerMeterY(dots_per_metre_96_dpi);
   image.fill(background_colour());
   canvas_ = Target{image, 1.0};
+  canvas_stale_ = false;
   ops_.clear();
   painted_ = 0;
   input_mark_ = 0;
@@ -100,8 +87,16 @@ void CanvasRenderer::update_font() {
   zero_width_ = metrics.horizontalAdvance(QLatin1Char('0'));
 }
 
+void CanvasRenderer::refresh_canvas() {
+  if (!canvas_stale_)
+    return;
+  repaint_all(canvas_);
+  canvas_stale_ = false;
+}
+
 const QImage& CanvasRenderer::image() {
   paint_pending();
+  refresh_canvas();
   return canvas_.image;
 }
 
@@ -109,6 +104,7 @@ const QImage& CanvasRenderer::image_at(double scale) {
   paint_pending();
   if (scale == 1.0) {
     shown_.reset();
+    refresh_canvas();
     return canvas_.image;
   }
   if (!shown_ || shown_->scale != scale)
@@ -151,11 +147,12 @@ void CanvasRenderer::flush() {
 void CanvasRenderer::paint_pending() {
   if (painted_ >= ops_.size())
     return;
-  for (Target* target : {&canvas_, shown_ ? &*shown_ : nullptr}) {
-    if (!target)
-      continue;
-    QPainter painter(&target->image);
-    paint_ops(painter, target->scale, ops_, painted_, ops_.size());
+  // While the window shows another scale, that picture alone is painted.
+  Target& target = shown_ ? *shown_ : canvas_;
+  canvas_stale_ = canvas_stale_ || shown_.has_value();
+  {
+    QPainter painter(&target.image);
+    paint_ops(painter, target.scale, ops_, painted_, ops_.size());
   }
   for (std::size_t i = painted_; i < ops_.size(); ++i)
     change_ |= ops_[i].reach();
@@ -166,7 +163,7 @@ void CanvasRenderer::repaint(const QRect& area) {
   const QRect within = area.intersected(canvas_.image.rect());
   if (within.isEmpty())
     return;
-  for (Target* target : {&canvas_, shown_ ? &*shown_ : nullptr}) {
+  for (Target* target : {canvas_stale_ ? nullptr : &canvas_, shown_ ? &*shown_ : nullptr}) {
     if (!target)
       continue;
     QPainter painter(&target->image);
@@ -201,6 +198,7 @@ void CanvasRenderer::add(DrawOp op) {
   ops_.push_back(std::move(op));
   if (ops_.size() > display_list_limit) {
     paint_pending();
+    refresh_canvas();
     ops_.clear();
     ops_.push_back(make_picture(canvas_.image));
     painted_ = ops_.size();
@@ -219,7 +217,8 @@ void CanvasRenderer::clear_window() {
   ops_.clear();
   painted_ = 0;
   input_mark_ = 0;
-  canvas_.image.fill(background_colour());
+  if (!canvas_stale_)
+    canvas_.image.fill(background_colour());
   if (shown_)
     shown_->image.fill(background_colour());
   change_ = canvas_.image.rect();
@@ -310,20 +309,18 @@ void CanvasRenderer::scroll_up(int shift) {
   moved.reserve(ops_.size());
   for (DrawOp& op : ops_) {
     op.shift_up(shift, kept);
-    if (!op.reach().isEmpty())
+    // A line of text that leaves at the top goes as a whole.
+    const bool text_cut_at_top = op.kind == DrawOp::Kind::text && op.bounds.top() < 0;
+    if (!text_cut_at_top && !op.reach().isEmpty())
       moved.push_back(std::move(op));
   }
   ops_ = std::move(moved);
   painted_ = ops_.size();
   input_mark_ = std::min(input_mark_, ops_.size());
-  move_rows_up(canvas_.image, shift);
-  if (shown_) {
-    const double device_shift = shift * shown_->scale;
-    if (device_shift == std::floor(device_shift))
-      move_rows_up(shown_->image, static_cast<int>(device_shift));
-    else
-      repaint_all(*shown_);
-  }
+  if (!canvas_stale_)
+    repaint_all(canvas_);
+  if (shown_)
+    repaint_all(*shown_);
   change_ = canvas_.image.rect();
 }
 

@@ -150,14 +150,19 @@ private:
   QRect change_;            ///< canvas pixels changed since the last flush
   Target canvas_;
   std::optional<Target> shown_; ///< the canvas at the window's scale (not 1)
+  /// While the window shows another scale, the canvas image is painted only
+  /// when it is read.
+  bool canvas_stale_ = false;
+  /// Paints the canvas image afresh if it is stale.
+  void refresh_canvas();
   QColor colour_;
   int line_width_ = 1;
   std::string font_name_ = default_font_name;
   int font_size_ = default_font_size;
-  QFont font_;             ///< the console's font (default size when size <= 0)
-  double ascent_ = 0;      ///< of font_ (pixels)
-  int line_height_ = 1;    ///< of font_ (whole pixels)
-  double zero_width_ = 0;  ///< advance of "0" in font_ (pixels)
+  QFont font_;            ///< the console's font (default size when size <= 0)
+  double ascent_ = 0;     ///< of font_ (pixels)
+  int line_height_ = 1;   ///< of font_ (whole pixels)
+  double zero_width_ = 0; ///< advance of "0" in font_ (pixels)
   QPointF console_pos_{console_margin, console_margin};
   double console_left_ = console_margin;
   std::string title_;

@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTextLine>
-#include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace platform::qt {
 
@@ -69,11 +71,27 @@ private:
 };
 
 QPen line_pen(const QColor& colour, double width, Qt::PenCapStyle cap) {
-  return QPen(colour, width, Qt::SolidLine, cap, cap == Qt::RoundCap ? Qt::RoundJoin : Qt::MiterJoin);
+  return QPen(colour, width, Qt::SolidLine, cap,
+              cap == Qt::RoundCap ? Qt::RoundJoin : Qt::MiterJoin);
 }
 
 /// True when op can be drawn in one run with head: a line of the same colour,
 /// width and clip that needs no clip head does not set.
+/// Slanted lines are smoothed from this scale on, where a device pixel is at
+/// most half a canvas pixel; below it they are aliased like the canvas's.
+constexpr double smooth_lines_from_scale = 2.0;
+
+/// The pen of a slanted line at another scale: device_width wide, the
+/// rasterizer's one-pixel line where that is a pixel (no outline to stroke).
+QPen scaled_line_pen(const QColor& colour, double device_width) {
+  if (device_width < 1.5) {
+    QPen pen(colour, 1, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
+    pen.setCosmetic(true);
+    return pen;
+  }
+  return QPen(colour, device_width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
+}
+
 bool same_run(const DrawOp& head, const DrawOp& op) {
   if (op.kind != DrawOp::Kind::line || op.colour != head.colour || op.width != head.width ||
       op.clip != head.clip)
@@ -86,17 +104,20 @@ bool same_run(const DrawOp& head, const DrawOp& op) {
 void paint_lines_one_to_one(QPainter& painter, const std::vector<DrawOp>& ops, std::size_t first,
                             std::size_t last) {
   const DrawOp& head = ops[first];
-  painter.setPen(line_pen(head.colour, head.width, Qt::SquareCap));
   std::vector<QLine> lines;
   lines.reserve(last - first);
   for (std::size_t i = first; i < last; ++i) {
-    if (ops[i].a == ops[i].b)
-      painter.drawPoint(ops[i].a);
+    // Level and upright lines (points too) are the boxes of their pixels:
+    // the same pixels as the pen's, without stroking a path.
+    if (is_straight(ops[i]))
+      painter.fillRect(straight_line_pixels(ops[i].a, ops[i].b, ops[i].width), head.colour);
     else
       lines.emplace_back(ops[i].a, ops[i].b);
   }
-  if (!lines.empty())
-    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+  if (lines.empty())
+    return;
+  painter.setPen(line_pen(head.colour, head.width, Qt::SquareCap));
+  painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
 /// Lines at another scale: level and upright ones as crisp boxes of device
@@ -121,8 +142,10 @@ void paint_lines_scaled(QPainter& painter, PainterState& state, double scale,
       chain << centre(ops[j].b);
       ++j;
     }
-    state.smooth(true);
-    painter.setPen(line_pen(head.colour, head.width * scale, Qt::RoundCap));
+    const bool smooth = scale >= smooth_lines_from_scale;
+    state.smooth(smooth);
+    painter.setPen(scaled_line_pen(
+        head.colour, smooth ? head.width * scale : std::max(1.0, std::round(head.width * scale))));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(chain);
     i = j;
@@ -147,15 +170,42 @@ void paint_outline(QPainter& painter, PainterState& state, double scale, const D
         op.colour);
 }
 
+/// Raw fonts at the sizes text is painted at other scales, kept while the
+/// scale stays: making one is dear, and a window's scale rarely changes.
+QRawFont scaled_raw_font(const QRawFont& font, double scale) {
+  static std::map<std::tuple<QString, QString, int, double>, QRawFont> made;
+  constexpr std::size_t most_kept = 64;
+  const double size = font.pixelSize() * scale;
+  const auto key = std::make_tuple(font.familyName(), font.styleName(), font.weight(), size);
+  if (auto found = made.find(key); found != made.end())
+    return found->second;
+  if (made.size() >= most_kept)
+    made.clear();
+  QRawFont scaled = font;
+  scaled.setPixelSize(size);
+  made.emplace(key, scaled);
+  return scaled;
+}
+
+/// Text at another scale: the glyphs of a font scaled to the device
+/// resolution at the scaled positions, so that the font engine draws them
+/// from its glyph cache instead of filling transformed outlines.
 void paint_text(QPainter& painter, PainterState& state, double scale, const DrawOp& op) {
   state.smooth(false);
   painter.setPen(op.colour);
-  if (scale != 1.0)
-    painter.setTransform(QTransform::fromScale(scale, scale));
-  for (const QGlyphRun& run : op.text->runs)
-    painter.drawGlyphRun(QPointF(op.baseline), run);
-  if (scale != 1.0)
-    painter.resetTransform();
+  if (scale == 1.0) {
+    for (const QGlyphRun& run : op.text->runs)
+      painter.drawGlyphRun(QPointF(op.baseline), run);
+    return;
+  }
+  for (QGlyphRun run : op.text->runs) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& p : positions)
+      p *= scale;
+    run.setPositions(positions);
+    run.setRawFont(scaled_raw_font(run.rawFont(), scale));
+    painter.drawGlyphRun(QPointF(op.baseline) * scale, run);
+  }
 }
 
 } // namespace
@@ -213,7 +263,8 @@ QRect device_rect(const QRect& r, double scale) {
   if (scale == 1.0)
     return r;
   const QPoint top_left(device_coordinate(r.left(), scale), device_coordinate(r.top(), scale));
-  const QPoint end(device_coordinate(r.right() + 1, scale), device_coordinate(r.bottom() + 1, scale));
+  const QPoint end(device_coordinate(r.right() + 1, scale),
+                   device_coordinate(r.bottom() + 1, scale));
   return QRect(top_left, end - QPoint(1, 1));
 }
 
@@ -251,9 +302,8 @@ DrawOp make_text(QPoint baseline, std::shared_ptr<const ShapedText> text, const 
   op.kind = DrawOp::Kind::text;
   op.colour = colour;
   op.baseline = baseline;
-  op.bounds = text->ink.translated(baseline)
-                  .toAlignedRect()
-                  .adjusted(-text_room, -text_room, text_room, text_room);
+  op.bounds = text->ink.translated(baseline).toAlignedRect().adjusted(-text_room, -text_room,
+                                                                      text_room, text_room);
   op.text = std::move(text);
   return op;
 }

@@ -46,15 +46,15 @@ struct DrawOp {
   enum class Kind : std::uint8_t { fill, outline, line, text, picture };
   Kind kind = Kind::fill;
   QColor colour;
-  int width = 1;     ///< line width of outline and line (pixels, 1 to 3)
-  QRect box;         ///< fill and outline: the box, both corners included
-  QPoint a;          ///< line: first end
-  QPoint b;          ///< line: second end
-  QPoint baseline;   ///< text: start of the baseline
+  int width = 1;   ///< line width of outline and line (pixels, 1 to 3)
+  QRect box;       ///< fill and outline: the box, both corners included
+  QPoint a;        ///< line: first end
+  QPoint b;        ///< line: second end
+  QPoint baseline; ///< text: start of the baseline
   std::shared_ptr<const ShapedText> text;
   std::shared_ptr<const QImage> picture; ///< picture: canvas pixels shown in box
-  QRect bounds;      ///< every canvas pixel the operation may touch
-  QRect clip;        ///< canvas pixels it may draw in
+  QRect bounds;                          ///< every canvas pixel the operation may touch
+  QRect clip;                            ///< canvas pixels it may draw in
 
   /// Canvas pixels it can change: bounds within clip.
   QRect reach() const { return bounds.intersected(clip); }

@@ -85,6 +85,11 @@ std::unique_ptr<Platform> make_window_platform(int& argc, char** argv,
   return std::make_unique<WindowPlatform>(std::move(owned), program_name);
 }
 
+void paint_drawn(Display& display) {
+  if (auto* renderer = dynamic_cast<CanvasRenderer*>(&display))
+    renderer->flush();
+}
+
 std::unique_ptr<Display> make_offscreen_display(double png_scale) {
   return std::make_unique<OffscreenCanvas>(offscreen_application(), png_scale);
 }

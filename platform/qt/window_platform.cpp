@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/console.h"
 #include "platform/qt/dialogs.h"
@@ -144,6 +145,23 @@ void WindowPlatform::present() {
 void WindowPlatform::wait_for_events() {
   present();
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void WindowPlatform::show_before_dialog() {
+  ensure_shown();
+  present();
+  const QWindow* handle = window_->windowHandle();
+  if (!handle)
+    return;
+  const QDeadlineTimer deadline(first_frame_wait_ms);
+  while (!handle->isExposed() && !closed_ && !deadline.hasExpired()) {
+    if (!wake_timer_.isActive())
+      wake_timer_.start(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  wake_timer_.stop();
+  if (handle->isExposed())
+    window_->repaint();
 }
 
 // Display: drawing goes to the canvas, which reports what to repaint.
@@ -363,8 +381,8 @@ void WindowPlatform::show_help() {
 
 int WindowPlatform::message_box(const std::string& text, int x, int y) {
   check_open();
-  ensure_shown();
-  present();
+  show_before_dialog();
+  check_open();
   const QPoint at = window_->mapToGlobal(window_->canvas_to_widget(QPointF(x, y))).toPoint();
   const int button =
       run_message_box(window_.get(), title_, split_message_text(text), at);
@@ -375,8 +393,8 @@ int WindowPlatform::message_box(const std::string& text, int x, int y) {
 
 std::string WindowPlatform::select_file(const std::string& mask) {
   check_open();
-  ensure_shown();
-  present();
+  show_before_dialog();
+  check_open();
   const QString path = run_file_dialog(window_.get(), title_, split_file_mask(mask));
   check_open();
   start_after_dialog();

@@ -23,6 +23,8 @@ namespace platform::qt {
 class HelpWindow;
 class WindowCloseFilter;
 
+/// Longest wait for a new window to be exposed before a dialogue (ms).
+inline constexpr int first_frame_wait_ms = 250;
 /// How long the title bar shows where Ctrl+S saved the picture (ms).
 inline constexpr int saved_title_ms = 3000;
 
@@ -94,6 +96,10 @@ private:
   /// Shows what was drawn, then sleeps until events arrive and processes
   /// them.
   void wait_for_events();
+  /// Before a dialogue: the window shows what was drawn first, so that the
+  /// first frame does not wait for the dialogue to be built. Waits for the
+  /// window to be exposed at most first_frame_wait_ms.
+  void show_before_dialog();
   /// The next key meant for the program; waits for one.
   KeyStroke next_key();
   /// An edited console line; with number set, only a finite number ends it.
@@ -128,7 +134,7 @@ private:
   std::unique_ptr<CanvasWidget> window_;
   std::unique_ptr<WindowCloseFilter> close_filter_;
   std::unique_ptr<HelpWindow> help_; ///< made when F1 is first pressed
-  QTimer wake_timer_;    ///< ends the wait of a pause at its deadline
+  QTimer wake_timer_;                ///< ends the wait of a pause at its deadline
   bool polled_empty_ = false; ///< the last poll found no new mouse state
   QSize fitted_size_;         ///< the size fit_window_to_screen chose
   QMargins fitted_frame_;     ///< the frame it took into account

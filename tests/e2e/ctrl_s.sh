@@ -93,13 +93,10 @@ save_with_ctrl_s() {
 }
 
 # Ctrl+Shift+S at the same wait: the picture as SVG, which a real renderer
-# draws as the canvas (the PNG $1) within the smoothing of hard edges: after
-# both are averaged over 3 by 3 pixels, no channel differs by more than 128 of
-# 255 anywhere, nor by more than 80 on more than one pixel in 10000 (a line of
-# one pixel missing differs by 85 all along, a wider one by 170; the smooth
-# drawing rounds the sharp tips of a curve's peaks, a few pixels).
+# draws as the canvas is drawn smooth, and as the canvas (the PNG $1) within
+# the smoothing of hard edges (see picture_match.cpp for the measures).
 save_with_ctrl_shift_s() {
-  local picture=$1 tolerance=$2 saved name drawn=$E2E_WORK/svg-drawn.png match largest beyond total
+  local picture=$1 tolerance=$2 saved name drawn=$E2E_WORK/svg-drawn.png match
   if ! command -v rsvg-convert > /dev/null; then
     log "no rsvg-convert (librsvg2-bin): the SVG is not checked"
     return
@@ -121,18 +118,18 @@ save_with_ctrl_shift_s() {
   rsvg-convert --format png --output "$drawn" "$saved" || fail "rsvg-convert cannot draw $name"
   [[ $(identify -format '%wx%h' "$drawn") == "$(identify -format '%wx%h' "$picture")" ]] ||
     fail "the SVG is drawn at $(identify -format '%wx%h' "$drawn"), the canvas is $(identify -format '%wx%h' "$picture")"
-  match=$("$E2E_PICTURE_MATCH" "$picture" "$drawn") ||
+  match=$("$E2E_PICTURE_MATCH" "$picture" "$drawn" "$E2E_WORK/fine.png") ||
     fail "picture_match cannot compare the SVG drawn with the canvas"
-  [[ $match =~ ^largest\ ([0-9]+)\ beyond\ ([0-9]+)\ of\ ([0-9]+)$ ]] ||
-    fail "picture_match said: $match"
-  largest=${BASH_REMATCH[1]} beyond=${BASH_REMATCH[2]} total=${BASH_REMATCH[3]}
   cp "$drawn" "$E2E_ARTIFACTS/$E2E_NAME-svg-drawn.png"
-  log "the SVG drawn against the canvas: largest averaged difference $largest, $beyond pixels beyond 80"
-  ((largest <= 128 && beyond * 10000 <= total)) ||
-    fail "the SVG drawn differs from the canvas beyond smoothing (largest $largest, $beyond of $total pixels beyond 80)"
+  log "the SVG drawn against the canvas: $match"
+  [[ $match == *" within smoothing" ]] || fail "the SVG drawn differs from the canvas: $match"
   log "Ctrl+Shift+S saved $name: drawn by rsvg-convert it equals the canvas within smoothing"
   wait_window_shows "$picture" "$tolerance" 2
 }
+
+# The canvas at the save painted 4 times as fine, for the SVG's check.
+printf '%s\n' "${steps[@]:0:save_before}" > "$E2E_WORK/fine.script"
+session_run "$program" "$E2E_WORK/fine.script" "$E2E_WORK/fine.png" 4
 
 E2E_ENDS=1 E2E_SHOT_BEFORE=$save_before E2E_HOOK_BEFORE=$save_before E2E_HOOK=save_with_ctrl_s \
   drive "$program" "${steps[@]}"

@@ -20,8 +20,9 @@
 
 set -euo pipefail
 
-readonly E2E_SCREEN_W=1366
-readonly E2E_SCREEN_H=768
+# The screen of the test's X server; a test may set another before sourcing.
+readonly E2E_SCREEN_W=${E2E_SCREEN_W:-1366}
+readonly E2E_SCREEN_H=${E2E_SCREEN_H:-768}
 readonly E2E_SKIP=77
 readonly E2E_DISPLAY_LOST=75 # the test's X server went away: run it again
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -175,13 +176,17 @@ reset_working_dir() {
   cp -r "$E2E_START"/. "$E2E_DIR"/
 }
 
-# session_run PROGRAM SCRIPT_FILE [PNG]: runs `session` in a fresh working
-# directory; its transcript goes beside the script.
+# session_run PROGRAM SCRIPT_FILE [PNG [SCALE]]: runs `session` in a fresh
+# working directory; its transcript goes beside the script. The picture is
+# painted at SCALE (1 by default).
 session_run() {
-  local program=$1 script=$2 png=${3:-}
+  local program=$1 script=$2 png=${3:-} scale=${4:-}
   local args=("$program" "$script" --dir "$E2E_DIR" --screen "${E2E_SCREEN_W}x${E2E_SCREEN_H}")
   if [[ -n $png ]]; then
     args+=(--png "$png")
+  fi
+  if [[ -n $scale ]]; then
+    args+=(--png-scale "$scale")
   fi
   reset_working_dir
   if ! QT_QPA_PLATFORM=offscreen "$E2E_BIN/session" "${args[@]}" > "$script.transcript" 2> "$script.err"; then
@@ -372,10 +377,11 @@ window_crop() {
   import -window root -crop "${MAIN_W}x${MAIN_H}+${MAIN_X}+${MAIN_Y}" +repage "$1"
 }
 
-# Number of pixels in which two pictures of one size differ.
+# Number of pixels in which two pictures of one size differ (by more than
+# E2E_FUZZ, a percentage of the colour range, when it is set).
 pixels_differing() {
   local out
-  out=$(compare -metric AE "$1" "$2" null: 2>&1) || true
+  out=$(compare ${E2E_FUZZ:+-fuzz "$E2E_FUZZ"} -metric AE "$1" "$2" null: 2>&1) || true
   awk -v v="$out" 'BEGIN { if (v ~ /^[0-9.e+]+$/) printf "%d", v + 0; else print "error: " v }'
 }
 

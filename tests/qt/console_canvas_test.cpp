@@ -129,4 +129,20 @@ TEST_F(ConsoleCanvasTest, ALongListingKeepsItsLastLinesOnTheCanvas) {
   EXPECT_FALSE(ink_box(renderer->image(), 0xFFFFFF, QRect(0, 100 - line, 200, line)).isEmpty());
 }
 
+TEST_F(ConsoleCanvasTest, ScrollingKeepsTheTopLineWhole) {
+  // A canvas whose height is no whole number of lines below the margin: the
+  // console scrolls by whole lines, and a line leaving at the top goes as a
+  // whole, so the top rows never show the cut-off foot of a line.
+  const int line = renderer->console_line_height();
+  const int height = platform::qt::console_margin + 6 * line + line / 2;
+  display->open_window(200, height, "scroll");
+  for (int i = 0; i < 40; ++i)
+    display->console_print("Hg|#= line " + std::to_string(i), true);
+  const QImage& canvas = renderer->image();
+  EXPECT_TRUE(ink_box(canvas, 0xFFFFFF, QRect(0, 0, 200, platform::qt::console_margin)).isEmpty());
+  const QRect ink = ink_box(canvas);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_LT(ink.top(), platform::qt::console_margin + line);
+}
+
 } // namespace

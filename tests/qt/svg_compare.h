@@ -54,4 +54,32 @@ inline PictureDifference compare_pictures(const QImage& a_image, const QImage& b
   return d;
 }
 
+/// A picture drawn smooth against the canvas it shows. Within smoothing
+/// when
+///   - fine (the canvas painted at a whole multiple of its size, from the same
+///     drawing operations) averaged down to the canvas size and drawn differ
+///     by less than 64 of 255 in every channel of every pixel, and
+///   - after canvas and drawn are averaged over 3 by 3 pixels, no channel
+///     differs by more than 160 (a line two pixels wide missing differs by
+///     170), nor by more than 80 on more than one pixel in 1000 (a line of one
+///     pixel missing differs by 85 all along it; the canvas's hard line ends
+///     and sharp tips are drawn rounded, a few pixels each).
+struct SmoothedMatch {
+  int from_fine = 0;          ///< largest difference from fine averaged down
+  PictureDifference averaged; ///< against the canvas, beyond 80
+  long long pixels = 0;
+  bool within_smoothing() const {
+    return from_fine < 64 && averaged.largest <= 160 && averaged.beyond * 1000 <= pixels;
+  }
+};
+
+inline SmoothedMatch match_smoothed(const QImage& canvas, const QImage& drawn, const QImage& fine) {
+  SmoothedMatch m;
+  const QImage smooth = fine.scaled(canvas.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  m.from_fine = compare_pictures(smooth, drawn, false).largest;
+  m.averaged = compare_pictures(canvas, drawn, true, 80);
+  m.pixels = static_cast<long long>(canvas.width()) * canvas.height();
+  return m;
+}
+
 } // namespace tz_test

@@ -61,17 +61,17 @@ TEST(SvgFile, ARealRendererDrawsItAsTheCanvas) {
   const QImage& canvas_image = canvas.image();
   ASSERT_EQ(drawn.size(), canvas_image.size());
   // Against the canvas painted finely (as a window 4 times its size shows it)
-  // and averaged down: the same operations, smoothed the same way.
-  const QImage fine =
-      canvas.render(4).scaled(canvas_image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  EXPECT_LT(tz_test::compare_pictures(fine, drawn, false).largest, 64);
-  // Against the canvas itself (the PNG): within the smoothing of its hard
-  // edges. A line of one pixel missing or moved by one differs by 85.
-  EXPECT_LE(tz_test::compare_pictures(canvas_image, drawn, true).largest, 80);
-  // And the check sees a picture with nothing drawn.
+  // and averaged down, and against the canvas itself (the PNG).
+  const tz_test::SmoothedMatch m = tz_test::match_smoothed(canvas_image, drawn, canvas.render(4));
+  EXPECT_TRUE(m.within_smoothing()) << "fine " << m.from_fine << ", averaged " << m.averaged.largest
+                                    << ", beyond 80 on " << m.averaged.beyond;
+  // The rule sees a picture with nothing drawn, and one moved by a pixel.
   CanvasRenderer blank;
   blank.open_window(400, 300, "blank");
-  EXPECT_GT(tz_test::compare_pictures(blank.image(), drawn, true).largest, 80);
+  EXPECT_FALSE(
+      tz_test::match_smoothed(canvas_image, blank.image(), canvas.render(4)).within_smoothing());
+  const QImage moved = drawn.copy(1, 0, drawn.width(), drawn.height());
+  EXPECT_FALSE(tz_test::match_smoothed(canvas_image, moved, canvas.render(4)).within_smoothing());
 }
 
 TEST(SvgFile, AnUnwritablePlaceGivesTheReason) {

@@ -29,8 +29,8 @@ TEST(WindowPlatform, OpensAtTheLargestSizeThatFitsTheScreenWithTheCanvasAspect) 
     EXPECT_TRUE(t.window->isVisible());
     EXPECT_EQ(t.window->windowTitle(), QStringLiteral("Tealwave"));
     const QRect frame = t.window->frameGeometry();
-    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width()
-                                      << "x" << frame.height();
+    EXPECT_TRUE(area.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     // Frame and area touch on one side pair: no larger size would fit.
     const bool fills_width = frame.width() == area.width();
     const bool fills_height = frame.height() == area.height();

@@ -17,8 +17,8 @@ namespace tz_test {
 
 /// How a test window is sized.
 enum class Sizing {
-  one_to_one,   ///< resized to the canvas, so that widget and canvas pixels agree
-  as_it_opens,  ///< as the platform fits it to the screen
+  one_to_one,  ///< resized to the canvas, so that widget and canvas pixels agree
+  as_it_opens, ///< as the platform fits it to the screen
 };
 
 /// A window platform showing a canvas of the given size.
