@@ -45,19 +45,25 @@ fi
 twin_run "$program" "${steps[@]}"
 tail -1 "$TWIN_TRANSCRIPT" | grep -qx end_program || fail "the scripted run does not end"
 
+# save_picture KEYS EXT: presses KEYS and waits for the picture $program-*.EXT
+# in the working directory; sets saved, its path.
+save_picture() {
+  local keys=$1 extension=$2 deadline=$((SECONDS + 10))
+  xdotool key "$keys"
+  while :; do
+    saved=$(find "$E2E_DIR" -maxdepth 1 -name "$program-*.$extension" -print -quit)
+    [[ -z $saved ]] || return 0
+    ((SECONDS < deadline)) || fail "$keys saved no $program-*.$extension in the working directory"
+    nap 0.02
+  done
+}
+
 # Ctrl+S, once the window shows the picture $1 (with $2 pixels of caret), then
 # Ctrl+Shift+S.
 save_with_ctrl_s() {
   local picture=$1 tolerance=$2 seen=$E2E_WORK/window-at-save.png saved name differing
   window_crop "$seen"
-  xdotool key ctrl+s
-  local deadline=$((SECONDS + 10))
-  while :; do
-    saved=$(find "$E2E_DIR" -maxdepth 1 -name "$program-*.png" -print -quit)
-    [[ -z $saved ]] || break
-    ((SECONDS < deadline)) || fail "Ctrl+S saved no $program-*.png in the working directory"
-    nap 0.02
-  done
+  save_picture ctrl+s png
   name=$(basename "$saved")
   log "Ctrl+S saved $name"
   mv "$saved" "$E2E_ARTIFACTS/$E2E_NAME-saved.png"
@@ -101,14 +107,7 @@ save_with_ctrl_shift_s() {
     log "no rsvg-convert (librsvg2-bin): the SVG is not checked"
     return
   fi
-  xdotool key ctrl+shift+s
-  local deadline=$((SECONDS + 10))
-  while :; do
-    saved=$(find "$E2E_DIR" -maxdepth 1 -name "$program-*.svg" -print -quit)
-    [[ -z $saved ]] || break
-    ((SECONDS < deadline)) || fail "Ctrl+Shift+S saved no $program-*.svg in the working directory"
-    nap 0.02
-  done
+  save_picture ctrl+shift+s svg
   name=$(basename "$saved")
   [[ $name =~ ^$program-[0-9]{8}-[0-9]{6}\.svg$ ]] || fail "unexpected name of the SVG: $name"
   nap 0.2 # the file is complete when renamed into place; let the title follow
