@@ -48,9 +48,6 @@ std::string recursive_filter_words(const State& s) {
 
 void show_window_detail(State& s) {
   switch (s.panel_choice) {
-  case 1:
-    s.filter_words.clear();
-    break;
   case 2:
     s.filter_words = recursive_filter_words(s);
     break;

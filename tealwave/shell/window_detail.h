@@ -14,7 +14,7 @@ namespace tealwave {
 std::string recursive_filter_words(const State& s);
 
 /// After a panel's action (panel_choice): notes the filter it made in
-/// s.filter_words ("" once a new signal is read) and gives the platform
+/// s.filter_words (reading a signal empties it) and gives the platform
 /// "FILE — FILTER" for the window's title.
 void show_window_detail(State& s);
 

@@ -7,6 +7,7 @@
 #include "platform/scripted/scripted_platform.h"
 #include "tealwave/filters/recursive_dialogue.h"
 #include "tealwave/shell/program.h"
+#include "tealwave/shell/signal_file.h"
 #include "tealwave/shell/window_detail.h"
 
 namespace {
@@ -61,7 +62,8 @@ TEST(WindowDetail, TheFilterInUseAfterEachPanel) {
       {5, draw_again, "quake.sig — lp1 (period 20)"}, // the output view changes no filter
       {4, minimum_delay, "quake.sig — drawn spectrum, minimum delay"},
       {3, zero_phase, "quake.sig — drawn impulse response, zero phase"},
-      {1, zero_phase, "quake.sig"}, // a signal read afresh has no filter
+      // A signal that could not be read leaves the filter in use.
+      {1, zero_phase, "quake.sig — drawn impulse response, zero phase"},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.panel);
@@ -70,6 +72,25 @@ TEST(WindowDetail, TheFilterInUseAfterEachPanel) {
     tealwave::show_window_detail(s);
     EXPECT_EQ(p.window_detail(), step.detail);
   }
+}
+
+TEST(WindowDetail, ASignalReadAfreshHasNoFilter) {
+  const std::string signal = std::string(TZ_TEST_DATA) + "/tealwave/filters/signal.sig";
+  ScriptedPlatform p(Script::from("file " + signal + "\nclick 10 10\n"),
+                     {{0, 0, 1280, 1024}, "", nullptr, 50});
+  tealwave::State s(p);
+  s.screen_height = 1024;
+  s.scale = 4;
+  tealwave::compute_layout(s);
+  s.filter_words = "lp1 (period 20)";
+  bool read = false;
+  ASSERT_EQ(platform::scripted::run_program(
+                p, [&](platform::Platform&) { read = tealwave::read_input_file(s); }),
+            0);
+  ASSERT_TRUE(read);
+  s.panel_choice = 1;
+  tealwave::show_window_detail(s);
+  EXPECT_EQ(p.window_detail(), "signal.sig");
 }
 
 } // namespace
