@@ -54,7 +54,25 @@ read -r lint20 lint20_kb lint20_cpu <<< "$(best_of "$REPS" xmllint --stream --no
 read -r one20 one20_kb one20_cpu <<< "$(best_of "$REPS" "$CHECK" --jobs 1 --csv "$INV/inv20.xml")"
 read -r files1 _ _ <<< "$(best_of "$REPS" "$CHECK" --jobs 1 --csv "$INV/parts")"
 read -r filesn filesn_kb _ <<< "$(best_of "$REPS" "$CHECK" --jobs "$CORES" --csv "$INV/parts")"
+# The machine's own ceiling for the same split: xmllint over the 60 files one
+# after another and in one process per core (xargs -P).
+lint_all() { find "$INV/parts" -name '*.xml' | sort | xargs -n 4 -P "$1" xmllint --stream --noout; }
+export -f lint_all 2> /dev/null
+export INV
+read -r lintfiles1 _ _ <<< "$(best_of "$REPS" bash -c "$(declare -f lint_all); lint_all 1")"
+read -r lintfilesn _ _ <<< "$(best_of "$REPS" bash -c "$(declare -f lint_all); lint_all $CORES")"
 LOAD=$(cut -d' ' -f1 /proc/loadavg)
+# Instructions (callgrind) on the 20 MB file: a count that other load on the
+# machine does not move.
+INSTR_CHECK=0 INSTR_LINT=0
+if command -v valgrind > /dev/null; then
+  instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 > /dev/null |
+      sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+  }
+  INSTR_CHECK=$(instructions "$CHECK" --jobs 1 --csv "$INV/inv20.xml")
+  INSTR_LINT=$(instructions xmllint --stream --noout "$INV/inv20.xml")
+fi
 "$CHECK" --no-progress "$INV/inv200.xml" | tail -1 > "$OUT/inventory_summary.txt"
 
 $PY - "$OUT" << PYEOF
@@ -68,12 +86,16 @@ r = dict(cores=$CORES, mb20=mb20, mb200=mb200, load_average=$LOAD,
          xmllint_200_s=$lint200, check_200_s=$one200, xmllint_20_s=$lint20, check_20_s=$one20,
          check_20_peak_mb=$one20_kb / 1024, check_200_peak_mb=$one200_kb / 1024,
          xmllint_200_peak_mb=$lint200_kb / 1024,
-         files_1_job_s=$files1, files_all_jobs_s=$filesn, files_all_jobs_peak_mb=$filesn_kb / 1024)
+         files_1_job_s=$files1, files_all_jobs_s=$filesn, files_all_jobs_peak_mb=$filesn_kb / 1024,
+         xmllint_files_1_s=$lintfiles1, xmllint_files_all_s=$lintfilesn)
 r["ratio_200"] = r["check_200_s"] / r["xmllint_200_s"]
 r["ratio_20"] = r["check_20_s"] / r["xmllint_20_s"]
 r["cpu_ratio_200"] = r["check_200_cpu_s"] / r["xmllint_200_cpu_s"]
 r["cpu_ratio_20"] = r["check_20_cpu_s"] / r["xmllint_20_cpu_s"]
+r["instructions_check_20"] = $INSTR_CHECK
+r["instructions_xmllint_20"] = $INSTR_LINT
 r["speedup"] = r["files_1_job_s"] / r["files_all_jobs_s"]
+r["xmllint_speedup"] = r["xmllint_files_1_s"] / r["xmllint_files_all_s"]
 json.dump(r, open(os.path.join(out, "inventory.json"), "w"), indent=1)
 summary = open(os.path.join(out, "inventory_summary.txt")).read().strip()
 lines = [
@@ -86,12 +108,18 @@ lines = [
     f"| xmllint CPU time | {r['xmllint_20_cpu_s']:.2f} s | {r['xmllint_200_cpu_s']:.2f} s | |",
     f"| zephran-check CPU time | {r['check_20_cpu_s']:.2f} s | {r['check_200_cpu_s']:.2f} s | |",
     f"| CPU time / xmllint | **{r['cpu_ratio_20']:.2f} x** | **{r['cpu_ratio_200']:.2f} x** | within 2 x |",
+    (f"| instructions (callgrind) | {r['instructions_check_20'] / r['instructions_xmllint_20']:.2f} x "
+     f"({r['instructions_check_20'] / 1e9:.2f} / {r['instructions_xmllint_20'] / 1e9:.2f} G) | | |"
+     if r["instructions_xmllint_20"] else "| instructions | valgrind missing | | |"),
     f"| zephran-check peak memory | **{r['check_20_peak_mb']:.1f} MB** | **{r['check_200_peak_mb']:.1f} MB** | under 50 MB |",
     "",
     f"Over files (the 200 MB as 60 files): {r['files_1_job_s']:.2f} s with one job, "
     f"{r['files_all_jobs_s']:.2f} s with {r['cores']} jobs: speed-up **{r['speedup']:.1f}** "
     f"= {r['speedup'] / r['cores']:.2f} x cores (target 0.7 x cores), peak memory "
-    f"{r['files_all_jobs_peak_mb']:.1f} MB; load average of the machine {r['load_average']}.",
+    f"{r['files_all_jobs_peak_mb']:.1f} MB; load average of the machine {r['load_average']}. "
+    f"The machine's ceiling for the same split, xmllint in one process per core against one "
+    f"after another: {r['xmllint_files_1_s']:.2f} s / {r['xmllint_files_all_s']:.2f} s = "
+    f"{r['xmllint_speedup']:.1f} = {r['xmllint_speedup'] / r['cores']:.2f} x cores.",
     "",
     f"The 200 MB file: {summary}.",
 ]

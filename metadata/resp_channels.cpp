@@ -309,16 +309,23 @@ private:
 } // namespace
 
 bool looks_like_resp(std::string_view head) {
+  // A key line, or a head of nothing but comment lines (a long comment box
+  // before the first blockette).
+  bool comments = false;
   std::size_t pos = 0;
   while (pos < head.size()) {
     std::size_t end = head.find_first_of("\r\n", pos);
     if (end == std::string_view::npos)
       end = head.size();
-    if (is_key(head.substr(pos, end - pos)))
+    const std::string_view line = head.substr(pos, end - pos);
+    if (is_key(line))
       return true;
+    if (!trim(line).empty() && line.front() != '#')
+      return false;
+    comments = comments || !line.empty();
     pos = end + 1;
   }
-  return false;
+  return comments;
 }
 
 namespace {

@@ -23,7 +23,8 @@ inline constexpr int max_resp_root_index = 9999;
 inline constexpr std::size_t max_resp_line = 1 << 16;
 
 /// True when the first bytes of a file look like RESP text: a line whose
-/// first characters are a blockette key such as "B050F03" or "B053F03".
+/// first characters are a blockette key such as "B050F03" or "B053F03",
+/// with only comment ("#") and blank lines before it, or only comment lines.
 bool looks_like_resp(std::string_view head);
 
 /// Reads all channel blocks of RESP text held in memory; name is used in

@@ -161,7 +161,6 @@ public:
     xml_ = XML_ParserCreateNS(nullptr, ns_separator);
     XML_SetUserData(xml_, this);
     XML_SetElementHandler(xml_, &Reader::on_start, &Reader::on_end);
-    XML_SetCharacterDataHandler(xml_, &Reader::on_text);
     XML_SetEntityDeclHandler(xml_, &Reader::on_entity);
   }
   ~Reader() { XML_ParserFree(xml_); }
@@ -336,6 +335,7 @@ private:
     }
     if (wants_text(el)) {
       capturing_ = true;
+      XML_SetCharacterDataHandler(xml_, &Reader::on_text); // text only where it is kept
       capture_depth_ = stack_.size();
       text_.clear();
     }
@@ -399,6 +399,7 @@ private:
     const El el = stack_.back();
     if (capturing_ && stack_.size() == capture_depth_) {
       capturing_ = false;
+      XML_SetCharacterDataHandler(xml_, nullptr);
       take_text(el);
     }
     if (el == El::channel && in_channel_ && stack_.size() == channel_depth_)

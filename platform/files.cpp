@@ -83,7 +83,7 @@ bool read_bounded(int fd, std::size_t limit, std::size_t expected, std::string& 
 
 } // namespace
 
-FileResult read_text_file(const std::string& path, std::size_t limit) {
+FileResult read_binary_file(const std::string& path, std::size_t limit) {
   struct stat st {};
   FileResult checked = check_readable(path, limit, st);
   if (!checked.ok)
@@ -109,9 +109,15 @@ FileResult read_text_file(const std::string& path, std::size_t limit) {
     return too_large(
         std::max<std::uintmax_t>(result.text.size(), static_cast<std::uintmax_t>(st.st_size)),
         limit);
-  if (std::string_view(result.text).substr(0, byte_order_mark.size()) == byte_order_mark)
-    result.text.erase(0, byte_order_mark.size());
   result.ok = true;
+  return result;
+}
+
+FileResult read_text_file(const std::string& path, std::size_t limit) {
+  FileResult result = read_binary_file(path, limit);
+  if (result.ok &&
+      std::string_view(result.text).substr(0, byte_order_mark.size()) == byte_order_mark)
+    result.text.erase(0, byte_order_mark.size());
   return result;
 }
 

@@ -34,7 +34,7 @@ enum class FileFault {
 /// Result of a file service.
 struct FileResult {
   bool ok = false;
-  std::string text;  ///< the file's bytes (reading), without a leading byte-order mark
+  std::string text;  ///< the file's bytes (reading); a text file's without a leading byte-order mark
   std::string error; ///< what went wrong, for a message to the user
   FileFault fault = FileFault::none;
   std::uintmax_t size = 0; ///< a file refused as too_large: its size in bytes
@@ -49,6 +49,10 @@ inline constexpr std::size_t largest_text_file = std::size_t{16} << 20;
 /// limit + 1 bytes are ever read. A UTF-8 byte-order mark at its start is
 /// dropped.
 FileResult read_text_file(const std::string& path, std::size_t limit = largest_text_file);
+
+/// Reads a whole regular file of at most limit bytes as read_text_file does,
+/// but keeps every byte: for recordings and other binary files.
+FileResult read_binary_file(const std::string& path, std::size_t limit);
 
 /// Writes text to a hidden temporary file beside path and renames it over
 /// path when all of it is on the disk. An existing path keeps its mode; one

@@ -1,7 +1,6 @@
 #include "recordings/trace.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "platform/files.h"
 
@@ -26,17 +25,11 @@ bool read_recording(const std::string& bytes, Recording& out, std::string& error
 }
 
 bool read_recording_file(const std::string& path, Recording& out, std::string& error) {
-  platform::FileResult file = platform::read_text_file(path, largest_recording_file);
+  const platform::FileResult file = platform::read_binary_file(path, largest_recording_file);
   if (!file.ok) {
     error = file.error;
     return false;
   }
-  // The reader drops a leading UTF-8 byte-order mark, which in a binary file
-  // is data: put it back when the file is three bytes longer than its text.
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size == file.text.size() + 3)
-    file.text.insert(0, "\xEF\xBB\xBF");
   return read_recording(file.text, out, error);
 }
 

@@ -134,6 +134,9 @@ TEST(RespChannels, RootsPlacedByIndexAndFaultsKept) {
   EXPECT_EQ(r.message, "t.resp:2: the line is longer than 65536 characters");
   EXPECT_TRUE(metadata::looks_like_resp("#\n# comment\nB050F03     Station: ABC\n"));
   EXPECT_FALSE(metadata::looks_like_resp("<?xml version=\"1.0\"?>"));
+  EXPECT_TRUE(metadata::looks_like_resp(std::string(5000, '#'))); // a long comment box
+  EXPECT_FALSE(metadata::looks_like_resp("hello\nB050F03     Station: ABC\n"));
+  EXPECT_FALSE(metadata::looks_like_resp(""));
 }
 
 } // namespace

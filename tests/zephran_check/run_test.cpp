@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -174,6 +175,63 @@ TEST_F(CheckRun, WrittenRespFilesAreReadByZephranWithTheSameValues) {
   EXPECT_EQ(rec.in_units, " M/S - Velocity in Meters Per Second");
   EXPECT_EQ(rec.network, " IU");
   EXPECT_EQ(rec.station, " ANMO");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CheckOutput, JsonAndCsvOfAllSharedFilesParse) {
+  if (!fs::exists(data + "/stationxml") || !fs::exists("/usr/bin/python3"))
+    GTEST_SKIP() << "shared data or python3 absent";
+  const fs::path dir =
+      fs::temp_directory_path() / ("zephran_check_out_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::vector<std::string> missing;
+  const auto files = zephran_check::collect_inputs({data + "/stationxml", data + "/resp"}, missing);
+  for (Format f : {Format::json, Format::csv}) {
+    Options o;
+    o.format = f;
+    std::ofstream out(dir / (f == Format::json ? "out.json" : "out.csv"));
+    std::ostringstream err;
+    const auto s = run_check(files, o, out, err);
+    EXPECT_EQ(s.channels, 77u);
+  }
+  // The JSON is one document whose channels match its summary; every CSV row has
+  // the fields of the heading.
+  const std::string script =
+      "import csv, json, sys\n"
+      "d = json.load(open(sys.argv[1] + '/out.json'))\n"
+      "assert len(d['channels']) == d['summary']['channels'] == 77, d['summary']\n"
+      "assert d['summary']['exit_status'] == 1 and d['unreadable'] == []\n"
+      "assert all(c['a0_exact'] is None or c['a0_exact'] > 0 for c in d['channels'])\n"
+      "rows = list(csv.reader(open(sys.argv[1] + '/out.csv')))\n"
+      "assert len(rows) == 78 and all(len(r) == len(rows[0]) for r in rows), len(rows)\n";
+  std::ofstream(dir / "check.py") << script;
+  const std::string command =
+      "/usr/bin/python3 " + (dir / "check.py").string() + " " + dir.string();
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  fs::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CheckOutput, TheExampleInventoriesShowWhatTheirReadmeSays) {
+  const std::string examples = std::string(TZ_SOURCE_DIR) + "/examples/stationxml";
+  std::vector<std::string> missing;
+  const auto files = zephran_check::collect_inputs({examples}, missing);
+  ASSERT_EQ(files.size(), 5u);
+  Options o;
+  o.format = Format::csv;
+  std::ostringstream out, err;
+  const auto s = run_check(files, o, out, err);
+  // IU.ANMO 00.BH1 and three 10.BH* epochs, TM.SKLT, OP.AAA BHE; the polynomial stage.
+  EXPECT_EQ(s.with_errors, 6u);
+  EXPECT_EQ(s.not_checkable, 1u);
+  EXPECT_EQ(s.channels, 14u);
+  EXPECT_NE(out.str().find("sensitivity-vs-gains"), std::string::npos);
 }
 
 } // namespace
