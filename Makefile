@@ -7,7 +7,7 @@ CMAKE_ARGS ?=
 # Packages by purpose: building and running, the tests, the benchmarks and fuzzing.
 packages = $(shell grep -hv '^\#' $(foreach list,$(1),packaging/packages-$(list).txt))
 
-.PHONY: all build configure deps deps-test deps-bench run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures clean
+.PHONY: all build configure deps deps-test deps-bench work-dir run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures clean
 
 all: build
 
@@ -35,11 +35,18 @@ configure:
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: deps build
-	cd examples && ../$(BUILD_DIR)/bin/tealwave
+# The programs run in a working copy of the examples, made on the first run, so
+# that what they write (outputs, response.lst, Ctrl+S pictures) stays out of the
+# source tree. Remove $(BUILD_DIR)/examples to start again from the examples.
+WORK_DIR := $(abspath $(BUILD_DIR))/examples
+work-dir:
+	@[ -d $(WORK_DIR) ] || tools/copy_examples.sh examples $(WORK_DIR)
 
-run-zephran: deps build
-	cd examples && ../$(BUILD_DIR)/bin/zephran
+run: deps build work-dir
+	cd $(WORK_DIR) && $(abspath $(BUILD_DIR))/bin/tealwave
+
+run-zephran: deps build work-dir
+	cd $(WORK_DIR) && $(abspath $(BUILD_DIR))/bin/zephran
 
 test: deps-test build
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)

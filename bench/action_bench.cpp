@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "bench/canned_platform.h"
+#include "tealwave/dsp/transform.h"
 #include "tealwave/filters/controller.h"
-#include "tealwave/shell/panels.h"
+#include "tealwave/panels/panels.h"
 #include "tealwave/shell/program.h"
 #include "tealwave/shell/signal_file.h"
 #include "tealwave/shell/zoom.h"
 #include "tealwave/spectral/spectrum_entry.h"
-#include "tealwave/spectral/transform.h"
 #include "tealwave/state.h"
 
 namespace {
@@ -33,7 +33,7 @@ struct Session {
   explicit Session(bool canvas) : platform(canvas) {
     s.screen_height = platform.screen_size().height;
     s.scale = 4;
-    tealwave::make_transform_tables(s);
+    tealwave::make_transform_tables(s.tables);
     tealwave::compute_layout(s);
     platform.set_line_style(0);
     platform.set_line_width(2);
@@ -87,7 +87,7 @@ void run_action(benchmark::State& bs, bool canvas, Action action) {
 
 void recursive_filter(State& s, bench::CannedPlatform& p) {
   p.set_typed({"lp2"}, {20, 0.7});
-  s.entry_mode = 2;
+  s.entry_mode = tealwave::EntryMode::recursive;
   tealwave::filter_action(s);
 }
 
@@ -104,7 +104,7 @@ void drawn_impulse_response(State& s, bench::CannedPlatform& p) {
   const double x1 = s.time_origin + s.scale / 2.0 * 160;
   p.set_mouse_track(drag(x0, s.filter_middle - 60, x1, s.filter_middle + 30, 20));
   p.set_answer(2); // zero phase
-  s.entry_mode = 1;
+  s.entry_mode = tealwave::EntryMode::drawn_response;
   tealwave::filter_action(s);
 }
 
@@ -160,9 +160,21 @@ void BM_canvas_clear_window(benchmark::State& bs) {
 } // namespace
 
 // Argument: 1 with the canvas, 0 without drawing.
-BENCHMARK(BM_action_recursive_filter)->ArgName("canvas")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_action_spectrum_filter)->ArgName("canvas")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_action_drawn_impulse_response)->ArgName("canvas")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_action_recursive_filter)
+    ->ArgName("canvas")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_action_spectrum_filter)
+    ->ArgName("canvas")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_action_drawn_impulse_response)
+    ->ArgName("canvas")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_action_zoom_view)->ArgName("canvas")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_canvas_255_lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_canvas_clear_window)->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,9 @@
 #include "bench/bench_signals.h"
 
-#include "tealwave/spectral/transform.h"
+#include "tealwave/dsp/transform.h"
 
 namespace bench {
 
-HeadlessTealwave::HeadlessTealwave() { tealwave::make_transform_tables(state); }
+HeadlessTealwave::HeadlessTealwave() { tealwave::make_transform_tables(state.tables); }
 
 } // namespace bench

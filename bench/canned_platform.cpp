@@ -1,10 +1,8 @@
 #include "bench/canned_platform.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "platform/console.h"
-#include "platform/files.h"
 #include "platform/qt/qt_platform.h"
 
 namespace bench {
@@ -135,29 +133,8 @@ double CannedPlatform::console_input_number() {
   return v;
 }
 
-std::string CannedPlatform::current_directory() { return platform::working_directory(); }
-
-bool CannedPlatform::change_directory(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::current_path(path, ec);
-  return !ec;
-}
-
-bool CannedPlatform::file_exists(const std::string& name) {
-  return platform::regular_file_exists(name);
-}
-
-platform::FileResult CannedPlatform::read_file(const std::string& path) {
-  platform::FileResult result;
-  result.ok = platform::read_whole_file(path, result.text, result.error);
-  return result;
-}
-
-platform::FileResult CannedPlatform::write_file(const std::string& /*path*/,
-                                                const std::string& /*text*/) {
-  platform::FileResult result;
-  result.error = "benchmarks write no files";
-  return result;
+std::string CannedPlatform::before_file_service(FileService service, const std::string& /*path*/) {
+  return service == FileService::write ? "benchmarks write no files" : "";
 }
 
 } // namespace bench

@@ -57,7 +57,6 @@ public:
   // Platform
   platform::ScreenArea screen_size() override { return screen_; }
   void poll_events() override;
-  int mouse_buttons() override { return mouse_.buttons; }
   platform::MouseReading read_mouse() override { return mouse_; }
   void pause(int /*milliseconds*/) override {}
   int message_box(const std::string& text, int x, int y) override;
@@ -65,12 +64,11 @@ public:
   void wait_key() override {}
   std::string console_input() override;
   double console_input_number() override;
-  std::string current_directory() override;
-  bool change_directory(const std::string& path) override;
-  bool file_exists(const std::string& name) override;
-  platform::FileResult read_file(const std::string& path) override;
-  platform::FileResult write_file(const std::string& path, const std::string& text) override;
   [[noreturn]] void end_program() override { throw platform::ProgramEnd{}; }
+
+protected:
+  /// Benchmarks read files but write none.
+  std::string before_file_service(FileService service, const std::string& path) override;
 
 private:
   std::unique_ptr<platform::Display> canvas_;

@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_signals.h"
-#include "tealwave/filters/recursive.h"
+#include "tealwave/dsp/minimum_delay.h"
+#include "tealwave/dsp/recursive.h"
+#include "tealwave/dsp/transform.h"
 #include "tealwave/filters/recursive_dialogue.h"
-#include "tealwave/spectral/phase.h"
-#include "tealwave/spectral/transform.h"
 
 namespace {
 
@@ -18,12 +18,12 @@ using tealwave::State;
 /// the dialogue leaves it (periods pre-warped), with its coefficients.
 void choose_lp2(State& s) {
   s.filter_type_name = "lp2";
-  s.filter_type_code = 21;
-  s.corner_period = tealwave::prewarp_period(20.0);
-  s.old_corner_period = tealwave::prewarp_period(12.0);
-  s.damping = 0.7;
-  s.old_damping = 0.7;
-  tealwave::compute_recursive_coefficients(s);
+  s.recursive.code = tealwave::FilterCode::low_pass_2;
+  s.recursive.corner_period = tealwave::prewarp_period(20.0);
+  s.recursive.old_corner_period = tealwave::prewarp_period(12.0);
+  s.recursive.damping = 0.7;
+  s.recursive.old_damping = 0.7;
+  s.coefficients = tealwave::compute_recursive_coefficients(s.recursive);
 }
 
 /// The spectrum of a drawn impulse response (a two-sided wavelet), as the
@@ -34,7 +34,7 @@ void drawn_response_spectrum(State& s, tealwave::Signal& re, tealwave::Signal& i
   const double wavelet[] = {12, 30, 55, 80, 55, 30, 12, -10, -25, -10};
   for (int i = 0; i < 10; ++i)
     s.work_re[(i - 4 + tealwave::signal_length) % tealwave::signal_length] = wavelet[i];
-  tealwave::fourier_transform(s, -1.0);
+  tealwave::fourier_transform(s.work_re, s.work_im, tealwave::Direction::forward, s.tables);
   re = s.work_re;
   im = s.work_im;
 }
@@ -47,7 +47,7 @@ void BM_make_minimum_delay(benchmark::State& bs) {
   for (auto _ : bs) {
     s.work_re = re; // the caller's copy into the work arrays
     s.work_im = im;
-    tealwave::make_minimum_delay(s);
+    tealwave::make_minimum_delay(s.work_re, s.work_im, s.tables);
     benchmark::DoNotOptimize(s.work_re.data());
     benchmark::DoNotOptimize(s.work_im.data());
     benchmark::ClobberMemory();
@@ -60,7 +60,7 @@ void BM_apply_recursion(benchmark::State& bs) {
   choose_lp2(s);
   s.work_re = bench::test_signal();
   for (auto _ : bs) {
-    tealwave::apply_recursion(s); // reads work_re, writes work_im
+    tealwave::apply_recursion(s.coefficients, s.work_re, s.work_im);
     benchmark::DoNotOptimize(s.work_im.data());
     benchmark::ClobberMemory();
   }
@@ -77,21 +77,15 @@ void BM_recursive_filter_action_numerics(benchmark::State& bs) {
   s.input_signal = bench::test_signal();
   choose_lp2(s);
   for (auto _ : bs) {
-    tealwave::compute_recursive_coefficients(s);
+    s.coefficients = tealwave::compute_recursive_coefficients(s.recursive);
+    tealwave::Signal impulse{};
+    impulse[0] = 1.0;
+    tealwave::apply_recursion(s.coefficients, impulse, s.filter_response);
+    tealwave::real_spectrum(s.filter_response, s.work_re, s.work_im, s.tables);
+    tealwave::apply_recursion(s.coefficients, s.input_signal, s.output_signal);
     tealwave::clear_array(s.work_re);
-    s.work_re[0] = 1.0;
-    tealwave::apply_recursion(s);
-    tealwave::copy_array(s.work_im, s.filter_response);
-    tealwave::copy_array(s.filter_response, s.plot_buffer);
-    tealwave::copy_array(s.filter_response, s.work_re);
-    tealwave::clear_array(s.work_im);
-    tealwave::fourier_transform(s, -1.0);
-    tealwave::copy_array(s.input_signal, s.work_re);
-    tealwave::apply_recursion(s);
-    tealwave::copy_array(s.work_im, s.output_signal);
-    tealwave::copy_array(s.work_im, s.plot_buffer);
-    tealwave::clear_array(s.work_re);
-    tealwave::fourier_transform(s, -1.0);
+    s.work_im = s.output_signal;
+    tealwave::fourier_transform(s.work_re, s.work_im, tealwave::Direction::forward, s.tables);
     benchmark::DoNotOptimize(s.work_re.data());
     benchmark::DoNotOptimize(s.output_signal.data());
     benchmark::ClobberMemory();

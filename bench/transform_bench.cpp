@@ -13,7 +13,7 @@
 #include <complex>
 
 #include "bench/bench_signals.h"
-#include "tealwave/spectral/transform.h"
+#include "tealwave/dsp/transform.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ struct Inputs {
     bench::HeadlessTealwave h;
     h.state.work_re = time_re;
     h.state.work_im = time_im;
-    tealwave::fourier_transform(h.state, -1.0);
+    tealwave::fourier_transform(h.state.work_re, h.state.work_im, tealwave::Direction::forward,
+                                h.state.tables);
     freq_re = h.state.work_re;
     freq_im = h.state.work_im;
   }
@@ -41,11 +42,12 @@ const Inputs& inputs() {
   return in;
 }
 
-void run_tealwave(benchmark::State& bs, double direction) {
+void run_tealwave(benchmark::State& bs, tealwave::Direction direction) {
   bench::HeadlessTealwave h;
   tealwave::State& s = h.state;
-  const tealwave::Signal& re0 = direction < 0 ? inputs().time_re : inputs().freq_re;
-  const tealwave::Signal& im0 = direction < 0 ? inputs().time_im : inputs().freq_im;
+  const bool forward = direction == tealwave::Direction::forward;
+  const tealwave::Signal& re0 = forward ? inputs().time_re : inputs().freq_re;
+  const tealwave::Signal& im0 = forward ? inputs().time_im : inputs().freq_im;
   int count = 0;
   for (auto _ : bs) {
     if (count-- == 0) {
@@ -53,7 +55,7 @@ void run_tealwave(benchmark::State& bs, double direction) {
       s.work_im = im0;
       count = restore_period - 1;
     }
-    tealwave::fourier_transform(s, direction);
+    tealwave::fourier_transform(s.work_re, s.work_im, direction, s.tables);
     benchmark::DoNotOptimize(s.work_re.data());
     benchmark::DoNotOptimize(s.work_im.data());
     benchmark::ClobberMemory();
@@ -61,8 +63,12 @@ void run_tealwave(benchmark::State& bs, double direction) {
   bs.SetItemsProcessed(bs.iterations() * n_points);
 }
 
-void BM_fourier_transform_forward(benchmark::State& bs) { run_tealwave(bs, -1.0); }
-void BM_fourier_transform_inverse(benchmark::State& bs) { run_tealwave(bs, +1.0); }
+void BM_fourier_transform_forward(benchmark::State& bs) {
+  run_tealwave(bs, tealwave::Direction::forward);
+}
+void BM_fourier_transform_inverse(benchmark::State& bs) {
+  run_tealwave(bs, tealwave::Direction::inverse);
+}
 
 /// Split real and imaginary arrays (the layout of work_re/work_im), planned
 /// once with FFTW_PATIENT for an in-place transform. The inverse is planned
@@ -123,8 +129,7 @@ void BM_fftw_split_inverse(benchmark::State& bs) { run_fftw_split(bs, true); }
 /// case, for reference.
 void BM_fftw_interleaved_forward(benchmark::State& bs) {
   static fftw_complex* data = fftw_alloc_complex(n_points);
-  static const fftw_plan plan =
-      fftw_plan_dft_1d(n_points, data, data, FFTW_FORWARD, FFTW_PATIENT);
+  static const fftw_plan plan = fftw_plan_dft_1d(n_points, data, data, FFTW_FORWARD, FFTW_PATIENT);
   const Inputs& in = inputs();
   int count = 0;
   for (auto _ : bs) {

@@ -4,7 +4,8 @@
 #   (cd build && cpack)                          writes tealwave-zephran_<version>_<arch>.deb
 #
 # Layout below the prefix:
-#   bin/                          tealwave, zephran, session, tealwave-zephran (launcher)
+#   bin/                          tealwave, zephran, session, tealwave-cut, zephran-check,
+#                                 tealwave-zephran (launcher)
 #   share/applications/          tealwave.desktop, zephran.desktop
 #   share/icons/hicolor/scalable/apps/   tealwave.svg, zephran.svg
 #   share/tealwave-zephran/examples/     a ready working directory (data/, RESPfiles/, ...)
@@ -15,7 +16,8 @@ include(GNUInstallDirs)
 set(TZ_PACKAGE_NAME tealwave-zephran)
 set(TZ_PACKAGE_DATADIR ${CMAKE_INSTALL_DATADIR}/${TZ_PACKAGE_NAME})
 
-install(TARGETS tealwave zephran session RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tealwave zephran session tealwave-cut zephran-check RUNTIME
+        DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/tealwave-zephran
         DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/tealwave.desktop
@@ -51,8 +53,10 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Tealwave shows what digital filters do to 256-sample signals: input, filter and\n\
 output in time and frequency, filters drawn with the mouse or chosen by name.\n\
 Zephran evaluates the sensor stage of a seismometer RESP file: poles and zeros,\n\
-the exact normalization factor, the sensitivity, and the response graph.\n\
-Example signals and RESP files are in /usr/share/tealwave-zephran/examples.")
+the exact normalization factor, the sensitivity, and the response graph;\n\
+zephran-check does the same check for every channel of RESP and StationXML files.\n\
+tealwave-cut writes a signal file from a miniSEED or SAC recording.\n\
+Example signals, recordings, RESP and StationXML files are in /usr/share/tealwave-zephran/examples.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -71,7 +75,7 @@ if(TZ_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
-         ", libqt6widgets6, libqt6gui6, libqt6core6, libstdc++6, libc6")
+         ", libqt6widgets6, libqt6gui6, libqt6core6, libmseed2, libstdc++6, libc6")
 endif()
 
 include(CPack)

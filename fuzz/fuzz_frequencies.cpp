@@ -1,8 +1,10 @@
 // Fuzzes the reading of frequencies.lst and the text of response.lst for a
-// fixed response (two zeros at 0 and a pole pair near 1 Hz, in Hz).
+// fixed response (two zeros at 0 and a pole pair near 1 Hz, in Hz): a list
+// without a frequency beyond the range of numbers holds no "nan" or "inf".
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "zephran/pole_zero.h"
 #include "zephran/response_list.h"
@@ -24,8 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   r.a0 = 1;
   r.sens_norm = 1;
   (void)zephran::classify_roots(r);
-  const std::string out = zephran::response_list_text(r, list.frequencies);
+  const std::vector<zephran::ResponseLine> lines = zephran::response_lines(r, list.frequencies);
+  const std::string out = zephran::format_response_list(lines);
   if (out.empty())
     __builtin_trap();
+  if (!zephran::first_unrepresentable(lines) &&
+      (out.find("nan") != std::string::npos || out.find("inf") != std::string::npos))
+    __builtin_trap(); // a figure that is no number went into the list
   return 0;
 }

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 #include <string_view>
+
+#include "platform/text.h"
 
 namespace platform {
 
-namespace {
-
-/// Removes trailing zeros of a fraction, and the point when nothing is left.
 void strip_fraction_zeros(std::string& digits) {
   if (digits.find('.') == std::string::npos)
     return;
@@ -19,7 +19,15 @@ void strip_fraction_zeros(std::string& digits) {
     digits.pop_back();
 }
 
-} // namespace
+std::string trimmed_fixed_text(double value, int decimals) {
+  char buffer[400]; // 309 digits of the largest double, a sign, a point, 15 decimals
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  std::string text(buffer);
+  strip_fraction_zeros(text);
+  if (text == "-0")
+    text = "0";
+  return text;
+}
 
 std::string decimal_text(double value) {
   if (std::isnan(value))
@@ -76,9 +84,7 @@ double round_to_decimals(double value, int decimals) {
   return rounded == 0 ? 0.0 : rounded; // no negative zero
 }
 
-int next_zone_column(int column) {
-  return (column / print_zone_width + 1) * print_zone_width;
-}
+int next_zone_column(int column) { return (column / print_zone_width + 1) * print_zone_width; }
 
 int text_columns(const std::string& utf8) {
   int count = 0;
@@ -90,67 +96,77 @@ int text_columns(const std::string& utf8) {
 
 PrintLine& PrintLine::text(const std::string& s) {
   line_ += s;
+  items_.push_back({Item::Kind::text, s, 0});
   return *this;
 }
 
 PrintLine& PrintLine::number(double value) {
   line_ += number_print_text(value);
+  items_.push_back({Item::Kind::number, {}, value});
   return *this;
 }
 
 PrintLine& PrintLine::zone() {
   const int column = text_columns(line_);
   line_.append(static_cast<std::size_t>(next_zone_column(column) - column), ' ');
+  items_.push_back({Item::Kind::zone, {}, 0});
   return *this;
 }
 
-NumberParse parse_number(const std::string& text, double& value) {
+NumberParse parse_number_prefix(std::string_view text, double& value, std::size_t& end) {
   std::size_t i = 0;
   const std::size_t n = text.size();
-  auto is_blank = [&](std::size_t k) { return text[k] == ' ' || text[k] == '\t'; };
+  auto blank_at = [&](std::size_t k) { return is_blank(text[k]); };
   auto is_digit = [&](std::size_t k) { return text[k] >= '0' && text[k] <= '9'; };
-  while (i < n && is_blank(i))
+  auto skip_digits = [&] {
+    const std::size_t from = i;
+    while (i < n && is_digit(i))
+      ++i;
+    return i - from;
+  };
+  while (i < n && blank_at(i))
     ++i;
   const std::size_t start = i;
   if (i < n && (text[i] == '+' || text[i] == '-'))
     ++i;
-  std::size_t digits = 0;
-  while (i < n && is_digit(i)) {
-    ++i;
-    ++digits;
-  }
+  std::size_t digits = skip_digits();
   if (i < n && text[i] == '.') {
     ++i;
-    while (i < n && is_digit(i)) {
-      ++i;
-      ++digits;
-    }
+    digits += skip_digits();
   }
   if (digits == 0)
     return NumberParse::not_a_number;
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    const std::size_t mantissa_end = i;
     ++i;
     if (i < n && (text[i] == '+' || text[i] == '-'))
       ++i;
-    std::size_t exp_digits = 0;
-    while (i < n && is_digit(i)) {
-      ++i;
-      ++exp_digits;
-    }
-    if (exp_digits == 0)
-      return NumberParse::not_a_number;
+    if (skip_digits() == 0)
+      i = mantissa_end; // an "E" without digits is not part of the number
   }
-  const std::size_t end = i;
-  while (i < n && is_blank(i))
-    ++i;
-  if (i != n)
-    return NumberParse::not_a_number;
-  const std::string number(text, start, end - start);
-  const double parsed = std::strtod(number.c_str(), nullptr);
+  end = i;
+  // The conversion ignores the process locale: the point is always ".".
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  const std::string number(text.substr(start, i - start));
+  const double parsed = strtod_l(number.c_str(), nullptr, c_locale);
   if (!std::isfinite(parsed))
     return NumberParse::not_finite;
   value = parsed;
   return NumberParse::ok;
+}
+
+NumberParse parse_number(const std::string& text, double& value) {
+  std::size_t end = 0;
+  double parsed = 0;
+  const NumberParse outcome = parse_number_prefix(text, parsed, end);
+  if (outcome == NumberParse::not_a_number)
+    return outcome;
+  for (std::size_t i = end; i < text.size(); ++i)
+    if (!is_blank(text[i]))
+      return NumberParse::not_a_number;
+  if (outcome == NumberParse::ok)
+    value = parsed;
+  return outcome;
 }
 
 } // namespace platform

@@ -4,7 +4,10 @@
 /// print lists: the decimal text of a number, rounding to n decimals, and the
 /// print zones of a line.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +21,16 @@ inline constexpr int print_zone_width = 14;
 /// form with a signed two-digit exponent (" 1.5E-07", " 2.5E+16").
 /// Infinite and NaN values give " inf", "-inf" and " nan".
 std::string decimal_text(double value);
+
+/// Removes the trailing zeros of a decimal fraction, and the point when no
+/// digit is left after it ("2.500" to "2.5", "3.000" to "3"); a text without
+/// a point is left as it is.
+void strip_fraction_zeros(std::string& digits);
+
+/// value with this many decimals (0 to 15, rounded as printf does), without
+/// trailing zeros or point, and "0" for a value that rounds to minus zero
+/// ("2.5", "-0.125", "3"). For finite values.
+std::string trimmed_fixed_text(double value, int decimals);
 
 /// The text a number prints as on the console: decimal_text and one blank.
 std::string number_print_text(double value);
@@ -33,13 +46,25 @@ int next_zone_column(int column);
 /// separator that moves on to the next print zone.
 class PrintLine {
 public:
+  /// One item of the list, in the order given.
+  struct Item {
+    enum class Kind { text, number, zone };
+    Kind kind = Kind::text;
+    std::string text; ///< the text of a Kind::text item
+    double value = 0; ///< the number of a Kind::number item
+  };
+
   PrintLine& text(const std::string& s);
   PrintLine& number(double value);
   PrintLine& zone();
+  /// The whole line as text (zones filled with blanks).
   const std::string& str() const { return line_; }
+  /// The items as given, for a console that prints them one by one.
+  const std::vector<Item>& items() const { return items_; }
 
 private:
   std::string line_;
+  std::vector<Item> items_;
 };
 
 /// Number of characters of a UTF-8 text (for column counting).
@@ -53,6 +78,12 @@ enum class NumberParse { ok, not_a_number, not_finite };
 /// digits), optional blanks. not_finite: the form is right but the value
 /// overflows a double ("1e999").
 NumberParse parse_number(const std::string& text, double& value);
+
+/// Parses the number at the start of a text by the rules of parse_number:
+/// blanks and tabs skipped, then the longest text of the number form ("1E"
+/// is the number 1 followed by "E"). end is set to the position just after
+/// the number (for ok and not_finite); what follows is not looked at.
+NumberParse parse_number_prefix(std::string_view text, double& value, std::size_t& end);
 
 /// parse_number that accepts only a finite number.
 inline bool parse_finite_number(const std::string& text, double& value) {

@@ -2,197 +2,123 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/console.h"
+#include "platform/file_faults.h"
 
 namespace platform {
 
 namespace {
 
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+FileResult failure(FileFault fault, std::string error) {
+  FileResult result;
+  result.fault = fault;
+  result.error = std::move(error);
+  return result;
+}
+
+/// What a file of this type is, for the message that refuses to read it.
+std::string kind_of_special_file(mode_t mode) {
+  if (S_ISFIFO(mode))
+    return "it is a named pipe, not a file";
+  if (S_ISSOCK(mode))
+    return "it is a socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode))
+    return "it is a device, not a file";
+  return "it is not a regular file";
+}
+
+FileResult too_large(std::uintmax_t size, std::size_t limit) {
+  FileResult result =
+      failure(FileFault::too_large, "it is " + std::to_string(size) + " bytes long; at most " +
+                                        std::to_string(limit) + " bytes are read");
+  result.size = size;
+  return result;
+}
+
+/// The kind of file at path; a failure when it is not a regular file of at
+/// most limit bytes.
+FileResult check_readable(const std::string& path, std::size_t limit, struct stat& st) {
+  if (::stat(path.c_str(), &st) != 0) {
+    const int error = errno;
+    return failure(fault_of_errno(error), path_fault_text(error));
+  }
+  if (S_ISDIR(st.st_mode))
+    return failure(FileFault::is_directory, "it is a directory, not a file");
+  if (!S_ISREG(st.st_mode))
+    return failure(FileFault::not_regular, kind_of_special_file(st.st_mode));
+  if (static_cast<std::uintmax_t>(st.st_size) > limit)
+    return too_large(static_cast<std::uintmax_t>(st.st_size), limit);
+  FileResult fine;
+  fine.ok = true;
+  return fine;
+}
+
+/// Reads at most limit + 1 bytes of an open file into text; false on a read error.
+bool read_bounded(int fd, std::size_t limit, std::size_t expected, std::string& text) {
+  text.resize(std::min(expected, limit) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == text.size()) {
+      if (got > limit)
+        break;
+      text.resize(std::min(limit + 1, std::max<std::size_t>(2 * got, 65536)));
+    }
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return false;
+    if (n == 0)
+      break;
+    got += static_cast<std::size_t>(n);
+  }
+  text.resize(got);
+  return true;
+}
 
 } // namespace
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (!is_line_end(c)) {
-      ++i;
-      continue;
-    }
-    lines.emplace_back(text, start, i - start);
-    i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-    start = i;
-  }
-  if (start < text.size())
-    lines.emplace_back(text, start, text.size() - start);
-  return lines;
-}
-
-void TextItemReader::skip_separator_after_item() {
-  while (pos_ < text_.size() && is_blank(text_[pos_]))
-    ++pos_;
-  if (pos_ >= text_.size())
-    return;
-  const char c = text_[pos_];
-  if (c == ',') {
-    ++pos_;
-  } else if (c == '\r') {
-    ++pos_;
-    if (pos_ < text_.size() && text_[pos_] == '\n')
-      ++pos_;
-  } else if (c == '\n') {
-    ++pos_;
-  }
-}
-
-TextItemReader::Number TextItemReader::next_number(double& value, std::string& item) {
-  while (pos_ < text_.size() && (is_blank(text_[pos_]) || is_line_end(text_[pos_])))
-    ++pos_;
-  if (pos_ >= text_.size())
-    return Number::end_of_text;
-  const std::size_t start = pos_;
-  while (pos_ < text_.size() && !is_blank(text_[pos_]) && !is_line_end(text_[pos_]) &&
-         text_[pos_] != ',')
-    ++pos_;
-  item.assign(text_, start, pos_ - start);
-  skip_separator_after_item();
-  switch (parse_number(item, value)) {
-  case NumberParse::ok:
-    return Number::ok;
-  case NumberParse::not_finite:
-    return Number::not_finite;
-  case NumberParse::not_a_number:
-    break;
-  }
-  return Number::not_a_number;
-}
-
-bool TextItemReader::at_end() const {
-  for (std::size_t i = pos_; i < text_.size(); ++i)
-    if (!is_blank(text_[i]) && !is_line_end(text_[i]))
-      return false;
-  return true;
-}
-
-std::string TextItemReader::next_text_item() {
-  while (pos_ < text_.size() && is_blank(text_[pos_]))
-    ++pos_;
-  const std::size_t start = pos_;
-  while (pos_ < text_.size() && !is_line_end(text_[pos_]) && text_[pos_] != ',')
-    ++pos_;
-  std::string item(text_, start, pos_ - start);
-  while (!item.empty() && is_blank(item.back()))
-    item.pop_back();
-  skip_separator_after_item();
-  return item;
-}
-
-int TextItemReader::line_number() const {
-  int line = 1;
-  for (std::size_t i = 0; i < pos_ && i < text_.size(); ++i) {
-    if (text_[i] == '\n')
-      ++line;
-    else if (text_[i] == '\r' && !(i + 1 < text_.size() && text_[i + 1] == '\n'))
-      ++line;
-  }
-  return line;
-}
-
-bool read_whole_file(const std::string& path, std::string& text, std::string& error) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    error = "the file does not exist";
-    return false;
-  }
-  if (std::filesystem::is_directory(status)) {
-    error = "it is a directory, not a file";
-    return false;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = std::string("it cannot be opened (") + std::strerror(errno) + ")";
-    return false;
-  }
-  text.clear();
-  char buffer[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    text.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    error = "it cannot be read";
-    return false;
-  }
-  return true;
-}
-
-bool write_file_atomically(const std::string& path, const std::string& text,
-                           std::string& error, long fail_after) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
+FileResult read_binary_file(const std::string& path, std::size_t limit) {
+  struct stat st {};
+  FileResult checked = check_readable(path, limit, st);
+  if (!checked.ok)
+    return checked;
+  // O_NONBLOCK: should the name have become a pipe since, open does not wait.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    error = std::string("cannot create a file in ") + dir.string() + " (" +
-            std::strerror(errno) + ")";
-    return false;
+    const int error = errno;
+    return failure(fault_of_errno(error), open_fault_text(error));
   }
-  const std::string temp(name.data());
-  auto fail = [&](const std::string& why) {
+  FileResult result;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    ::unlink(temp.c_str());
-    error = why;
-    return false;
-  };
-  std::size_t written = 0;
-  while (written < text.size()) {
-    std::size_t chunk = text.size() - written;
-    if (fail_after >= 0) {
-      if (written >= static_cast<std::size_t>(fail_after))
-        return fail("the disk is full (No space left on device)");
-      chunk = std::min(chunk, static_cast<std::size_t>(fail_after) - written);
-    }
-    const ssize_t n = ::write(fd, text.data() + written, chunk);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return fail(std::string("cannot write (") + std::strerror(errno) + ")");
-    }
-    written += static_cast<std::size_t>(n);
+    return failure(FileFault::not_regular, "it is not a regular file");
   }
-  if (::fsync(fd) != 0 && errno != EINVAL)
-    return fail(std::string("cannot write (") + std::strerror(errno) + ")");
-  // Keep the permissions an ordinary new file would get.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  if (::close(fd) != 0) {
-    ::unlink(temp.c_str());
-    error = std::string("cannot write (") + std::strerror(errno) + ")";
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = std::string("cannot replace the file (") + std::strerror(errno) + ")";
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  const bool read = read_bounded(fd, limit, static_cast<std::size_t>(st.st_size), result.text);
+  const int error = errno;
+  ::close(fd);
+  if (!read)
+    return failure(FileFault::other,
+                   std::string("it cannot be read (") + std::strerror(error) + ")");
+  if (result.text.size() > limit)
+    return too_large(
+        std::max<std::uintmax_t>(result.text.size(), static_cast<std::uintmax_t>(st.st_size)),
+        limit);
+  result.ok = true;
+  return result;
+}
+
+FileResult read_text_file(const std::string& path, std::size_t limit) {
+  FileResult result = read_binary_file(path, limit);
+  if (result.ok &&
+      std::string_view(result.text).substr(0, byte_order_mark.size()) == byte_order_mark)
+    result.text.erase(0, byte_order_mark.size());
+  return result;
 }
 
 std::string absolute_path(const std::string& path) {
@@ -209,9 +135,11 @@ std::string working_directory() {
   return ec ? std::string() : cwd.string();
 }
 
+bool change_working_directory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
 bool regular_file_exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace platform

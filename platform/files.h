@@ -1,63 +1,81 @@
 #pragma once
 /// \file
-/// Text files as the programs read and write them: whole files, lines with
-/// any of the three line ends, items separated by commas and line ends, and
-/// the atomic writer that never leaves a half-written file.
+/// The file layer both backends share: reading a whole text file with a
+/// bound on its size, the writer that never leaves a half-written or
+/// stray file, and the directory queries. Every failure comes with a reason
+/// (FileFault) and a text for the user's message.
+///
+/// The text helpers (lines, items) are in text.h, included here because the
+/// programs read a file's text with them.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "platform/text.h"
 
 namespace platform {
 
-/// Splits a text into lines; LF, CRLF and CR all end a line. A last line
-/// without a line end counts; a line end at the very end adds no empty line.
-std::vector<std::string> split_lines(const std::string& text);
-
-/// Reads items from a text: an item ends at a comma or a line end (LF, CRLF,
-/// CR); a number also ends at a blank or a tab.
-class TextItemReader {
-public:
-  explicit TextItemReader(const std::string& text) : text_(text) {}
-
-  /// Outcome of reading a number.
-  enum class Number { ok, end_of_text, not_a_number, not_finite };
-
-  /// Reads the next number, skipping blanks, tabs and line ends before it.
-  /// On not_a_number or not_finite, item holds the offending text.
-  Number next_number(double& value, std::string& item);
-
-  /// True when nothing but blanks, tabs and line ends remains.
-  bool at_end() const;
-
-  /// Reads the next text item: leading blanks skipped, up to the next comma or
-  /// line end (not included); trailing blanks removed.
-  std::string next_text_item();
-
-  /// Number of the line (from 1) where the reader stands.
-  int line_number() const;
-
-private:
-  void skip_separator_after_item();
-  const std::string& text_;
-  std::size_t pos_ = 0;
+/// Why a file service failed.
+enum class FileFault {
+  none,
+  missing,           ///< no file of that name
+  permission_denied, ///< a folder on the path may not be entered, or the file not read
+  too_many_links,    ///< symbolic links on the path loop (or are too many)
+  not_a_folder,      ///< a part of the path that must be a folder is a file
+  name_too_long,     ///< the path or one of its names is longer than the system allows
+  is_directory,      ///< a folder where a file is due
+  not_regular,       ///< a device, a named pipe or a socket: never read
+  too_large,         ///< more bytes than the reader was allowed to take
+  write_protected,   ///< the output exists without its owner's write permission
+  other,             ///< anything else (the text names the system's reason)
 };
 
-/// Reads a whole file; on failure error says why (for a message).
-bool read_whole_file(const std::string& path, std::string& text, std::string& error);
+/// Result of a file service.
+struct FileResult {
+  bool ok = false;
+  std::string text;  ///< the file's bytes (reading); a text file's without a leading byte-order mark
+  std::string error; ///< what went wrong, for a message to the user
+  FileFault fault = FileFault::none;
+  std::uintmax_t size = 0; ///< a file refused as too_large: its size in bytes
+};
 
-/// Writes text to a temporary file beside path and renames it over path when
-/// all of it is written. On failure the temporary file is removed, path is
-/// left as it was, and error says why. fail_after, when set, simulates a full
-/// disk after that many bytes (for tests).
-bool write_file_atomically(const std::string& path, const std::string& text,
-                           std::string& error, long fail_after = -1);
+/// The most a file is read by default (bytes): far above any RESP file or
+/// frequency list, far below what would strain the memory.
+inline constexpr std::size_t largest_text_file = std::size_t{16} << 20;
+
+/// Reads a whole regular file of at most limit bytes. What is not a regular
+/// file (a device, a named pipe) is refused before it is opened; at most
+/// limit + 1 bytes are ever read. A UTF-8 byte-order mark at its start is
+/// dropped.
+FileResult read_text_file(const std::string& path, std::size_t limit = largest_text_file);
+
+/// Reads a whole regular file of at most limit bytes as read_text_file does,
+/// but keeps every byte: for recordings and other binary files.
+FileResult read_binary_file(const std::string& path, std::size_t limit);
+
+/// Writes text to a hidden temporary file beside path and renames it over
+/// path when all of it is on the disk. An existing path keeps its mode; one
+/// whose owner may not write it (mode bits, for root too) is not replaced.
+/// On failure, or when SIGINT, SIGTERM or SIGHUP ends the process during the
+/// write, the temporary file is removed and path is left as it was.
+/// fail_after, when set, simulates a full disk after that many bytes (tests).
+FileResult write_text_file(const std::string& path, const std::string& text, long fail_after = -1);
+
+/// The name of the hidden temporary file that write_text_file uses for a file
+/// called name in a folder whose names may be name_max bytes long: "." + name
+/// + "." + six characters, the name shortened (at a character boundary) so
+/// that the whole fits.
+std::string temporary_name(const std::string& name, const std::string& six, std::size_t name_max);
 
 /// The absolute, normalised form of a path relative to the current directory.
 std::string absolute_path(const std::string& path);
 
-/// Current working directory.
+/// Current working directory ("" when it cannot be told, e.g. its path is too long).
 std::string working_directory();
+
+/// Makes path the current directory; false when it cannot.
+bool change_working_directory(const std::string& path);
 
 /// True when path names an existing regular file.
 bool regular_file_exists(const std::string& path);

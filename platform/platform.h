@@ -3,10 +3,16 @@
 /// The one interface a program holds: the window and console (Display), the
 /// mouse, dialogues, typed input, the file system, and the end of the program.
 /// Program code sees nothing else of the machine.
+///
+/// What a window and a script do differently is virtual; the file services
+/// are the same for every backend and implemented here once, on the file
+/// layer (files.h). A backend sees them through two hooks.
+
+#include <cstddef>
+#include <string>
 
 #include "platform/display.h"
-
-#include <string>
+#include "platform/files.h"
 
 namespace platform {
 
@@ -30,13 +36,6 @@ struct MouseReading {
   int buttons = 0;
 };
 
-/// Result of reading or writing a whole text file.
-struct FileResult {
-  bool ok = false;
-  std::string text;  ///< the file's bytes (reading)
-  std::string error; ///< what went wrong, for a message to the user
-};
-
 class Platform : public Display {
 public:
   /// The usable area of the screen.
@@ -45,10 +44,10 @@ public:
   /// Processes pending window events; waits a few milliseconds at most.
   /// Called on every turn of a loop that waits for the mouse.
   virtual void poll_events() = 0;
-  /// The buttons held in the current mouse state (non-zero while pressed).
-  virtual int mouse_buttons() = 0;
   /// The current mouse state.
   virtual MouseReading read_mouse() = 0;
+  /// The buttons held in the current mouse state (non-zero while pressed).
+  int mouse_buttons() { return read_mouse().buttons; }
   /// Waits this many milliseconds, events processed meanwhile.
   virtual void pause(int milliseconds) = 0;
 
@@ -69,20 +68,37 @@ public:
   /// asked again on the same line.
   virtual double console_input_number() = 0;
 
-  /// The current working directory (absolute).
-  virtual std::string current_directory() = 0;
-  /// Makes path the current directory; false if it cannot.
-  virtual bool change_directory(const std::string& path) = 0;
-  /// True when a regular file of that name exists.
-  virtual bool file_exists(const std::string& name) = 0;
-  /// Reads a whole file.
-  virtual FileResult read_file(const std::string& path) = 0;
-  /// Writes a whole file beside the target and renames it over the target
-  /// when complete; on failure the previous file is left as it was.
-  virtual FileResult write_file(const std::string& path, const std::string& text) = 0;
-
   /// Ends the program at once (throws ProgramEnd).
   [[noreturn]] virtual void end_program() = 0;
+
+  // The file system, the same for every backend.
+
+  /// The current working directory (absolute; "" when it cannot be told).
+  std::string current_directory();
+  /// Makes path the current directory; false if it cannot.
+  bool change_directory(const std::string& path);
+  /// True when a regular file of that name exists.
+  bool file_exists(const std::string& name);
+  /// Reads a whole regular file of at most limit bytes (see read_text_file).
+  FileResult read_file(const std::string& path, std::size_t limit = largest_text_file);
+  /// Writes a whole file beside the target and renames it over the target
+  /// when complete; on failure the previous file is left as it was (see
+  /// write_text_file).
+  FileResult write_file(const std::string& path, const std::string& text);
+
+protected:
+  /// The file services, as the hooks name them.
+  enum class FileService { query, change_directory, read, write };
+
+  /// Called before each file service acts. A backend may end the program
+  /// here (throw ProgramEnd), or refuse the service by returning the reason
+  /// for the user's message; "" lets it go ahead.
+  virtual std::string before_file_service(FileService /*service*/, const std::string& /*path*/) {
+    return {};
+  }
+  /// Called after a change of directory or a write, with its outcome.
+  virtual void after_file_service(FileService /*service*/, const std::string& /*path*/,
+                                  const FileResult& /*result*/) {}
 };
 
 } // namespace platform

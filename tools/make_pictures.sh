@@ -14,8 +14,7 @@ scratch=${TMPDIR:-/tmp}/tealwave-zephran-pictures
 rm -rf "$scratch"
 work=$scratch/examples
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$work"
-cp -r "$top/examples/." "$work/"
+"$top/tools/copy_examples.sh" "$top/examples" "$work"
 mkdir -p "$out"
 
 picture() { # NAME PROGRAM SCRIPT
@@ -42,6 +41,17 @@ click 600 100
 type lp2
 type 12
 type 0.7
+click 100 600"
+
+# A real recording: the P wave at Ulaanbaatar through a second-order low-pass,
+# beside its zero-phase reference without the microseism.
+picture tealwave-recording tealwave "click 500 300
+file data/uln_p.sig
+click 500 300
+click 600 100
+type lp2
+type 16
+type 0.7071
 click 100 600"
 
 # A low-pass drawn as an amplitude spectrum, then minimum delay.

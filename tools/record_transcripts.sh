@@ -21,8 +21,7 @@ for script in "$scripts"/*.script; do
   program=$(sed -n 's/^# program: //p' "$script")
   screen=$(sed -n 's/^# screen: //p' "$script")
   work=$scratch/$name
-  mkdir -p "$work"
-  cp -r "$top/examples/." "$work/"
+  "$top/tools/copy_examples.sh" "$top/examples" "$work"
   for resp in RESP.XX.NS306..SHZ.GS13.1.2180 RESP.JM.NMIA0.00.HHN; do
     [ -f "$shared/resp/$resp" ] && cp "$shared/resp/$resp" "$work/RESPfiles/"
   done

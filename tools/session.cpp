@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"
@@ -45,85 +45,117 @@ bool parse_screen(const std::string& text, int& width, int& height) {
   return true;
 }
 
-} // namespace
+/// The script on standard input, at most as long as a script file may be.
+bool read_standard_input(std::string& text) {
+  char buffer[65536];
+  while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+    if (text.size() > platform::largest_text_file)
+      return false;
+  }
+  return true;
+}
 
-int main(int argc, char** argv) {
-  if (argc < 3)
-    return fail("a program and a script are needed");
-  const std::string program = argv[1];
-  if (program != "tealwave" && program != "zephran")
-    return fail("unknown program \"" + program + "\"");
-  const std::string script_path = argv[2];
-
+/// What the command line asks for.
+struct Arguments {
+  std::string program;
+  std::string script_path;
   std::string dir;
   std::string png;
   double png_scale = 1;
   bool console_only = false;
   platform::scripted::Options options;
+};
+
+/// Reads the command line into args; an error text, "" when it is fine.
+std::string parse_arguments(int argc, char** argv, Arguments& args) {
+  if (argc < 3)
+    return "a program and a script are needed";
+  args.program = argv[1];
+  if (args.program != "tealwave" && args.program != "zephran")
+    return "unknown program \"" + args.program + "\"";
+  args.script_path = argv[2];
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--console") {
-      console_only = true;
+      args.console_only = true;
     } else if (arg == "--dir" && has_value) {
-      dir = argv[++i];
+      args.dir = argv[++i];
     } else if (arg == "--png" && has_value) {
-      png = platform::absolute_path(argv[++i]);
+      args.png = platform::absolute_path(argv[++i]);
     } else if (arg == "--png-scale" && has_value) {
       char* end = nullptr;
-      png_scale = std::strtod(argv[++i], &end);
-      if (*end != '\0' || !(png_scale >= 0.25 && png_scale <= 8))
-        return fail("--png-scale takes a factor from 0.25 to 8, for example 2");
+      args.png_scale = std::strtod(argv[++i], &end);
+      if (*end != '\0' || !(args.png_scale >= 0.25 && args.png_scale <= 8))
+        return "--png-scale takes a factor from 0.25 to 8, for example 2";
     } else if (arg == "--screen" && has_value) {
       int w = 0;
       int h = 0;
       if (!parse_screen(argv[++i], w, h))
-        return fail("--screen takes WIDTHxHEIGHT, for example 1366x768");
-      options.screen = {0, 0, w, h};
+        return "--screen takes WIDTHxHEIGHT, for example 1366x768";
+      args.options.screen = {0, 0, w, h};
     } else {
-      return fail("unknown or incomplete option \"" + arg + "\"");
+      return "unknown or incomplete option \"" + arg + "\"";
     }
   }
+  return "";
+}
 
-  std::string script_text;
-  if (script_path == "-") {
-    script_text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+/// Reads and parses the script; an error text, "" when it is fine.
+std::string load_script(const std::string& path, platform::scripted::Script& script) {
+  std::string text;
+  if (path == "-") {
+    if (!read_standard_input(text))
+      return "the script on standard input is longer than " +
+             std::to_string(platform::largest_text_file) + " bytes";
   } else {
-    std::string error;
-    if (!platform::read_whole_file(script_path, script_text, error))
-      return fail("cannot read the script " + script_path + ": " + error);
+    platform::FileResult file = platform::read_text_file(path);
+    if (!file.ok)
+      return "cannot read the script " + path + ": " + file.error;
+    text = std::move(file.text);
   }
-  platform::scripted::Script script;
   std::string parse_error;
-  if (!platform::scripted::Script::parse(script_text, script, parse_error))
-    return fail("script " + script_path + ", " + parse_error);
+  if (!platform::scripted::Script::parse(text, script, parse_error))
+    return "script " + path + ", " + parse_error;
+  return "";
+}
 
-  if (!dir.empty() && ::chdir(dir.c_str()) != 0)
-    return fail("cannot change to the directory " + dir);
-  options.base_dir = platform::working_directory();
+} // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  platform::scripted::Script script;
+  std::string error = parse_arguments(argc, argv, args);
+  if (error.empty())
+    error = load_script(args.script_path, script);
+  if (!error.empty())
+    return fail(error);
+
+  if (!args.dir.empty() && ::chdir(args.dir.c_str()) != 0)
+    return fail("cannot change to the directory " + args.dir);
+  args.options.base_dir = platform::working_directory();
 
   std::unique_ptr<platform::Display> picture;
-  if (!png.empty()) {
-    picture = platform::qt::make_offscreen_display(png_scale);
+  if (!args.png.empty()) {
+    picture = platform::qt::make_offscreen_display(args.png_scale);
     if (!picture)
       return fail("no renderer for --png on this build");
-    options.mirror = picture.get();
+    args.options.mirror = picture.get();
   }
 
-  platform::scripted::ScriptedPlatform scripted(std::move(script), options);
+  platform::scripted::ScriptedPlatform scripted(std::move(script), args.options);
   const int status = platform::scripted::run_program(
-      scripted, program == "tealwave" ? &tealwave::run : &zephran::run);
+      scripted, args.program == "tealwave" ? &tealwave::run : &zephran::run);
 
-  if (console_only) {
-    for (const std::string& line : scripted.console_text())
-      std::cout << line << '\n';
-  } else {
-    for (const std::string& line : scripted.transcript())
-      std::cout << line << '\n';
-  }
+  for (const std::string& line :
+       args.console_only ? scripted.console_text() : scripted.transcript())
+    std::cout << line << '\n';
   std::cout.flush();
-  if (picture && !picture->save_png(png)) {
-    std::cerr << "session: cannot write the picture " << png << "\n";
+  if (!scripted.script_error().empty())
+    std::cerr << "session: script " << args.script_path << ", " << scripted.script_error() << "\n";
+  if (picture && !picture->save_png(args.png)) {
+    std::cerr << "session: cannot write the picture " << args.png << "\n";
     return 1;
   }
   return status;

@@ -16,6 +16,13 @@ inline constexpr int plot_left = 120;
 inline constexpr int plot_right = 920;
 inline constexpr int plot_top = 55;
 inline constexpr int plot_bottom = 655;
+/// Pixels per decade on both logarithmic axes, and per pi on the phase axis.
+inline constexpr int pixels_per_decade = 100;
+inline constexpr int pixels_per_pi = 100;
+/// x of 1 Hz (log10 f = 0); the axis runs from 10^-lowest_decade Hz at plot_left.
+inline constexpr int x_of_1hz = 520;
+inline constexpr int lowest_decade = 4;
+static_assert(x_of_1hz - lowest_decade * pixels_per_decade == plot_left);
 
 /// Gain in output units per input unit at f (Hz): a0 * sens_norm * ratio.
 double gain_at(const Record& r, double f);

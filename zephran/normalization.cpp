@@ -3,53 +3,32 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "zephran/console_lines.h"
 #include "zephran/response.h"
+#include "zephran/stop.h"
 
 namespace zephran {
 
-namespace {
-
-const char* const rule =
-    " ==========================================================================";
-
-/// One console line of texts and reals: texts are printed as they are, reals
-/// in the console's number format; consecutive texts go out as one print.
-class Line {
-public:
-  explicit Line(platform::Platform& p) : p_(p) {}
-  Line& text(const std::string& s) {
-    pending_ += s;
-    return *this;
-  }
-  Line& real(double v) {
-    if (!pending_.empty())
-      p_.console_print(pending_, false);
-    pending_.clear();
-    p_.console_print_number(v);
-    return *this;
-  }
-  /// Prints what is pending and a line end.
-  void end() { p_.console_print(pending_, true); }
-  /// Prints what is pending without a line end.
-  void open() { p_.console_print(pending_, false); }
-
-private:
-  platform::Platform& p_;
-  std::string pending_;
-};
-
-} // namespace
+double high_pass_factor(double w0sq, double re, double w) {
+  const double w2 = w * w;
+  const double d = w0sq - w2;
+  const double direct = std::sqrt((d * d + 4 * w2 * re * re) / (w2 * w2));
+  if (std::isfinite(direct))
+    return direct;
+  // The same magnitude with every term divided by w^2 before it is squared,
+  // for w whose fourth power lies beyond the range of a double.
+  return std::hypot(w0sq / w2 - 1, 2 * re / w);
+}
 
 void compute_normalization(Record& r) {
   r.w_norm = std::max(r.freq_factor * r.fnorm, min_evaluation_w);
   r.g_norm = evaluate_response(r, r.w_norm).ratio;
   r.a0_exact = 1 / r.g_norm;
-  if (r.velocity_hp) {
-    const double w2 = r.w_norm * r.w_norm;
-    const double d = r.hp_w0sq - w2;
-    r.hp_factor = std::sqrt((d * d + 4 * w2 * r.hp_re * r.hp_re) / (w2 * w2));
-  }
+  if (r.velocity_hp)
+    r.hp_factor = high_pass_factor(r.hp_w0sq, r.hp_re, r.w_norm);
   const double w_sens = std::max(r.freq_factor * r.fsens, min_evaluation_w);
   r.g_sens = r.a0_exact * evaluate_response(r, w_sens).ratio;
   r.g_1hz = r.a0_exact * evaluate_response(r, r.freq_factor).ratio;
@@ -87,107 +66,152 @@ double sensitivity_at_fnorm(const Record& r, SensitivityKind kind) {
   return r.sens / r.g_sens;
 }
 
-void normalize_and_ask(platform::Platform& p, Record& r) {
-  compute_normalization(r);
-  auto line = [&p] { return Line(p); };
-  auto empty = [&p] { p.console_print("", true); };
+namespace {
 
-  empty();
-  line()
-      .text(" Using the normalization factor A0 = " + format_value(r.a0) +
-            " from line B053F07 of the RESP file,")
-      .end();
-  line().text(" the normalized response at").real(r.fnorm).text("Hz is " +
-                                                                format_value(r.a0 * r.g_norm)).end();
-  empty();
-  line().text(" If this is not very close to 1 then A0 in the RESP file is wrong.").end();
+using platform::PrintLine;
+
+const char* const rule =
+    " ==========================================================================";
+
+/// True for a finite value above 0.
+bool is_positive_number(double value) { return std::isfinite(value) && value > 0; }
+
+/// The message for an entry of the RESP file that cannot be computed: the
+/// response at frequency (Hz) lies beyond the range of numbers.
+std::vector<std::string> unrepresentable_entry(const std::string& entry, const std::string& where,
+                                               double frequency) {
+  return {"", " The " + entry + " cannot be computed: the response at " + where,
+          PrintLine().number(frequency).text("Hz lies beyond the range of numbers. STOP.").str()};
+}
+
+/// The file's A0 against the exact one; a0 becomes a0_exact.
+void print_a0_check(platform::Platform& p, Record& r) {
+  print_lines(p, {""});
+  print_line(p, PrintLine().text(" Using the normalization factor A0 = " + format_value(r.a0) +
+                                 " from line B053F07 of the RESP file,"));
+  print_line(p, PrintLine()
+                    .text(" the normalized response at")
+                    .number(r.fnorm)
+                    .text("Hz is " + format_value(r.a0 * r.g_norm)));
+  print_lines(p, {"", " If this is not very close to 1 then A0 in the RESP file is wrong."});
   r.a0 = r.a0_exact;
-  line()
-      .text(" The exact value can be calculated from the poles and zeros and is  A0 = " +
-            format_value(r.a0))
-      .end();
-  empty();
-  line().text(" The exact value will be used in the following, and should be entered into the").end();
-  line().text(" RESP file to avoid ambiguity; evaluation programs may use one value or the other.").end();
-  empty();
+  print_line(p, PrintLine().text(
+                    " The exact value can be calculated from the poles and zeros and is  A0 = " +
+                    format_value(r.a0)));
+  print_lines(p, {"",
+                  " The exact value will be used in the following, and should be entered into the",
+                  " RESP file to avoid ambiguity; evaluation programs may use one value or the "
+                  "other.",
+                  ""});
+}
 
-  line().text(" If the sensitivity in line B058F04," + format_value(r.sens) +
-              " is in fact the sensitivity").end();
-  line().text(" measured at the 'frequency of sensitivity',").real(r.fsens).text("Hz, then: ").end();
-  line()
+/// " the gain at the normalization frequency, fnorm Hz, is" and the gain.
+PrintLine gain_at_fnorm_line(const Record& r, double gain) {
+  return PrintLine()
       .text(" the gain at the normalization frequency,")
-      .real(r.fnorm)
-      .text("Hz, is" + format_value(r.sens / r.g_sens))
-      .end();
-  if (r.velocity_hp)
-    line()
-        .text(" the asymptotic high-frequency gain of the high-pass section is" +
-              format_value(r.sens / r.g_sens * r.hp_factor))
-        .end();
-  empty();
-  line().text(" If the sensitivity in line B058F04 WAS NOT measured at the frequency of sensi-").end();
-  line().text(" tivity, then the entry should be changed if the difference is substantial.").end();
-  line().text(" What kind of sensitivity is really given the existing RESP file?").end();
-  line().text(" the gain at the frequency of Sensitivity ").real(r.fsens).text("Hz  -     answer s").end();
-  line().text(" the gain at the Normalization frequency ").real(r.fnorm).text("Hz -       answer n").end();
-  if (r.velocity_hp) {
-    line().text(" the Asymptotic high-frequency gain of the high-pass section").end();
-    line().text(" (the nominal generator constant is usually of this kind) -    answer a").open();
-  }
+      .number(r.fnorm)
+      .text("Hz, is" + format_value(gain));
+}
 
+/// The asymptotic gain line of the high-pass section (velocity_hp only).
+PrintLine asymptotic_gain_line(double gain) {
+  return PrintLine().text(" the asymptotic high-frequency gain of the high-pass section is" +
+                          format_value(gain));
+}
+
+/// What the file's sensitivity means, and the question's choices.
+void print_sensitivity_meaning(platform::Platform& p, const Record& r) {
+  print_line(p, PrintLine().text(" If the sensitivity in line B058F04," + format_value(r.sens) +
+                                 " is in fact the sensitivity"));
+  print_line(p, PrintLine()
+                    .text(" measured at the 'frequency of sensitivity',")
+                    .number(r.fsens)
+                    .text("Hz, then: "));
+  print_line(p, gain_at_fnorm_line(r, r.sens / r.g_sens));
+  if (r.velocity_hp)
+    print_line(p, asymptotic_gain_line(r.sens / r.g_sens * r.hp_factor));
+  print_lines(p, {"",
+                  " If the sensitivity in line B058F04 WAS NOT measured at the frequency of sensi-",
+                  " tivity, then the entry should be changed if the difference is substantial.",
+                  " What kind of sensitivity is really given the existing RESP file?"});
+  print_line(p, PrintLine()
+                    .text(" the gain at the frequency of Sensitivity ")
+                    .number(r.fsens)
+                    .text("Hz  -     answer s"));
+  print_line(p, PrintLine()
+                    .text(" the gain at the Normalization frequency ")
+                    .number(r.fnorm)
+                    .text("Hz -       answer n"));
+  if (r.velocity_hp) {
+    print_lines(p, {" the Asymptotic high-frequency gain of the high-pass section"});
+    p.console_print(" (the nominal generator constant is usually of this kind) -    answer a", false);
+  }
+}
+
+/// Asks " ? " until an accepted answer.
+SensitivityKind ask_sensitivity_kind(platform::Platform& p, const Record& r) {
   SensitivityKind kind = SensitivityKind::at_fsens;
   do {
     p.console_print(" ? ", false);
   } while (!parse_sensitivity_answer(p.console_input(), r.velocity_hp, kind));
-  r.sens_norm = sensitivity_at_fnorm(r, kind);
+  return kind;
+}
 
+/// The corrected sensitivity entry and the gains it gives.
+void print_corrected_entries(platform::Platform& p, const Record& r) {
   const std::string sens_entry = format_value(r.sens_norm * r.g_sens);
-  empty();
-  line().text(" The 'sensitivity' in line B058F04 of the RESP file must be set to" + sens_entry).end();
-  empty();
-  line().text(" This value will be used for the graph and for the file response.lst").end();
-  empty();
-  line().text(" With the new values,").end();
-  line()
-      .text(" the gain at the frequency of sensitivity,")
-      .real(r.fsens)
-      .text("Hz, is" + sens_entry)
-      .end();
-  line()
-      .text(" the gain at the normalization frequency,")
-      .real(r.fnorm)
-      .text("Hz, is" + format_value(r.sens_norm))
-      .end();
+  print_lines(p, {""});
+  print_line(p, PrintLine().text(
+                    " The 'sensitivity' in line B058F04 of the RESP file must be set to" +
+                    sens_entry));
+  print_lines(p, {"", " This value will be used for the graph and for the file response.lst", "",
+                  " With the new values,"});
+  print_line(p, PrintLine()
+                    .text(" the gain at the frequency of sensitivity,")
+                    .number(r.fsens)
+                    .text("Hz, is" + sens_entry));
+  print_line(p, gain_at_fnorm_line(r, r.sens_norm));
   if (r.velocity_hp)
-    line()
-        .text(" the asymptotic high-frequency gain of the high-pass section is" +
-              format_value(r.sens_norm * r.hp_factor))
-        .end();
-  empty();
-  line().text(rule).end();
-  line().text("                                SUMMARY").end();
-  line()
-      .text(" The normalization factor should be " + format_value(r.a0) + " and the sensitivity" +
-            sens_entry)
-      .end();
-  line().text(rule).end();
-  empty();
+    print_line(p, asymptotic_gain_line(r.sens_norm * r.hp_factor));
+}
+
+/// The summary, the displacement advice and the note on the list file.
+void print_summary(platform::Platform& p, const Record& r) {
+  print_lines(p, {"", rule, "                                SUMMARY"});
+  print_line(p, PrintLine().text(" The normalization factor should be " + format_value(r.a0) +
+                                 " and the sensitivity" + format_value(r.sens_norm * r.g_sens)));
+  print_lines(p, {rule, ""});
   if (r.displacement_hp) {
-    line().text(" In order to convert the response to ground displacement into the response to").end();
-    line().text(" ground velocity, the RESP file should be modified as follows:").end();
-    line().text(" the input units are m/s (line 'Response in units lookup')").end();
-    line().text(" one zero at zero frequency must be cancelled").end();
-    line().text(" the normalization factor A0 must be changed to " + format_value(r.a0 * r.w_norm)).end();
-    line()
-        .text(" the sensitivity must be changed to " +
-              format_value(r.sens_norm * r.g_sens / r.w_norm))
-        .end();
-    line().text(rule).end();
-    empty();
+    print_lines(p, {" In order to convert the response to ground displacement into the response to",
+                    " ground velocity, the RESP file should be modified as follows:",
+                    " the input units are m/s (line 'Response in units lookup')",
+                    " one zero at zero frequency must be cancelled"});
+    print_line(p, PrintLine().text(" the normalization factor A0 must be changed to " +
+                                   format_value(r.a0 * r.w_norm)));
+    print_line(p, PrintLine().text(" the sensitivity must be changed to " +
+                                   format_value(r.sens_norm * r.g_sens / r.w_norm)));
+    print_lines(p, {rule, ""});
   }
-  line().text(" If a list of frequencies (one per line) is supplied as file frequencies.lst,").end();
-  line().text(" then the response at these frequencies will be stored in file response.lst").end();
-  empty();
+  print_lines(p, {" If a list of frequencies (one per line) is supplied as file frequencies.lst,",
+                  " then the response at these frequencies will be stored in file response.lst",
+                  ""});
+}
+
+} // namespace
+
+void normalize_and_ask(platform::Platform& p, Record& r) {
+  compute_normalization(r);
+  if (!is_positive_number(r.a0_exact))
+    stop_program(p, unrepresentable_entry("normalization factor A0 (line B053F07)",
+                                          "the normalization frequency", r.fnorm));
+  print_a0_check(p, r);
+  print_sensitivity_meaning(p, r);
+  r.sens_norm = sensitivity_at_fnorm(r, ask_sensitivity_kind(p, r));
+  if (!std::isfinite(r.sens_norm * r.g_sens))
+    stop_program(p, unrepresentable_entry("sensitivity (line B058F04)",
+                                          "the frequency of sensitivity", r.fsens));
+  print_corrected_entries(p, r);
+  print_summary(p, r);
   p.console_print(" ok?   ", false);
   p.console_input();
   p.clear_window();

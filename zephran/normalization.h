@@ -16,6 +16,11 @@ namespace zephran {
 /// Smallest s-plane value the normalization and sensitivity are evaluated at.
 inline constexpr double min_evaluation_w = 1e-24;
 
+/// Gain of the high-pass section s^2 / (s^2 - 2 re s + w0sq) at s = j w,
+/// inverted: its asymptotic gain over its gain at w (w in the unit of the
+/// poles and zeros, w0sq in its square). Finite for every w above 0.
+double high_pass_factor(double w0sq, double re, double w);
+
 /// Sets w_norm, g_norm, a0_exact, hp_factor (with velocity_hp), g_sens and
 /// g_1hz from the classified tables; a0 and sens are left as they are.
 void compute_normalization(Record& r);
@@ -35,6 +40,9 @@ double sensitivity_at_fnorm(const Record& r, SensitivityKind kind);
 /// a0 by a0_exact, explains the sensitivity, asks for its kind until an
 /// accepted answer, prints the corrected entries and the summary (and the
 /// displacement advice), pauses and clears the window. Sets sens_norm.
+/// Ends the program with a message naming the entry when the exact A0 or
+/// the corrected sensitivity lies beyond the range of numbers (nothing is
+/// written then).
 void normalize_and_ask(platform::Platform& p, Record& r);
 
 } // namespace zephran

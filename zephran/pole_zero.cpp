@@ -1,6 +1,9 @@
 #include "zephran/pole_zero.h"
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <limits>
 #include <string>
 
 #include "platform/console.h"
@@ -10,6 +13,9 @@ namespace zephran {
 
 namespace {
 
+/// A pole pair is a high-pass candidate only below this squared magnitude.
+constexpr double high_pass_limit = 1e12;
+
 /// Reads one typed line after " ok?   " (the text is not used).
 void ok_pause(platform::Platform& p) {
   p.console_print("", true);
@@ -17,116 +23,111 @@ void ok_pause(platform::Platform& p) {
   p.console_input();
 }
 
-/// The header of a pair listing: " sre" | "+-sim" | "freq" | "per" | "dmp".
-void print_pair_header(platform::Platform& p) {
-  p.console_print(" sre", false);
-  p.console_print_zone();
-  p.console_print("+-sim", false);
-  p.console_print_zone();
-  p.console_print("freq", false);
-  p.console_print_zone();
-  p.console_print("per", false);
-  p.console_print_zone();
-  p.console_print("dmp", true);
+/// Items in consecutive print zones and a line end; an empty item leaves
+/// its zone empty.
+void print_in_zones(platform::Platform& p, std::initializer_list<const char*> items) {
+  std::size_t i = 0;
+  for (const char* item : items) {
+    const bool last = ++i == items.size();
+    if (i > 1)
+      p.console_print_zone();
+    if (last)
+      p.console_print(item, true);
+    else if (*item != '\0')
+      p.console_print(item, false);
+  }
 }
 
-/// The header of a single-root listing: first | empty | "freq" | "per".
-void print_single_header(platform::Platform& p, const char* first) {
-  p.console_print(first, false);
-  p.console_print_zone();
-  p.console_print_zone();
-  p.console_print("freq", false);
-  p.console_print_zone();
-  p.console_print("per", true);
+/// How one of the four groups of roots is listed.
+struct GroupLayout {
+  const char* heading;    ///< " Single Zeros:"
+  bool blank_before;      ///< an empty line before the heading
+  const char* item_title; ///< " Zero #", followed by the number and ": "
+  bool blank_after;       ///< an empty line after the last item
+};
+const GroupLayout single_zeros = {" Single Zeros:", true, " Zero #", false};
+const GroupLayout paired_zeros = {" Paired Zeros:", false, " Pair #", false};
+const GroupLayout single_poles = {" Single Poles:", true, " Pole #", false};
+const GroupLayout pole_pairs = {" Pole Pairs:", true, " Pair #", true};
+
+const char* const mixed_delay_note =
+    " >>>>> system is mixed-delay - is this OK or a typing error?";
+
+void list_group(platform::Platform& p, const GroupLayout& layout, int count,
+                const std::function<void(int)>& print_item) {
+  if (count == 0)
+    return;
+  if (layout.blank_before)
+    p.console_print("", true);
+  p.console_print(layout.heading, true);
+  for (int j = 1; j <= count; ++j) {
+    p.console_print(layout.item_title, false);
+    p.console_print_number(j);
+    p.console_print(": ", true);
+    print_item(j);
+  }
+  if (layout.blank_after)
+    p.console_print("", true);
 }
 
-/// " Zero #", j, ": " as a line.
-void print_group_title(platform::Platform& p, const char* title, int j) {
-  p.console_print(title, false);
-  p.console_print_number(j);
-  p.console_print(": ", true);
+/// The header and value line of a single root: s | empty | freq | per (3
+/// decimals); a root at zero frequency has no period. Returns freq (Hz).
+double print_single(platform::Platform& p, const char* first_column, double s,
+                    double freq_factor) {
+  const double freq = -s / freq_factor;
+  print_in_zones(p, {first_column, "", "freq", "per"});
+  p.console_print_number(s);
+  p.console_print_zone();
+  p.console_print_zone();
+  p.console_print_number(platform::round_to_decimals(freq, 3));
+  if (freq != 0) {
+    p.console_print_zone();
+    p.console_print_number(platform::round_to_decimals(1 / freq, 3));
+  }
+  p.console_print("", true);
+  return freq;
 }
 
-/// The value line of a pair: re | -im | freq | per | dmp (3, 3, 4 decimals).
-void print_pair_values(platform::Platform& p, const Record& r, double re, double im) {
-  const double m = std::sqrt(re * re + im * im);
-  const double freq = m / r.freq_factor;
-  const double per = 1 / freq;
-  const double dmp = -re / m;
+/// |re + i im|: the plain root of the sum of squares wherever that stays in
+/// range (the figures the listing has always shown), hypot beyond it.
+double magnitude(double re, double im) {
+  const double plain = std::sqrt(re * re + im * im);
+  if (std::isfinite(plain) && plain >= std::numeric_limits<double>::min())
+    return plain;
+  return std::hypot(re, im);
+}
+
+/// The header and value line of a pair: re | -im | freq | per | dmp (3, 3,
+/// 4 decimals), the values after prefix.
+void print_pair(platform::Platform& p, const char* prefix, double re, double im,
+                double freq_factor) {
+  const double m = magnitude(re, im);
+  const double freq = m / freq_factor;
+  print_in_zones(p, {" sre", "+-sim", "freq", "per", "dmp"});
+  if (*prefix != '\0')
+    p.console_print(prefix, false);
   p.console_print_number(re);
   p.console_print_zone();
   p.console_print_number(-im);
-  p.console_print_zone();
-  p.console_print_number(platform::round_to_decimals(freq, 3));
-  p.console_print_zone();
-  p.console_print_number(platform::round_to_decimals(per, 3));
-  p.console_print_zone();
-  p.console_print_number(platform::round_to_decimals(dmp, 4));
+  for (const auto& [value, decimals] : {std::pair{freq, 3}, {1 / freq, 3}, {-re / m, 4}}) {
+    p.console_print_zone();
+    p.console_print_number(platform::round_to_decimals(value, decimals));
+  }
   p.console_print("", true);
 }
 
-void list_roots(platform::Platform& p, Record& r) {
-  r.origin_zeros = 0;
-  if (r.nsz > 0) {
-    p.console_print("", true);
-    p.console_print(" Single Zeros:", true);
-    for (int j = 1; j <= r.nsz; ++j) {
-      print_group_title(p, " Zero #", j);
-      const double z = r.single_zero_re[j];
-      const double freq = -z / r.freq_factor;
-      print_single_header(p, " s");
-      p.console_print_number(z);
-      p.console_print_zone();
-      p.console_print_zone();
-      p.console_print_number(platform::round_to_decimals(freq, 3));
-      if (freq == 0) {
-        ++r.origin_zeros;
-        p.console_print("", true);
-        continue;
-      }
-      p.console_print_zone();
-      p.console_print_number(platform::round_to_decimals(1 / freq, 3));
-      p.console_print("", true);
-      if (freq < 0)
-        p.console_print(" >>>>> system is mixed-delay - is this OK or a typing error?", true);
-    }
-  }
-  if (r.npz > 0) {
-    p.console_print(" Paired Zeros:", true);
-    for (int j = 1; j <= r.npz; ++j) {
-      print_group_title(p, " Pair #", j);
-      print_pair_header(p);
-      print_pair_values(p, r, r.zero_pair_re[j], r.zero_pair_im[j]);
-    }
-  }
-  if (r.nsp > 0) {
-    p.console_print("", true);
-    p.console_print(" Single Poles:", true);
-    for (int j = 1; j <= r.nsp; ++j) {
-      print_group_title(p, " Pole #", j);
-      const double s1 = r.single_pole_re[j];
-      const double freq = -s1 / r.freq_factor;
-      print_single_header(p, " s1");
-      p.console_print_number(s1);
-      p.console_print_zone();
-      p.console_print_zone();
-      p.console_print_number(platform::round_to_decimals(freq, 3));
-      p.console_print_zone();
-      p.console_print_number(platform::round_to_decimals(1 / freq, 3));
-      p.console_print("", true);
-    }
-  }
-  if (r.npp > 0) {
-    p.console_print("", true);
-    p.console_print(" Pole Pairs:", true);
-    for (int j = 1; j <= r.npp; ++j) {
-      print_group_title(p, " Pair #", j);
-      print_pair_header(p);
-      p.console_print(" ", false);
-      print_pair_values(p, r, r.pole_pair_re[j], r.pole_pair_im[j]);
-    }
-    p.console_print("", true);
-  }
+void list_roots(platform::Platform& p, const Record& r) {
+  const double ff = r.freq_factor;
+  list_group(p, single_zeros, r.nsz, [&](int j) {
+    if (print_single(p, " s", r.single_zero_re[j], ff) < 0)
+      p.console_print(mixed_delay_note, true);
+  });
+  list_group(p, paired_zeros, r.npz,
+             [&](int j) { print_pair(p, "", r.zero_pair_re[j], r.zero_pair_im[j], ff); });
+  list_group(p, single_poles, r.nsp,
+             [&](int j) { print_single(p, " s1", r.single_pole_re[j], ff); });
+  list_group(p, pole_pairs, r.npp,
+             [&](int j) { print_pair(p, " ", r.pole_pair_re[j], r.pole_pair_im[j], ff); });
   p.console_print("", true);
 }
 
@@ -141,8 +142,7 @@ void list_roots(platform::Platform& p, Record& r) {
     return text.front() == ' ' ? text.substr(1) : text;
   };
   std::string where = " (" + std::string(zero ? "zero" : "pole") + " index " +
-                      std::to_string(k - 1) + " = (" +
-                      trimmed(re) + ", " + trimmed(im) + ")";
+                      std::to_string(k - 1) + " = (" + trimmed(re) + ", " + trimmed(im) + ")";
   if (line > 0)
     where += " in line " + std::to_string(line) + " of " + r.resp_path;
   where += " has no conjugate right after it)";
@@ -150,11 +150,11 @@ void list_roots(platform::Platform& p, Record& r) {
                    where});
 }
 
-} // namespace
-
-Classification classify_roots(Record& r) {
+/// Sorts the zeros; returns the entry of an unpaired complex zero, or 0.
+int classify_zeros(Record& r) {
   r.nsz = 0;
   r.npz = 0;
+  r.origin_zeros = 0;
   for (int k = 1; k <= r.nz; ++k) {
     if (k < r.nz && r.zero_re[k + 1] == r.zero_re[k] && r.zero_im[k] != 0 &&
         r.zero_im[k + 1] == -r.zero_im[k]) {
@@ -165,15 +165,21 @@ Classification classify_roots(Record& r) {
       continue;
     }
     if (r.zero_im[k] != 0)
-      return {false, true, k};
+      return k;
     ++r.nsz;
     r.single_zero_re[r.nsz] = r.zero_re[k];
+    if (-r.zero_re[k] / r.freq_factor == 0)
+      ++r.origin_zeros;
   }
+  return 0;
+}
 
+/// Sorts the poles into c (entry of an unpaired complex pole, the
+/// high-pass pair).
+void classify_poles(Record& r, Classification& c) {
   r.nsp = 0;
   r.npp = 0;
-  double smallest = 1e12;
-  bool hp_chosen = false;
+  double smallest = high_pass_limit;
   for (int k = 1; k <= r.np; ++k) {
     if (k < r.np && r.pole_re[k + 1] == r.pole_re[k] && r.pole_im[k + 1] == -r.pole_im[k]) {
       ++r.npp;
@@ -183,22 +189,34 @@ Classification classify_roots(Record& r) {
       r.pole_pair_im[r.npp] = im;
       if (re * re + im * im < smallest) {
         smallest = re * re + im * im;
-        r.hp_pair = r.npp;
-        r.hp_re = re;
-        r.hp_im = im;
-        hp_chosen = true;
+        c.high_pass = HighPassPair{r.npp, re, im};
       }
       ++k;
       continue;
     }
-    if (r.pole_im[k] != 0)
-      return {false, false, k};
+    if (r.pole_im[k] != 0) {
+      c.ok = false;
+      c.entry = k;
+      return;
+    }
     ++r.nsp;
     r.single_pole_re[r.nsp] = r.pole_re[k];
   }
-  Classification result;
-  result.hp_chosen = hp_chosen;
-  return result;
+}
+
+} // namespace
+
+Classification classify_roots(Record& r) {
+  Classification c;
+  if (const int unpaired = classify_zeros(r); unpaired > 0)
+    return {false, true, unpaired, std::nullopt};
+  classify_poles(r, c);
+  if (c.ok && c.high_pass) {
+    r.hp_pair = c.high_pass->pair;
+    r.hp_re = c.high_pass->re;
+    r.hp_im = c.high_pass->im;
+  }
+  return c;
 }
 
 void interpret_poles_and_zeros(platform::Platform& p, Record& r) {
@@ -214,9 +232,7 @@ void interpret_poles_and_zeros(platform::Platform& p, Record& r) {
 
   list_roots(p, r);
 
-  // A pole pair of this file must have been chosen: where every pair lies at
-  // 1e12 or beyond, the high-pass values would be those of an earlier file.
-  r.velocity_hp = r.origin_zeros == 2 && r.npp >= 1 && c.hp_chosen;
+  r.velocity_hp = r.origin_zeros == 2 && c.high_pass.has_value();
   if (r.velocity_hp) {
     p.console_print(" Pole pair #", false);
     p.console_print_number(r.hp_pair);

@@ -2,10 +2,13 @@
 /// \file
 /// The response record: everything Zephran knows about the RESP file being
 /// evaluated, from the fields read to the values the graph and the list file
-/// use. One record lives for the whole run; a new file overwrites what its
-/// lines carry and leaves the rest as the previous file left it.
+/// use. One record lives for the whole run. Each file is first parsed into a
+/// fresh value (resp_parser.h); merge_parsed_file (resp_reader.h) then
+/// overwrites what its lines carry and leaves the rest as the previous file
+/// left it.
 
 #include <array>
+#include <numbers>
 #include <string>
 
 namespace zephran {
@@ -17,9 +20,9 @@ inline constexpr int max_root_index = table_size - 2;
 /// Largest number of zeros or poles.
 inline constexpr int max_root_count = table_size - 1;
 
-inline constexpr double pi = 3.141592653589793;
-inline constexpr double two_pi = 6.283185307179586;
-inline constexpr double half_pi = 1.5707963267948966;
+inline constexpr double pi = std::numbers::pi;
+inline constexpr double two_pi = 2 * std::numbers::pi;
+inline constexpr double half_pi = std::numbers::pi / 2;
 
 /// One of the ten real tables (entries 0 to 99).
 using Table = std::array<double, table_size>;
@@ -47,7 +50,7 @@ struct Record {
   // Zeros and poles as read, entry k+1 for the index k of the file, in the
   // unit of the poles and zeros (rad/s or Hz, see freq_factor).
   Table zero_re{}, zero_im{}, pole_re{}, pole_im{};
-  /// Line of the RESP file (from 1) that filled each entry, 0 if none did.
+  /// Line of this RESP file (from 1) that filled each entry, 0 if none did.
   std::array<int, table_size> zero_line{}, pole_line{};
 
   // Classified roots, data from entry 1. A pair holds its second member.

@@ -1,6 +1,8 @@
 #include "zephran/response.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,51 +32,109 @@ double factor_angle(double x, double y) {
   return 0;
 }
 
+namespace {
+
+/// A product of squared factor magnitudes a^2 + b^2, kept as a mantissa
+/// times a power of two so that no partial product overflows or underflows.
+/// The mantissa is the plain product until a step would leave the normal
+/// range; then both are scaled by powers of two, which is exact. So wherever
+/// the plain product stays in the normal range of a double, each step rounds
+/// exactly as the plain product would.
+class SquaredNormProduct {
+public:
+  /// Multiplies by a^2 + b^2.
+  void multiply(double a, double b) {
+    double factor = a * a + b * b;
+    if (!in_range(factor) && !(a == 0 && b == 0)) {
+      if (!std::isfinite(a) || !std::isfinite(b)) {
+        mantissa_ = std::numeric_limits<double>::quiet_NaN();
+        return;
+      }
+      // Both parts scaled by the same power of two: a^2 + b^2 in [1, 8).
+      const int k = std::ilogb(std::max(std::fabs(a), std::fabs(b)));
+      const double as = std::ldexp(a, -k);
+      const double bs = std::ldexp(b, -k);
+      factor = as * as + bs * bs;
+      exponent_ += 2 * k;
+    }
+    const double product = mantissa_ * factor;
+    if (in_range(product) || mantissa_ == 0 || factor == 0) {
+      mantissa_ = product;
+      return;
+    }
+    int factor_exponent = 0;
+    int mantissa_exponent = 0;
+    const double factor_fraction = std::frexp(factor, &factor_exponent);
+    mantissa_ = std::frexp(mantissa_, &mantissa_exponent) * factor_fraction;
+    exponent_ += factor_exponent + mantissa_exponent;
+  }
+
+  /// sqrt(num / den), rounded as the plain quotient and root would be;
+  /// inf or 0 only where the result lies beyond the range of a double.
+  friend double sqrt_ratio(const SquaredNormProduct& num, const SquaredNormProduct& den) {
+    const double plain = num.mantissa_ / den.mantissa_;
+    if (num.exponent_ == den.exponent_ && (in_range(plain) || !(plain > 0)))
+      return std::sqrt(plain); // also 0, inf and NaN when a factor made them so
+    int num_exponent = 0;
+    int den_exponent = 0;
+    double quotient = std::frexp(num.mantissa_, &num_exponent) /
+                      std::frexp(den.mantissa_, &den_exponent); // in (0.5, 2)
+    if (!std::isfinite(quotient) || quotient == 0)
+      return std::sqrt(quotient);
+    long exponent = static_cast<long>(num.exponent_) - den.exponent_ + num_exponent - den_exponent;
+    if (exponent % 2 != 0) {
+      quotient *= 2;
+      --exponent;
+    }
+    const long half = std::clamp(exponent / 2, -4000L, 4000L);
+    return std::ldexp(std::sqrt(quotient), static_cast<int>(half));
+  }
+
+private:
+  /// Finite and not below the smallest normal double.
+  static bool in_range(double v) {
+    return std::isfinite(v) && v >= std::numeric_limits<double>::min();
+  }
+
+  double mantissa_ = 1;
+  int exponent_ = 0;
+};
+
+/// Multiplies the product by the squared distances of j w from the single
+/// roots re and from both members of the pairs (re, +-im).
+void multiply_factors(SquaredNormProduct& product, const Table& single, int singles,
+                      const Table& pair_re, const Table& pair_im, int pairs, double w) {
+  for (int j = 1; j <= singles; ++j)
+    product.multiply(single[j], w);
+  for (int j = 1; j <= pairs; ++j) {
+    product.multiply(pair_re[j], pair_im[j] + w);
+    product.multiply(pair_re[j], w - pair_im[j]);
+  }
+}
+
+/// Adds sign times the angle term of each single root and of both members
+/// of each pair to phase, one term after the other.
+void add_angles(double& phase, double sign, const Table& single, int singles,
+                const Table& pair_re, const Table& pair_im, int pairs, double w) {
+  for (int j = 1; j <= singles; ++j)
+    phase += sign * factor_angle(w, single[j]);
+  for (int j = 1; j <= pairs; ++j) {
+    phase += sign * factor_angle(pair_im[j] + w, pair_re[j]);
+    phase += sign * factor_angle(w - pair_im[j], pair_re[j]);
+  }
+}
+
+} // namespace
+
 ResponseValue evaluate_response(const Record& r, double w) {
-  double num = 1;
-  for (int j = 1; j <= r.nsz; ++j) {
-    const double z = r.single_zero_re[j];
-    num *= z * z + w * w;
-  }
-  for (int j = 1; j <= r.npz; ++j) {
-    const double re = r.zero_pair_re[j];
-    const double im = r.zero_pair_im[j];
-    num *= re * re + (im + w) * (im + w);
-    num *= re * re + (w - im) * (w - im);
-  }
-  double den = 1;
-  for (int j = 1; j <= r.nsp; ++j) {
-    const double p = r.single_pole_re[j];
-    den *= p * p + w * w;
-  }
-  for (int j = 1; j <= r.npp; ++j) {
-    const double re = r.pole_pair_re[j];
-    const double im = r.pole_pair_im[j];
-    den *= re * re + (im + w) * (im + w);
-    den *= re * re + (w - im) * (w - im);
-  }
-
+  SquaredNormProduct num, den;
+  multiply_factors(num, r.single_zero_re, r.nsz, r.zero_pair_re, r.zero_pair_im, r.npz, w);
+  multiply_factors(den, r.single_pole_re, r.nsp, r.pole_pair_re, r.pole_pair_im, r.npp, w);
   ResponseValue result;
-  result.ratio = std::sqrt(num / den);
-
-  double phase = r.phase_offset;
-  for (int j = 1; j <= r.nsz; ++j)
-    phase -= factor_angle(w, r.single_zero_re[j]);
-  for (int j = 1; j <= r.npz; ++j) {
-    const double re = r.zero_pair_re[j];
-    const double im = r.zero_pair_im[j];
-    phase -= factor_angle(im + w, re);
-    phase -= factor_angle(w - im, re);
-  }
-  for (int j = 1; j <= r.nsp; ++j)
-    phase += factor_angle(w, r.single_pole_re[j]);
-  for (int j = 1; j <= r.npp; ++j) {
-    const double re = r.pole_pair_re[j];
-    const double im = r.pole_pair_im[j];
-    phase += factor_angle(im + w, re);
-    phase += factor_angle(w - im, re);
-  }
-  result.phase = phase;
+  result.ratio = sqrt_ratio(num, den);
+  result.phase = r.phase_offset;
+  add_angles(result.phase, -1, r.single_zero_re, r.nsz, r.zero_pair_re, r.zero_pair_im, r.npz, w);
+  add_angles(result.phase, 1, r.single_pole_re, r.nsp, r.pole_pair_re, r.pole_pair_im, r.npp, w);
   return result;
 }
 

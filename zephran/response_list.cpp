@@ -1,7 +1,9 @@
 #include "zephran/response_list.h"
 
+#include <cmath>
+
 #include "platform/console.h"
-#include "platform/files.h"
+#include "platform/text.h"
 #include "zephran/response.h"
 
 namespace zephran {
@@ -40,7 +42,24 @@ FrequencyList parse_frequencies(const std::string& text) {
   return list;
 }
 
-std::string response_list_text(const Record& r, const std::vector<double>& frequencies) {
+std::vector<ResponseLine> response_lines(const Record& r, const std::vector<double>& frequencies) {
+  std::vector<ResponseLine> lines;
+  lines.reserve(frequencies.size());
+  for (double f : frequencies) {
+    const ResponseValue v = evaluate_response(r, r.freq_factor * f);
+    lines.push_back({f, r.a0 * r.sens_norm * v.ratio, v.phase});
+  }
+  return lines;
+}
+
+const ResponseLine* first_unrepresentable(const std::vector<ResponseLine>& lines) {
+  for (const ResponseLine& line : lines)
+    if (!std::isfinite(line.amplitude) || !std::isfinite(line.phase))
+      return &line;
+  return nullptr;
+}
+
+std::string format_response_list(const std::vector<ResponseLine>& lines) {
   std::string text = platform::PrintLine()
                          .text("frequency")
                          .zone()
@@ -49,51 +68,67 @@ std::string response_list_text(const Record& r, const std::vector<double>& frequ
                          .text("phase in rad")
                          .str();
   text += '\n';
-  text.reserve(text.size() + frequencies.size() * 48);
-  for (double f : frequencies) {
-    const ResponseValue v = evaluate_response(r, r.freq_factor * f);
-    const double amplitude = r.a0 * r.sens_norm * v.ratio;
+  text.reserve(text.size() + lines.size() * 48);
+  for (const ResponseLine& line : lines) {
     text += platform::PrintLine()
-                .number(platform::round_to_decimals(f, 6))
+                .number(platform::round_to_decimals(line.f, 6))
                 .zone()
-                .text(format_value(amplitude))
+                .text(format_value(line.amplitude))
                 .zone()
-                .number(platform::round_to_decimals(v.phase, 6))
+                .number(platform::round_to_decimals(line.phase, 6))
                 .str();
     text += '\n';
   }
   return text;
 }
 
+std::string response_list_text(const Record& r, const std::vector<double>& frequencies) {
+  return format_response_list(response_lines(r, frequencies));
+}
+
+namespace {
+
+/// An empty line and a message, indented.
+void say(platform::Platform& p, const std::string& message) {
+  p.console_print("", true);
+  p.console_print(indent + message, true);
+}
+
+/// A message and the note that no list was written.
+void say_not_written(platform::Platform& p, const std::string& message) {
+  say(p, message);
+  p.console_print(std::string(indent) + "response.lst was not written", true);
+}
+
+/// Computes the response at the frequencies of frequencies.lst and writes
+/// response.lst, or says why not.
+void store_response_list(platform::Platform& p, const Record& r) {
+  const platform::FileResult input = p.read_file(frequency_file);
+  if (input.fault == platform::FileFault::missing)
+    return say(p, "No file frequencies.lst was found");
+  if (!input.ok)
+    return say_not_written(p, "The file frequencies.lst cannot be read (" + input.error + ")");
+  const FrequencyList list = parse_frequencies(input.text);
+  if (!list.ok)
+    return say_not_written(p, "Error in frequencies.lst: " + list.error);
+  const std::vector<ResponseLine> lines = response_lines(r, list.frequencies);
+  if (const ResponseLine* bad = first_unrepresentable(lines))
+    return say_not_written(p, "The response at" + platform::number_print_text(bad->f) +
+                                  "Hz (frequencies.lst) lies beyond the range of numbers");
+  const platform::FileResult output = p.write_file(response_file, format_response_list(lines));
+  if (output.ok)
+    return say(p, "Response was stored in file response.lst");
+  say(p, "Response could not be stored in file response.lst (" + output.error + ")");
+  p.console_print(std::string(indent) + "an earlier response.lst is left as it was", true);
+}
+
+} // namespace
+
 void write_response_list(platform::Platform& p, const Record& r) {
-  auto say = [&p](const std::string& message) {
-    p.console_print("", true);
-    p.console_print(indent + message, true);
-  };
-  if (!p.change_directory(r.start_dir)) {
-    say("Cannot return to the start directory " + r.start_dir + "; no response list written");
-  } else if (!p.file_exists(frequency_file)) {
-    say("No file frequencies.lst was found");
-  } else {
-    const platform::FileResult input = p.read_file(frequency_file);
-    const FrequencyList list = input.ok ? parse_frequencies(input.text) : FrequencyList{};
-    if (!input.ok) {
-      say("The file frequencies.lst cannot be read (" + input.error + ")");
-      p.console_print(std::string(indent) + "response.lst was not written", true);
-    } else if (!list.ok) {
-      say("Error in frequencies.lst: " + list.error);
-      p.console_print(std::string(indent) + "response.lst was not written", true);
-    } else {
-      const platform::FileResult output =
-          p.write_file(response_file, response_list_text(r, list.frequencies));
-      if (output.ok) {
-        say("Response was stored in file response.lst");
-      } else {
-        say("Response could not be stored in file response.lst (" + output.error + ")");
-        p.console_print(std::string(indent) + "an earlier response.lst is left as it was", true);
-      }
-    }
-  }
+  if (!p.change_directory(r.start_dir))
+    say(p, "Cannot return to the start directory " + r.start_dir + "; no response list written");
+  else
+    store_response_list(p, r);
   p.console_print(std::string(indent) + "ok? ", false);
   p.console_input();
 }

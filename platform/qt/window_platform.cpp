@@ -9,11 +9,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/console.h"
-#include "platform/files.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/png_file.h"
 
@@ -279,11 +276,6 @@ void WindowPlatform::poll_events() {
   polled_empty_ = !mouse_.advance();
 }
 
-int WindowPlatform::mouse_buttons() {
-  check_open();
-  return mouse_.current().buttons;
-}
-
 MouseReading WindowPlatform::read_mouse() {
   check_open();
   return mouse_.current();
@@ -440,35 +432,10 @@ double WindowPlatform::console_input_number() {
 
 // Files.
 
-std::string WindowPlatform::current_directory() {
+std::string WindowPlatform::before_file_service(FileService /*service*/,
+                                                const std::string& /*path*/) {
   check_open();
-  return working_directory();
-}
-
-bool WindowPlatform::change_directory(const std::string& path) {
-  check_open();
-  std::error_code ec;
-  std::filesystem::current_path(path, ec);
-  return !ec;
-}
-
-bool WindowPlatform::file_exists(const std::string& name) {
-  check_open();
-  return regular_file_exists(name);
-}
-
-FileResult WindowPlatform::read_file(const std::string& path) {
-  check_open();
-  FileResult result;
-  result.ok = read_whole_file(path, result.text, result.error);
-  return result;
-}
-
-FileResult WindowPlatform::write_file(const std::string& path, const std::string& text) {
-  check_open();
-  FileResult result;
-  result.ok = write_file_atomically(path, text, result.error);
-  return result;
+  return {};
 }
 
 void WindowPlatform::end_program() { throw ProgramEnd{}; }

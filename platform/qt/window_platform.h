@@ -2,8 +2,7 @@
 /// \file
 /// The platform of a real window: the canvas renderer shown in one top-level
 /// window, mouse polling that sleeps in the event loop, the dialogues, typed
-/// console input, the file system, and the end of the program when the user
-/// closes the window.
+/// console input, and the end of the program when the user closes the window.
 
 #include <QApplication>
 #include <QDialog>
@@ -64,7 +63,6 @@ public:
   // Platform
   ScreenArea screen_size() override;
   void poll_events() override;
-  int mouse_buttons() override;
   MouseReading read_mouse() override;
   void pause(int milliseconds) override;
   int message_box(const std::string& text, int x, int y) override;
@@ -72,12 +70,11 @@ public:
   void wait_key() override;
   std::string console_input() override;
   double console_input_number() override;
-  std::string current_directory() override;
-  bool change_directory(const std::string& path) override;
-  bool file_exists(const std::string& name) override;
-  FileResult read_file(const std::string& path) override;
-  FileResult write_file(const std::string& path, const std::string& text) override;
   [[noreturn]] void end_program() override;
+
+protected:
+  /// The file services end the program once the window has been closed.
+  std::string before_file_service(FileService service, const std::string& path) override;
 
 private:
   /// Throws ProgramEnd once the window has been closed.

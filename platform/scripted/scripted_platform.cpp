@@ -1,9 +1,9 @@
 #include "platform/scripted/scripted_platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -36,16 +36,7 @@ const char* kind_name(ScriptLine::Kind kind) {
 std::string transcript_number(double value) {
   if (!std::isfinite(value))
     return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.6f", value);
-  std::string text(buffer);
-  while (!text.empty() && text.back() == '0')
-    text.pop_back();
-  if (!text.empty() && text.back() == '.')
-    text.pop_back();
-  if (text == "-0")
-    text = "0";
-  return text;
+  return trimmed_fixed_text(value, 6);
 }
 
 std::string quote_text(const std::string& text) {
@@ -86,9 +77,15 @@ void ScriptedPlatform::stop_script_ended(const char* waiting_for) {
 
 void ScriptedPlatform::stop_mismatch(const char* waiting_for, const ScriptLine& got) {
   flush_console_line(false);
-  record(std::string("script_mismatch waiting_for ") + waiting_for + " got " +
-         kind_name(got.kind) + " at script line " + std::to_string(got.source_line));
+  record(std::string("script_mismatch waiting_for ") + waiting_for + " got " + kind_name(got.kind) +
+         " at script line " + std::to_string(got.source_line));
   throw ScriptMismatch{};
+}
+
+void ScriptedPlatform::stop_invalid(const ScriptLine& line, const std::string& why) {
+  flush_console_line(false);
+  script_error_ = "line " + std::to_string(line.source_line) + ": " + why;
+  throw ScriptInvalid{};
 }
 
 const ScriptLine& ScriptedPlatform::take(ScriptLine::Kind kind, const char* waiting_for) {
@@ -96,8 +93,8 @@ const ScriptLine& ScriptedPlatform::take(ScriptLine::Kind kind, const char* wait
   const ScriptLine* h = head();
   if (!h)
     stop_script_ended(waiting_for);
-  const bool fits = h->kind == kind ||
-                    (kind == ScriptLine::Kind::file && h->kind == ScriptLine::Kind::cancel);
+  const bool fits =
+      h->kind == kind || (kind == ScriptLine::Kind::file && h->kind == ScriptLine::Kind::cancel);
   if (!fits)
     stop_mismatch(waiting_for, *h);
   ++next_;
@@ -108,8 +105,8 @@ const ScriptLine& ScriptedPlatform::take_shown(ScriptLine::Kind kind, const char
                                                const std::string& shown) {
   check_close();
   const ScriptLine* h = head();
-  const bool fits = h && (h->kind == kind || (kind == ScriptLine::Kind::file &&
-                                              h->kind == ScriptLine::Kind::cancel));
+  const bool fits = h && (h->kind == kind ||
+                          (kind == ScriptLine::Kind::file && h->kind == ScriptLine::Kind::cancel));
   if (!fits)
     record(shown); // the dialogue was shown before the run stops
   return take(kind, waiting_for);
@@ -278,8 +275,6 @@ void ScriptedPlatform::poll_events() {
   stop_mismatch("mouse", *h);
 }
 
-int ScriptedPlatform::mouse_buttons() { return mouse_.buttons; }
-
 MouseReading ScriptedPlatform::read_mouse() { return mouse_; }
 
 void ScriptedPlatform::pause(int milliseconds) {
@@ -291,6 +286,13 @@ int ScriptedPlatform::message_box(const std::string& text, int x, int y) {
   const std::string shown =
       "message_box " + std::to_string(x) + " " + std::to_string(y) + " " + quote_text(text);
   const ScriptLine& line = take_shown(ScriptLine::Kind::answer, "answer", shown);
+  const int buttons = static_cast<int>(std::count(text.begin(), text.end(), '|'));
+  if (line.number < 1 || line.number > buttons) {
+    record(shown);
+    stop_invalid(line, "answer " + std::to_string(line.number) + ", but the box has " +
+                           (buttons == 1 ? std::string("only button 1")
+                                         : "buttons 1 to " + std::to_string(buttons)));
+  }
   record(shown + " -> " + std::to_string(line.number));
   return line.number;
 }
@@ -352,22 +354,14 @@ double ScriptedPlatform::console_input_number() {
   }
 }
 
-std::string ScriptedPlatform::current_directory() { return working_directory(); }
-
-bool ScriptedPlatform::change_directory(const std::string& path) {
-  record("change_directory " + quote_text(path));
-  return ::chdir(path.c_str()) == 0;
-}
-
-bool ScriptedPlatform::file_exists(const std::string& name) { return regular_file_exists(name); }
-
-FileResult ScriptedPlatform::read_file(const std::string& path) {
-  FileResult result;
-  result.ok = read_whole_file(path, result.text, result.error);
-  return result;
-}
-
-FileResult ScriptedPlatform::write_file(const std::string& path, const std::string& text) {
+void ScriptedPlatform::after_file_service(FileService service, const std::string& path,
+                                          const FileResult& result) {
+  if (service == FileService::change_directory) {
+    record("change_directory " + quote_text(path));
+    return;
+  }
+  if (service != FileService::write)
+    return;
   std::string shown = absolute_path(path);
   if (!options_.base_dir.empty()) {
     std::error_code ec;
@@ -375,10 +369,8 @@ FileResult ScriptedPlatform::write_file(const std::string& path, const std::stri
     if (!ec && !rel.empty() && rel.native().rfind("..", 0) != 0)
       shown = rel.string();
   }
-  FileResult result;
-  result.ok = write_file_atomically(path, text, result.error);
-  record("write_file " + quote_text(shown) + (result.ok ? "" : " failed " + quote_text(result.error)));
-  return result;
+  record("write_file " + quote_text(shown) +
+         (result.ok ? "" : " failed " + quote_text(result.error)));
 }
 
 void ScriptedPlatform::end_program() {
@@ -396,6 +388,8 @@ int run_program(ScriptedPlatform& platform, const std::function<void(Platform&)>
     return 0;
   } catch (const ScriptMismatch&) {
     return 3;
+  } catch (const ScriptInvalid&) {
+    return 2;
   }
   return 0;
 }

@@ -17,12 +17,12 @@ namespace platform::scripted {
 struct ScriptLine {
   enum class Kind { mouse, answer, file, cancel, type, key, close };
   Kind kind = Kind::mouse;
-  int source_line = 0;   ///< line number in the script (from 1)
-  double x = 0, y = 0;   ///< mouse position (canvas pixels)
-  int buttons = 0;       ///< mouse buttons (1 left, 2 right, 3 both)
+  int source_line = 0;        ///< line number in the script (from 1)
+  double x = 0, y = 0;        ///< mouse position (canvas pixels)
+  int buttons = 0;            ///< mouse buttons (1 left, 2 right, 3 both)
   bool keep_position = false; ///< a release without a position: the mouse stays
-  int number = 0;        ///< answer
-  std::string text;      ///< file path or typed text
+  int number = 0;             ///< answer
+  std::string text;           ///< file path or typed text
 };
 
 /// A parsed script; click and drag lines are expanded into mouse states.
@@ -42,6 +42,9 @@ public:
 struct ScriptEnded {};
 /// The program asked for one kind of input while the script had another (exit 3).
 struct ScriptMismatch {};
+/// The script's line cannot be given to the program, e.g. the answer names a
+/// button the box does not have (exit 2, as for a line that cannot be parsed).
+struct ScriptInvalid {};
 
 struct Options {
   ScreenArea screen{0, 0, 1280, 1024};
@@ -86,7 +89,6 @@ public:
   // Platform
   ScreenArea screen_size() override;
   void poll_events() override;
-  int mouse_buttons() override;
   MouseReading read_mouse() override;
   void pause(int milliseconds) override;
   int message_box(const std::string& text, int x, int y) override;
@@ -94,12 +96,16 @@ public:
   void wait_key() override;
   std::string console_input() override;
   double console_input_number() override;
-  std::string current_directory() override;
-  bool change_directory(const std::string& path) override;
-  bool file_exists(const std::string& name) override;
-  FileResult read_file(const std::string& path) override;
-  FileResult write_file(const std::string& path, const std::string& text) override;
   [[noreturn]] void end_program() override;
+
+  /// Why the run stopped with status 2: a script line the program cannot be
+  /// given ("line 7: answer 4, but the box has 2 buttons"); "" otherwise.
+  const std::string& script_error() const { return script_error_; }
+
+protected:
+  /// Records each change of directory and each file written.
+  void after_file_service(FileService service, const std::string& path,
+                          const FileResult& result) override;
 
 private:
   void record(std::string line);
@@ -113,6 +119,7 @@ private:
                                const std::string& shown);
   [[noreturn]] void stop_script_ended(const char* waiting_for);
   [[noreturn]] void stop_mismatch(const char* waiting_for, const ScriptLine& got);
+  [[noreturn]] void stop_invalid(const ScriptLine& line, const std::string& why);
   void flush_console_line(bool force);
 
   Script script_;
@@ -124,10 +131,12 @@ private:
   std::vector<std::string> console_lines_;
   std::string console_line_;
   bool console_line_open_ = false;
+  std::string script_error_;
 };
 
 /// Runs a program on a scripted platform and returns the session's exit
-/// status: 0 ended or script ran out, 3 input of the wrong kind.
+/// status: 0 ended or script ran out, 2 a script line the program cannot be
+/// given (see script_error), 3 input of the wrong kind.
 int run_program(ScriptedPlatform& platform, const std::function<void(Platform&)>& program);
 
 /// Text of a number as the transcript shows it: whole numbers without a point,

@@ -1,12 +1,13 @@
 #include "tealwave/filters/controller.h"
 
-#include "tealwave/filters/recursive.h"
+#include "tealwave/dsp/minimum_delay.h"
+#include "tealwave/dsp/recursive.h"
+#include "tealwave/dsp/spectrum.h"
+#include "tealwave/dsp/transform.h"
 #include "tealwave/filters/recursive_dialogue.h"
 #include "tealwave/filters/time_entry.h"
-#include "tealwave/shell/panels.h"
-#include "tealwave/spectral/phase.h"
-#include "tealwave/spectral/refresh.h"
-#include "tealwave/spectral/transform.h"
+#include "tealwave/panels/panels.h"
+#include "tealwave/panels/refresh.h"
 
 namespace tealwave {
 
@@ -14,42 +15,33 @@ namespace {
 
 const char* const confirm_text =
     "Is this what you wanted?|<== NO, try again|YES, Zero Phase|YES, Minimum Delay";
-constexpr int minimum_delay_button = 3;
 
 /// Drawn impulse response, confirmed, applied as a circular convolution.
 void drawn_filter(State& s) {
   do {
     draw_time_filter(s);
-    s.phase_choice = s.platform.message_box(confirm_text, s.freq_left, s.filter_middle);
-  } while (s.phase_choice <= 1);
+    s.phase_choice =
+        phase_of_button(s.platform.message_box(confirm_text, s.freq_left, s.filter_middle));
+  } while (s.phase_choice == PhaseChoice::draw_again);
 
-  copy_array(s.filter_response, s.work_re);
-  clear_array(s.work_im);
-  fourier_transform(s, -1.0);
-
-  if (s.phase_choice == minimum_delay_button) {
-    make_minimum_delay(s);
-    show_spectrum_panel(s, PanelRow::filter);
-    copy_array(s.work_re, s.filter_spectrum_re);
-    copy_array(s.work_im, s.filter_spectrum_im);
-    fourier_transform(s, 1.0);
-    copy_array(s.work_re, s.plot_buffer);
-    show_time_panel(s, PanelRow::filter);
+  real_spectrum(s.filter_response, s.filter_spectrum_re, s.filter_spectrum_im, s.tables);
+  if (s.phase_choice == PhaseChoice::minimum_delay) {
+    make_minimum_delay(s.filter_spectrum_re, s.filter_spectrum_im, s.tables);
+    show_filter_spectrum(s);
+    // The minimum-delay response starts at index 0; the panel shows it while
+    // filter_response keeps the drawing.
+    s.plot_buffer = s.filter_spectrum_re;
+    s.work_im = s.filter_spectrum_im;
+    fourier_transform(s.plot_buffer, s.work_im, Direction::inverse, s.tables);
+    show_time_panel(s, PanelRow::filter, s.plot_buffer);
   } else {
     // Zero phase: the drawing itself is the filter and stays on screen.
-    copy_array(s.work_re, s.filter_spectrum_re);
-    copy_array(s.work_im, s.filter_spectrum_im);
-    show_spectrum_panel(s, PanelRow::filter);
+    show_filter_spectrum(s);
   }
 
-  for (int i = 0; i <= s.last_index; ++i) {
-    const double in_re = s.input_spectrum_re[i];
-    const double in_im = s.input_spectrum_im[i];
-    const double f_re = s.filter_spectrum_re[i];
-    const double f_im = s.filter_spectrum_im[i];
-    s.output_spectrum_re[i] = in_re * f_re - in_im * f_im;
-    s.output_spectrum_im[i] = in_re * f_im + in_im * f_re;
-  }
+  multiply_spectra({s.input_spectrum_re, s.input_spectrum_im},
+                   {s.filter_spectrum_re, s.filter_spectrum_im}, s.output_spectrum_re,
+                   s.output_spectrum_im);
   show_output_spectrum(s);
   show_output_signal(s);
 }
@@ -57,46 +49,46 @@ void drawn_filter(State& s) {
 /// Recursive filter chosen by name, run over the input from rest.
 void recursive_filter(State& s) {
   select_recursive_filter(s);
-  compute_recursive_coefficients(s);
+  s.coefficients = compute_recursive_coefficients(s.recursive);
 
-  clear_array(s.work_re);
-  s.work_re[0] = 1.0;
-  apply_recursion(s);
-  copy_array(s.work_im, s.filter_response);
+  Signal impulse{};
+  impulse[0] = 1.0;
+  apply_recursion(s.coefficients, impulse, s.filter_response);
 
   // The dialogue covered both filter panels and the line between the columns.
   clear_plot_area(s, s.time_left, s.filter_plot_top, s.time_right, s.filter_plot_bottom);
   clear_plot_area(s, s.freq_left, s.filter_plot_top, s.freq_right, s.filter_plot_bottom);
   s.platform.draw_box(s.column_split, s.frame_top, s.column_split, s.frame_bottom,
                       platform::box_line);
+  plot_time_panel(s, PanelRow::filter, s.filter_response); // cleared with the row above
 
-  copy_array(s.filter_response, s.plot_buffer);
-  plot_time_panel(s, PanelRow::filter); // cleared with the row above
+  // The filter and output spectra are only shown, not kept.
+  real_spectrum(s.filter_response, s.work_re, s.work_im, s.tables);
+  show_spectrum_panel(s, PanelRow::filter, {s.work_re, s.work_im});
 
-  copy_array(s.filter_response, s.work_re);
-  clear_array(s.work_im);
-  fourier_transform(s, -1.0);
-  show_spectrum_panel(s, PanelRow::filter);
-
-  copy_array(s.input_signal, s.work_re);
-  apply_recursion(s);
-  copy_array(s.work_im, s.output_signal);
-  copy_array(s.work_im, s.plot_buffer);
-  show_time_panel(s, PanelRow::output);
+  apply_recursion(s.coefficients, s.input_signal, s.output_signal);
+  show_time_panel(s, PanelRow::output, s.output_signal);
 
   // Transforms i y instead of y: the same amplitude, which is all that is shown.
   clear_array(s.work_re);
-  fourier_transform(s, -1.0);
-  show_spectrum_panel(s, PanelRow::output);
+  s.work_im = s.output_signal;
+  fourier_transform(s.work_re, s.work_im, Direction::forward, s.tables);
+  show_spectrum_panel(s, PanelRow::output, {s.work_re, s.work_im});
 }
 
 } // namespace
 
 void filter_action(State& s) {
-  if (s.entry_mode == 1)
+  switch (s.entry_mode) {
+  case EntryMode::drawn_response:
     drawn_filter(s);
-  else if (s.entry_mode == 2)
+    return;
+  case EntryMode::recursive:
     recursive_filter(s);
+    return;
+  case EntryMode::none:
+    return;
+  }
 }
 
 } // namespace tealwave

@@ -6,10 +6,10 @@
 
 namespace tealwave {
 
-/// entry_mode 1: impulse response drawn with the mouse, confirmed as zero
-/// phase or minimum delay, applied in the frequency domain. entry_mode 2: a
-/// recursive filter chosen by name, run over the input from rest. Redraws the
-/// filter and output panels.
+/// EntryMode::drawn_response: impulse response drawn with the mouse,
+/// confirmed as zero phase or minimum delay, applied in the frequency domain.
+/// EntryMode::recursive: a recursive filter chosen by name, run over the
+/// input from rest. Redraws the filter and output panels.
 void filter_action(State& s);
 
 } // namespace tealwave

@@ -2,60 +2,20 @@
 
 #include <cctype>
 #include <cmath>
+#include <numbers>
 #include <string>
-#include <vector>
+
+#include "tealwave/filters/catalogue.h"
 
 namespace tealwave {
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 const char* const scales_text =
     "Signal: 256 samples, 32 per division. Spectrum: 1 div. = 1/16 period per sample.";
 const char* const type_prompt =
     " select filter type: dif, int, lp1, hp1, lp2, hp2, bp2, le1, he1, le2, he2 ";
 const char* const illegal_type_text = "illegal filter type - do nothing. ok?";
-
-/// Which value a prompt reads.
-enum class Value { corner_period, old_corner_period, damping, old_damping };
-
-struct Prompt {
-  const char* text;
-  Value value;
-};
-
-const Prompt p1{"corner period (samples):   ", Value::corner_period};
-const Prompt p2{" corner period (samples):   ", Value::corner_period};
-const Prompt p3{" numerical damping h   :", Value::damping};
-const Prompt p4{" numerical damping:   ", Value::damping};
-const Prompt p5{" old corner period (samples):   ", Value::old_corner_period};
-const Prompt p6{" new corner period (samples):   ", Value::corner_period};
-const Prompt p7{" old numerical damping:   ", Value::old_damping};
-const Prompt p8{" new numerical damping:   ", Value::damping};
-
-struct FilterType {
-  const char* name;
-  int code;
-  std::vector<Prompt> prompts;
-};
-
-const std::vector<FilterType>& catalogue() {
-  static const std::vector<FilterType> types = {
-      {"dif", 0, {}},
-      {"int", 1, {}},
-      {"lp1", 11, {p1}},
-      {"hp1", 12, {p2}},
-      {"le1", 13, {p5, p6}},
-      {"he1", 13, {p5, p6}},
-      {"lp2", 21, {p2, p3}},
-      {"hp2", 22, {p2, p4}},
-      {"le2", 23, {p5, p7, p6, p8}},
-      {"he2", 23, {p5, p7, p6, p8}},
-      {"bp2", 24, {p2, p4}},
-  };
-  return types;
-}
 
 std::string lower_case(std::string text) {
   for (char& c : text)
@@ -94,7 +54,7 @@ void erase_line(State& s, int n, double x) {
 double read_value(State& s, const Prompt& prompt, int n) {
   auto& p = s.platform;
   const bool is_period =
-      prompt.value == Value::corner_period || prompt.value == Value::old_corner_period;
+      prompt.value == AskedValue::corner_period || prompt.value == AskedValue::old_corner_period;
   bool refused = false;
   for (;;) {
     p.console_print(prompt.text, false);
@@ -111,26 +71,29 @@ double read_value(State& s, const Prompt& prompt, int n) {
   }
 }
 
-void store(State& s, Value which, double value) {
+void store(RecursiveDesign& d, AskedValue which, double value) {
   switch (which) {
-  case Value::corner_period:
-    s.corner_period = value;
+  case AskedValue::corner_period:
+    d.corner_period = value;
     return;
-  case Value::old_corner_period:
-    s.old_corner_period = value;
+  case AskedValue::old_corner_period:
+    d.old_corner_period = value;
     return;
-  case Value::damping:
-    s.damping = value;
+  case AskedValue::damping:
+    d.damping = value;
     return;
-  case Value::old_damping:
-    s.old_damping = value;
+  case AskedValue::old_damping:
+    d.old_damping = value;
     return;
   }
 }
 
 } // namespace
 
-double prewarp_period(double period) { return pi / std::tan(pi / period); }
+double prewarp_period(double period) {
+  constexpr double pi = std::numbers::pi;
+  return pi / std::tan(pi / period);
+}
 
 void select_recursive_filter(State& s) {
   auto& p = s.platform;
@@ -139,35 +102,32 @@ void select_recursive_filter(State& s) {
 
   p.set_console_position(line_x(s), line_y(s, 1));
   p.console_print(type_prompt, false);
-  s.filter_type_name = p.console_input();
+  s.filter_type_name = lower_case(p.console_input());
   p.set_console_position(line_x(s), line_y(s, 2));
-  s.filter_type_name = lower_case(s.filter_type_name);
 
-  s.old_corner_period = 12.0;
-  s.corner_period = 12.0;
+  RecursiveDesign& d = s.recursive;
+  d.old_corner_period = default_corner_period;
+  d.corner_period = default_corner_period;
 
-  const FilterType* chosen = nullptr;
-  for (const FilterType& type : catalogue())
-    if (s.filter_type_name == type.name)
-      chosen = &type;
-
+  const FilterType* chosen = find_filter_type(s.filter_type_name);
   if (chosen) {
     int line = 2;
     for (const Prompt& prompt : chosen->prompts) {
       if (line > 2)
         p.set_console_position(line_x(s), line_y(s, line));
-      store(s, prompt.value, read_value(s, prompt, line));
+      store(d, prompt.value, read_value(s, prompt, line));
       ++line;
     }
-    s.filter_type_code = chosen->code;
   } else {
     p.console_print(illegal_type_text, false);
     (void)p.console_input(); // only confirms with Enter
-    s.filter_type_code = 13;
+    chosen = &no_filter_type();
   }
+  d.code = chosen->code;
+  d.zero_gain = chosen->zero_gain;
 
-  s.corner_period = prewarp_period(s.corner_period);
-  s.old_corner_period = prewarp_period(s.old_corner_period);
+  d.corner_period = prewarp_period(d.corner_period);
+  d.old_corner_period = prewarp_period(d.old_corner_period);
   erase_filter_row(s);
 }
 

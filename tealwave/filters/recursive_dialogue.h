@@ -11,10 +11,10 @@ namespace tealwave {
 inline constexpr const char* period_refused_text = "period must be above 2 samples";
 
 /// Asks for a type name and its parameters; sets filter_type_name (lower
-/// case, blanks kept), filter_type_code, corner_period, old_corner_period
-/// (both pre-warped, samples), damping and old_damping; erases the filter row.
-/// A corner period at or below 2 samples is refused on its line and asked
-/// again; a damping may be any finite number.
+/// case, blanks kept) and recursive (the catalogue row's code and gain rule,
+/// both corner periods pre-warped, samples, and the dampings); erases the
+/// filter row. A corner period at or below 2 samples is refused on its line
+/// and asked again; a damping may be any finite number.
 void select_recursive_filter(State& s);
 
 /// Pre-warped period pi / tan(pi / period) (samples).

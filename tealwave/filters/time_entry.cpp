@@ -4,7 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "tealwave/shell/panels.h"
+#include "tealwave/panels/panels.h"
+#include "tealwave/panels/pointer.h"
 
 namespace tealwave {
 
@@ -21,15 +22,12 @@ struct StrokePoint {
 StrokePoint read_stroke_point(State& s) {
   auto& p = s.platform;
   p.poll_events();
-  const platform::MouseReading m = p.read_mouse();
-  s.mouse_x = static_cast<int>(std::floor(m.x + 0.5));
-  s.mouse_y = static_cast<int>(std::floor(m.y + 0.5));
   StrokePoint point;
+  point.buttons = read_pointer(s);
   point.sample = static_cast<int>(
       std::floor(2.0 * (static_cast<double>(s.mouse_x - s.time_origin) / s.scale)));
   const int y = std::clamp(s.mouse_y, s.filter_plot_top, s.filter_plot_bottom);
   point.value = s.filter_middle - y;
-  point.buttons = m.buttons;
   return point;
 }
 
@@ -41,9 +39,7 @@ double sample_x(const State& s, int d) { return s.time_origin + (s.scale / 2.0) 
 void draw_time_filter(State& s) {
   auto& p = s.platform;
   clear_plot_area(s, s.time_left, s.filter_plot_top, s.time_right, s.filter_plot_bottom);
-  s.plot_x = s.time_origin;
-  s.axis_y = s.filter_middle;
-  draw_panel_axis(s);
+  draw_panel_axis(s, s.time_origin, s.filter_middle);
   p.draw_box(s.time_centre, s.filter_plot_top, s.time_centre, s.filter_plot_bottom,
              platform::box_line);
 
@@ -73,9 +69,7 @@ void draw_time_filter(State& s) {
     j = i;
   }
 
-  do {
-    p.poll_events();
-  } while (p.mouse_buttons() != 0);
+  wait_for_release(p);
 
   // The sample under the middle mark becomes time zero.
   for (int i = 0; i < s.half_count; ++i)

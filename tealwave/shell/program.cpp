@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "tealwave/dsp/transform.h"
 #include "tealwave/filters/controller.h"
+#include "tealwave/panels/pointer.h"
 #include "tealwave/shell/signal_file.h"
 #include "tealwave/shell/zoom.h"
 #include "tealwave/spectral/spectrum_entry.h"
-#include "tealwave/spectral/transform.h"
 
 namespace tealwave {
 
@@ -15,13 +16,9 @@ namespace {
 /// Waits for any button, pauses, then waits for the release.
 void wait_start_click(State& s) {
   auto& p = s.platform;
-  do {
-    p.poll_events();
-  } while (p.mouse_buttons() == 0);
+  wait_for_press(p);
   p.pause(165);
-  do {
-    p.poll_events();
-  } while (p.mouse_buttons() != 0);
+  wait_for_release(p);
 }
 
 /// The panel font by scale; ends the program for a scale outside 1 to 4.
@@ -50,13 +47,11 @@ void choose_panel_font(State& s) {
   }
 }
 
-int round_nearest(double v) { return static_cast<int>(std::floor(v + 0.5)); }
-
 } // namespace
 
 void compute_layout(State& s) {
   const int k = s.scale;
-  s.frame_left = round_nearest((s.screen_height - 250.0 * k) / 2.0);
+  s.frame_left = nearest_pixel((s.screen_height - 250.0 * k) / 2.0);
   const int L = s.frame_left;
   s.time_left = L + 15 * k;
   s.time_origin = s.time_left + k;
@@ -104,8 +99,7 @@ void draw_start_screen(State& s) {
       {"who taught a generation to read seismograms", 9 * k, s.time_left + 18 * k,
        s.input_plot_bottom + 38 * k},
       {"with thanks to Tomas Verhoeven,", 12 * k, s.time_left + 2 * k, s.filter_middle + 23 * k},
-      {"who drew the first filters by hand", 9 * k, s.time_left + 15 * k,
-       s.filter_middle + 50 * k},
+      {"who drew the first filters by hand", 9 * k, s.time_left + 15 * k, s.filter_middle + 50 * k},
       {"click to continue", 5 * k, s.time_right - 15 * k, s.output_plot_bottom - 10 * k},
   };
   p.set_font("Times New Roman");
@@ -120,22 +114,16 @@ void wait_panel_click(State& s) {
   auto& p = s.platform;
   for (;;) {
     p.poll_events();
-    const platform::MouseReading m = p.read_mouse();
-    s.mouse_x = round_nearest(m.x);
-    s.mouse_y = round_nearest(m.y);
-    s.mouse_k = m.buttons;
+    s.mouse_k = read_pointer(s);
     if (s.mouse_k > 0 && s.mouse_x > s.frame_left && s.mouse_y > s.frame_top)
       break;
   }
-  do {
-    p.poll_events();
-  } while (p.mouse_buttons() != 0);
+  wait_for_release(p);
 
   const int k = s.scale;
   const int row =
       static_cast<int>(std::floor(static_cast<double>(s.mouse_y - s.input_row_top) / 75.0 / k));
-  const int column =
-      static_cast<int>(std::floor(static_cast<double>(s.mouse_x) / s.column_split));
+  const int column = static_cast<int>(std::floor(static_cast<double>(s.mouse_x) / s.column_split));
   s.panel_choice = 2 * row + column + 1;
 }
 
@@ -145,11 +133,11 @@ void dispatch_panel(State& s) {
     read_input_file(s);
     return;
   case 2:
-    s.entry_mode = 2;
+    s.entry_mode = EntryMode::recursive;
     filter_action(s);
     return;
   case 3:
-    s.entry_mode = 1;
+    s.entry_mode = EntryMode::drawn_response;
     filter_action(s);
     return;
   case 4:
@@ -176,7 +164,7 @@ void run(platform::Platform& platform) {
 
   platform.set_line_style(0);
   platform.set_line_width(2);
-  make_transform_tables(s);
+  make_transform_tables(s.tables);
   compute_layout(s);
   platform.open_window(canvas_width(s), canvas_height(s), "Tealwave");
 

@@ -1,11 +1,15 @@
 #include "tealwave/shell/signal_file.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <utility>
 
+#include "platform/console.h"
 #include "platform/files.h"
-#include "tealwave/shell/panels.h"
+#include "tealwave/panels/panels.h"
+#include "tealwave/panels/pointer.h"
+#include "tealwave/panels/refresh.h"
 
 namespace tealwave {
 
@@ -17,9 +21,6 @@ constexpr const char* input_mask = "data\\*.sig";
 
 /// The separator of the paths select_file returns.
 constexpr char path_separator = '/';
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
 /// An item as it can be shown in a message: printable ASCII only, shortened.
 std::string shown_item(const std::string& item) {
@@ -53,46 +54,17 @@ std::string drawn_item(const std::string& item) {
   return out;
 }
 
-/// Line (from 1) on which the number item with this index (from 1) starts,
-/// by the separators of platform::TextItemReader.
-int line_of_number_item(const std::string& text, int index) {
-  const std::size_t size = text.size();
-  std::size_t pos = 0;
-  int line = 1;
-  auto advance_to = [&](std::size_t to) {
-    for (; pos < to; ++pos) {
-      if (text[pos] == '\n' || (text[pos] == '\r' && !(pos + 1 < size && text[pos + 1] == '\n')))
-        ++line;
-    }
-  };
-  for (int item = 1;; ++item) {
-    std::size_t start = pos;
-    while (start < size && (is_blank(text[start]) || is_line_end(text[start])))
-      ++start;
-    advance_to(start);
-    if (item == index || start >= size)
-      return line;
-    std::size_t end = start;
-    while (end < size && !is_blank(text[end]) && !is_line_end(text[end]) && text[end] != ',')
-      ++end;
-    while (end < size && is_blank(text[end]))
-      ++end;
-    if (end < size) {
-      if (text[end] == ',' || text[end] == '\n') {
-        ++end;
-      } else if (text[end] == '\r') {
-        ++end;
-        if (end < size && text[end] == '\n')
-          ++end;
-      }
-    }
-    advance_to(end);
-  }
+/// Where an item stands, for a message: its index (from 1) and the line it
+/// starts on.
+std::string item_place(const platform::TextItemReader& reader, int index) {
+  return "item " + std::to_string(index) + " (line " + std::to_string(reader.item_line()) + ")";
 }
 
-std::string item_place(const std::string& text, int index) {
-  return "item " + std::to_string(index) + " (line " +
-         std::to_string(line_of_number_item(text, index)) + ")";
+/// Why a file of this many bytes is not read as a signal.
+std::string too_long_text(std::uintmax_t size) {
+  return "it is " + std::to_string(size) +
+         " bytes long, far more than a signal file of 256 numbers needs (at most " +
+         std::to_string(largest_signal_file) + " bytes are read)";
 }
 
 /// A message box with an OK button over the filter row.
@@ -102,22 +74,35 @@ void show_message(State& s, const std::string& message) {
 
 /// Reads and parses a signal file; false with the reason when it cannot be used.
 bool load_signal_file(State& s, const std::string& path, SignalText& out, std::string& error) {
-  const platform::FileResult file = s.platform.read_file(path);
+  const platform::FileResult file = s.platform.read_file(path, largest_signal_file);
   if (!file.ok) {
-    error = file.error;
+    error = file.fault == platform::FileFault::too_large ? too_long_text(file.size) : file.error;
     return false;
   }
   return parse_signal_text(file.text, out, error);
 }
 
-void wait_click(State& s) {
+/// The input at full width with the text after its numbers, one item a
+/// line, as many as fit above the prompt inside the frame; then the prompt.
+void show_read_input(State& s, const std::vector<std::string>& text_items) {
   auto& p = s.platform;
-  do {
-    p.poll_events();
-  } while (p.mouse_buttons() <= 0);
-  do {
-    p.poll_events();
-  } while (p.mouse_buttons() != 0);
+  const int k = s.scale;
+  draw_full_width_frame(s);
+  show_band(s, "Input", s.input_signal, band_base_y(s, PanelRow::input));
+
+  int text_y = s.filter_plot_top;
+  const std::size_t count = text_items.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool last_line = i + 1 == static_cast<std::size_t>(most_text_lines);
+    const std::string line = last_line && count > i + 1
+                                 ? "(" + std::to_string(count - i) + " more text lines not shown)"
+                                 : text_items[i];
+    p.draw_text(s.time_left, text_y, drawn_item(line));
+    text_y += 10 * k;
+    if (last_line)
+      break;
+  }
+  p.draw_text(s.time_left, text_y, "continue? (click)");
 }
 
 } // namespace
@@ -134,9 +119,7 @@ std::string derive_reference_path(const std::string& input_path) {
 
 bool parse_signal_text(const std::string& text, SignalText& out, std::string& error) {
   if (text.size() > largest_signal_file) {
-    error = "it is " + std::to_string(text.size()) +
-            " bytes long, far more than a signal file of 256 numbers needs (at most " +
-            std::to_string(largest_signal_file) + " bytes are read)";
+    error = too_long_text(text.size());
     return false;
   }
   platform::TextItemReader reader(text);
@@ -148,7 +131,7 @@ bool parse_signal_text(const std::string& text, SignalText& out, std::string& er
     switch (reader.next_number(value, item)) {
     case platform::TextItemReader::Number::ok:
       if (std::fabs(value) > largest_sample) {
-        error = item_place(text, index) + " is \"" + shown_item(item) +
+        error = item_place(reader, index) + " is \"" + shown_item(item) +
                 "\", too large: a sample may not exceed 1E+100 in size";
         return false;
       }
@@ -160,13 +143,13 @@ bool parse_signal_text(const std::string& text, SignalText& out, std::string& er
                            "; a signal needs 256";
       return false;
     case platform::TextItemReader::Number::not_finite:
-      error = item_place(text, index) + " is \"" + shown_item(item) +
+      error = item_place(reader, index) + " is \"" + shown_item(item) +
               "\", a number too large to hold";
       return false;
     case platform::TextItemReader::Number::not_a_number:
-      error = item.empty() ? item_place(text, index) + " is empty where a number is due"
-                           : item_place(text, index) + " is \"" + shown_item(item) +
-                                 "\", not a number";
+      error = item.empty()
+                  ? item_place(reader, index) + " is empty where a number is due"
+                  : item_place(reader, index) + " is \"" + shown_item(item) + "\", not a number";
       return false;
     }
   }
@@ -176,20 +159,7 @@ bool parse_signal_text(const std::string& text, SignalText& out, std::string& er
   return true;
 }
 
-std::string written_sample_text(double value) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.3f", value);
-  std::string text(buffer);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0')
-      text.pop_back();
-    if (text.back() == '.')
-      text.pop_back();
-  }
-  if (text == "-0")
-    text = "0";
-  return text;
-}
+std::string written_sample_text(double value) { return platform::trimmed_fixed_text(value, 3); }
 
 bool read_input_file(State& s) {
   auto& p = s.platform;
@@ -210,41 +180,16 @@ bool read_input_file(State& s) {
   }
   s.input_path = path;
   s.output_name = derive_output_name(path);
-  copy_array(signal.samples, s.input_signal);
+  s.input_signal = signal.samples;
 
-  const int k = s.scale;
-  p.clear_window();
-  p.draw_box(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom, platform::box_outline);
-  s.zoom_base_y = (s.input_plot_top + s.input_plot_bottom) / 2 - 8 * k;
-  p.draw_text(s.time_left, s.zoom_base_y - 8, "Input");
-  copy_array(s.input_signal, s.plot_buffer);
-  plot_zoom_signal(s);
-
-  // The text after the numbers, one item a line, as many as fit above the
-  // prompt inside the frame.
-  s.zoom_base_y = s.filter_plot_top;
-  const std::size_t count = signal.text_items.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const bool last_line = i + 1 == static_cast<std::size_t>(most_text_lines);
-    if (last_line && count > i + 1) {
-      s.text_line = "(" + std::to_string(count - i) + " more text lines not shown)";
-    } else {
-      s.text_line = signal.text_items[i];
-    }
-    p.draw_text(s.time_left, s.zoom_base_y, drawn_item(s.text_line));
-    s.zoom_base_y += 10 * k;
-    if (last_line)
-      break;
-  }
-  p.draw_text(s.time_left, s.zoom_base_y, "continue? (click)");
-  wait_click(s);
-
+  show_read_input(s, signal.text_items);
+  wait_click(p);
   draw_panel_frame(s);
   show_input(s);
   return true;
 }
 
-void show_reference(State& s) {
+void show_reference(State& s, int base_y) {
   auto& p = s.platform;
   s.reference_path = derive_reference_path(s.input_path);
   if (!p.file_exists(s.reference_path))
@@ -255,21 +200,27 @@ void show_reference(State& s) {
     show_message(s, "Cannot show the reference file " + s.reference_path + ": " + error + ".");
     return;
   }
-  copy_array(reference.samples, s.plot_buffer);
-  p.draw_text(s.time_left, s.zoom_base_y - 8, "original");
-  plot_zoom_signal(s);
+  s.plot_buffer = reference.samples;
+  show_band(s, "original", s.plot_buffer, base_y);
 }
 
 void write_output_file(State& s) {
   auto& p = s.platform;
   p.clear_window();
+  const auto& out = s.output_signal;
+  if (!std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); })) {
+    show_message(s, "The output was not stored as " + s.output_name +
+                        ": it holds values that are not finite numbers.");
+    return;
+  }
+  // What is written must read back as a signal.
+  if (std::any_of(out.begin(), out.end(), [](double v) { return std::fabs(v) > largest_sample; })) {
+    show_message(s, "The output was not stored as " + s.output_name +
+                        ": it holds values beyond 1E+100, which a signal file may not hold.");
+    return;
+  }
   std::string text;
-  for (double value : s.output_signal) {
-    if (!std::isfinite(value)) {
-      show_message(s, "The output was not stored as " + s.output_name +
-                          ": it holds values that are not finite numbers.");
-      return;
-    }
+  for (double value : out) {
     text += written_sample_text(value);
     text += '\n';
   }

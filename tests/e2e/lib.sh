@@ -120,12 +120,11 @@ fail() {
   exit 1
 }
 
-# A copy of the examples as a working directory: DIR.
+# A copy of the examples' committed files as a working directory: DIR.
 make_working_dir() {
   local dir=$1
   rm -rf "$dir"
-  mkdir -p "$dir"
-  cp -r "$E2E_EXAMPLES"/. "$dir"/
+  "$E2E_HERE/../../tools/copy_examples.sh" "$E2E_EXAMPLES" "$dir"
 }
 
 # choose_resp_file DIR: the RESP file of a Zephran test, in DIR/RESPfiles;

@@ -74,7 +74,7 @@ fi
 # --- contents
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-for program in tealwave zephran session tealwave-zephran; do
+for program in tealwave zephran session tealwave-cut zephran-check tealwave-zephran; do
   [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program missing or not executable"
 done
 share="usr/share"
@@ -109,7 +109,7 @@ leftovers=$(find "$examples" \( -name '*.OUT' -o -name response.lst -o -name '*.
 [ -z "$leftovers" ] || fail "program output among the installed examples: $leftovers"
 
 # Every library the programs need is found on this system.
-for program in tealwave zephran session; do
+for program in tealwave zephran session tealwave-cut zephran-check; do
   missing=$(ldd "$root/usr/bin/$program" 2>&1 | grep 'not found' || true)
   [ -z "$missing" ] || fail "$program: $missing"
   # A program linked against Qt Widgets must depend on its package.
@@ -136,6 +136,17 @@ grep -q "^select_file .* -> \".*/examples/data/quake.sig\"" "$scratch/tealwave.o
   fail "session tealwave: the example signal was not selected"
 grep -qx 'end_program' "$scratch/tealwave.out" || fail "session tealwave: no end_program"
 
+# --- tealwave-cut from the package on the example recording: a signal file
+# of 256 numbers followed by its lines of text.
+mkdir -p "$scratch/cut/data"
+status=0
+(cd "$scratch/cut" && "$root/usr/bin/tealwave-cut" "$examples/recordings/seism.sac" --step 2) \
+  >"$scratch/cut.out" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "tealwave-cut exited with $status: $(tail -n 3 "$scratch/cut.out")"
+[ "$(head -n 256 "$scratch/cut/data/seism.sig" 2>/dev/null | grep -cE '^-?[0-9]')" -eq 256 ] ||
+  fail "tealwave-cut: data/seism.sig does not start with 256 numbers"
+grep -qx 'from seism.sac (SAC)' "$scratch/cut/data/seism.sig" || fail "tealwave-cut: no source line"
+
 # --- a scripted Zephran session on the example whose A0 is 2 % off, in a copy
 # of the examples (it writes response.lst into its working directory).
 cp -r "$examples" "$scratch/work"
@@ -155,6 +166,13 @@ status=0
 grep -q 'the normalized response at 1 Hz is  1.02' "$scratch/zephran.out" ||
   fail "session zephran: the A0 check of RESP.XX.CMG3T..BHZ does not show 1.02"
 [ -s "$scratch/work/response.lst" ] || fail "session zephran: no response.lst written"
+
+# --- the metadata check on the example inventories: errors found (status 1).
+status=0
+"$root/usr/bin/zephran-check" "$examples/stationxml" >"$scratch/check.out" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "zephran-check on the examples exited with $status: $(tail -n 3 "$scratch/check.out")"
+grep -q '^[0-9]* channel epochs read, [1-9][0-9]* with errors' "$scratch/check.out" ||
+  fail "zephran-check: no summary line with errors: $(tail -n 1 "$scratch/check.out")"
 
 # --- the launcher of the desktop entries: a fresh home gets ~/seismo as a
 # copy of the examples, and the real window programs start there and keep

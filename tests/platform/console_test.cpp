@@ -73,12 +73,12 @@ TEST(ParseNumber, AcceptsDecimalForms) {
   };
   using P = platform::NumberParse;
   const Case cases[] = {
-      {"12.5", P::ok, 12.5},        {"  -3 ", P::ok, -3},      {"+1.5E-03", P::ok, 0.0015},
-      {"2e5", P::ok, 2e5},          {".5", P::ok, 0.5},        {"5.", P::ok, 5},
-      {"abc", P::not_a_number, 0},  {"", P::not_a_number, 0},  {"1e", P::not_a_number, 0},
+      {"12.5", P::ok, 12.5},         {"  -3 ", P::ok, -3},         {"+1.5E-03", P::ok, 0.0015},
+      {"2e5", P::ok, 2e5},           {".5", P::ok, 0.5},           {"5.", P::ok, 5},
+      {"abc", P::not_a_number, 0},   {"", P::not_a_number, 0},     {"1e", P::not_a_number, 0},
       {"1.2.3", P::not_a_number, 0}, {"12 5", P::not_a_number, 0}, {"0x10", P::not_a_number, 0},
-      {"nan", P::not_a_number, 0},  {"inf", P::not_a_number, 0}, {"1e999", P::not_finite, 0},
-      {"-1e400", P::not_finite, 0}, {"-", P::not_a_number, 0},
+      {"nan", P::not_a_number, 0},   {"inf", P::not_a_number, 0},  {"1e999", P::not_finite, 0},
+      {"-1e400", P::not_finite, 0},  {"-", P::not_a_number, 0},
   };
   for (const Case& c : cases) {
     double v = -99;

@@ -13,7 +13,8 @@ TEST(Script, ParsesEveryLineForm) {
                                 "release 7 8\nclick 9 10\ndrag 0 0 10 20 2 both\nanswer 2\n"
                                 "file data/a.sig\ncancel\ntype  lp1 \ntype\nkey\nclose\n");
   using K = platform::scripted::ScriptLine::Kind;
-  // mouse, press, release, release, click(2), drag(1 + 2 + 1), answer, file, cancel, type, type, key, close
+  // mouse, press, release, release, click(2), drag(1 + 2 + 1), answer, file, cancel, type, type,
+  // key, close
   ASSERT_EQ(s.lines.size(), 17u);
   EXPECT_EQ(s.lines[0].buttons, 3);
   EXPECT_DOUBLE_EQ(s.lines[1].x, 4.5);
@@ -37,7 +38,7 @@ TEST(Script, ParsesEveryLineForm) {
 }
 
 TEST(Script, RejectsBadLinesWithTheirNumber) {
-  const char* bad[] = {"mouse 1 2", "click a b", "drag 0 0 1 1 0", "answer x", "jump 1 2",
+  const char* bad[] = {"mouse 1 2",        "click a b", "drag 0 0 1 1 0", "answer x", "jump 1 2",
                        "press 1 2 middle", "file"};
   for (const char* line : bad) {
     Script s;
@@ -48,8 +49,7 @@ TEST(Script, RejectsBadLinesWithTheirNumber) {
 }
 
 TEST(ScriptedPlatform, RecordsCallsAndConsumesInput) {
-  ScriptedPlatform p(Script::from("click 10 20\nanswer 3\ntype hello\ntype abc\ntype 12.5\n"),
-                     {});
+  ScriptedPlatform p(Script::from("click 10 20\nanswer 3\ntype hello\ntype abc\ntype 12.5\n"), {});
   const int status = run_program(p, [](platform::Platform& pl) {
     pl.draw_box(1, 2.5, 3.25, 4, platform::box_filled);
     pl.set_colour_rgb(0xD0E8E8);
@@ -132,6 +132,46 @@ TEST(ScriptedPlatform, StopsWhenScriptEndsOrMismatches) {
     EXPECT_EQ(status, c.status) << c.script;
     ASSERT_FALSE(p.transcript().empty());
     EXPECT_EQ(p.transcript().back(), c.last_line) << c.script;
+  }
+}
+
+// An answer names one of the box's buttons: any other number stops the run
+// with status 2 and names the script line; the box is shown, nothing answered.
+TEST(ScriptedPlatform, RefusesAnAnswerTheBoxHasNoButtonFor) {
+  struct Case {
+    const char* box;
+    int answer;
+    const char* error; // "" when the answer is one of the buttons
+  };
+  const Case cases[] = {
+      {"Sure?|No|Yes|Maybe", 0, "line 2: answer 0, but the box has buttons 1 to 3"},
+      {"Sure?|No|Yes|Maybe", -1, "line 2: answer -1, but the box has buttons 1 to 3"},
+      {"Sure?|No|Yes|Maybe", 4, "line 2: answer 4, but the box has buttons 1 to 3"},
+      {"Sure?|No|Yes|Maybe", 99, "line 2: answer 99, but the box has buttons 1 to 3"},
+      {"Cannot use it.|OK", 2, "line 2: answer 2, but the box has only button 1"},
+      {"Sure?|No|Yes|Maybe", 3, ""},
+      {"Cannot use it.|OK", 1, ""},
+  };
+  for (const Case& c : cases) {
+    ScriptedPlatform p(Script::from("# the answer\nanswer " + std::to_string(c.answer) + "\n"), {});
+    int got = 0;
+    const int status = run_program(p, [&](platform::Platform& pl) {
+      got = pl.message_box(c.box, 5, 6);
+      pl.end_program();
+    });
+    const std::string shown = "message_box 5 6 \"" + std::string(c.box) + "\"";
+    ASSERT_FALSE(p.transcript().empty());
+    if (*c.error) {
+      EXPECT_EQ(status, 2) << c.answer;
+      EXPECT_EQ(p.script_error(), c.error);
+      EXPECT_EQ(got, 0) << "the program was given " << got;
+      EXPECT_EQ(p.transcript().back(), shown);
+    } else {
+      EXPECT_EQ(status, 0) << c.answer;
+      EXPECT_EQ(got, c.answer);
+      EXPECT_EQ(p.transcript()[0], shown + " -> " + std::to_string(c.answer));
+      EXPECT_EQ(p.script_error(), "");
+    }
   }
 }
 

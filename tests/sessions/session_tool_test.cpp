@@ -1,12 +1,14 @@
 // The session tool as a user runs it: command line, exit statuses, the two
 // kinds of output, written files and the picture.
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "session_support.h"
 
 namespace {
 
@@ -15,31 +17,44 @@ namespace fs = std::filesystem;
 struct SessionRun {
   int status = -1;
   std::string out;
+  std::string err;
 };
 
 /// Runs the session tool with arguments (already quoted for the shell) and a
 /// script on its standard input.
 SessionRun session(const std::string& args, const std::string& script) {
-  const fs::path script_file =
+  const fs::path base =
       fs::temp_directory_path() / ("tz-session-" + std::to_string(::getpid()) + ".txt");
-  std::ofstream(script_file) << script;
+  const fs::path out_file = base.string() + ".out", err_file = base.string() + ".err";
+  std::ofstream(base) << script;
   const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + TZ_SESSION_BIN + " " +
-                              args + " < " + script_file.string() + " 2>/dev/null";
+                              args + " < " + base.string() + " > " + out_file.string() + " 2> " +
+                              err_file.string();
   SessionRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe)
-    return run;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    run.out.append(buffer, got);
-  const int raw = ::pclose(pipe);
+  const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  fs::remove(script_file);
+  run.out = session_test::read_all(out_file);
+  run.err = session_test::read_all(err_file);
+  for (const fs::path& file : {base, out_file, err_file})
+    fs::remove(file);
   return run;
 }
 
-const std::string examples = std::string(TZ_SOURCE_DIR) + "/examples";
+/// A working copy of the examples' committed files, made once: what a run
+/// left in examples/ never reaches these tests.
+const std::string examples = [] {
+  const fs::path copy =
+      fs::temp_directory_path() / ("tz-session-" + std::to_string(::getpid())) / "examples";
+  fs::remove_all(copy);
+  const std::string command = std::string(TZ_SOURCE_DIR) + "/tools/copy_examples.sh '" +
+                              TZ_SOURCE_DIR + "/examples' '" + copy.string() + "'";
+  if (std::system(command.c_str()) != 0)
+    std::abort();
+  std::atexit([] {
+    fs::remove_all(fs::temp_directory_path() / ("tz-session-" + std::to_string(::getpid())));
+  });
+  return copy.string();
+}();
 
 TEST(SessionTool, ExitStatuses) {
   struct Case {
@@ -48,17 +63,17 @@ TEST(SessionTool, ExitStatuses) {
     int status;
   };
   const Case cases[] = {
-      {"", "", 2},                                     // no program, no script
-      {"nosuch -", "", 2},                             // unknown program
-      {"tealwave - --screen 12", "", 2},               // bad screen
-      {"tealwave - --bogus", "", 2},                   // unknown option
-      {"tealwave /nonexistent/script", "", 2},         // script that cannot be read
-      {"tealwave -", "click here there\n", 2},         // line that cannot be parsed
-      {"tealwave -", "", 0},                           // script ran out at the start screen
-      {"tealwave -", "type lp1\n", 3},                 // a click was wanted
-      {"tealwave -", "click 500 300\ncancel\n", 0},    // no file selected: the program ends
+      {"", "", 2},                                  // no program, no script
+      {"nosuch -", "", 2},                          // unknown program
+      {"tealwave - --screen 12", "", 2},            // bad screen
+      {"tealwave - --bogus", "", 2},                // unknown option
+      {"tealwave /nonexistent/script", "", 2},      // script that cannot be read
+      {"tealwave -", "click here there\n", 2},      // line that cannot be parsed
+      {"tealwave -", "", 0},                        // script ran out at the start screen
+      {"tealwave -", "type lp1\n", 3},              // a click was wanted
+      {"tealwave -", "click 500 300\ncancel\n", 0}, // no file selected: the program ends
       {"zephran -", "cancel\n", 0},
-      {"zephran -", "click 1 1\n", 3},                 // a file was wanted
+      {"zephran -", "click 1 1\n", 3}, // a file was wanted
   };
   for (const Case& c : cases) {
     const SessionRun run = session(c.args + std::string(" --dir ") + examples, c.script);
@@ -66,14 +81,35 @@ TEST(SessionTool, ExitStatuses) {
   }
 }
 
+// An answer must name a button of the box shown: the run stops with status 2,
+// the script line is named, and the transcript ends with the box.
+TEST(SessionTool, RefusesAnAnswerTheBoxDoesNotHave) {
+  for (const char* answer : {"0", "-1", "4", "99", "2"}) {
+    const SessionRun run =
+        session("tealwave - --screen 1366x768 --dir " + examples,
+                std::string("click 500 300\nfile data/nosuch.sig\n# the box has only OK\nanswer ") +
+                    answer + "\ncancel\n");
+    EXPECT_EQ(run.status, 2) << answer;
+    EXPECT_EQ(run.err, "session: script -, line 4: answer " + std::string(answer) +
+                           ", but the box has only button 1\n");
+    const std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+    EXPECT_EQ(last.rfind("message_box 209 364 \"Cannot use the signal file ", 0), 0u) << last;
+    EXPECT_EQ(last.substr(last.size() - 5), "|OK\"\n") << last;
+  }
+  const SessionRun fine = session("tealwave - --screen 1366x768 --dir " + examples,
+                                  "click 500 300\nfile data/nosuch.sig\nanswer 1\ncancel\n");
+  EXPECT_EQ(fine.status, 0);
+  EXPECT_EQ(fine.err, "");
+}
+
 TEST(SessionTool, TranscriptOfTheStartScreenAtScaleThree) {
   const SessionRun run = session("tealwave - --screen 1366x768 --dir " + examples,
-                          "click 500 300\nfile data/quake.sig\nclick 500 300\nclick 600 30\n"
-                          "click 9 300\nclick 900 700\n");
+                                 "click 500 300\nfile data/quake.sig\nclick 500 300\nclick 600 30\n"
+                                 "click 9 300\nclick 900 700\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("clear_window\nscreen_size -> 0 0 1366 768\n", 0), 0u) << run.out;
   for (const char* line : {"draw_text 114 69 \"TEALWAVE\"\n", "draw_box 9 9 969 729 64\n",
-                           "select_file \"data\\\\*.sig\" -> \"" })
+                           "select_file \"data\\\\*.sig\" -> \""})
     EXPECT_NE(run.out.find(line), std::string::npos) << line;
   EXPECT_NE(run.out.find("/examples/data/quake.sig\"\n"), std::string::npos);
   const std::string tail = "mouse 900 700 1\nmouse 900 700 0\nend_program\n";
@@ -97,10 +133,10 @@ TEST(SessionTool, StoresTheOutputRelativeToTheDirectoryAndDrawsAPicture) {
   fs::create_directories(dir / "data");
   fs::copy_file(examples + "/data/step.sig", dir / "data/step.sig");
   const fs::path png = dir / "picture.png";
-  const SessionRun run = session("tealwave - --screen 1366x768 --dir " + dir.string() + " --png " +
-                              png.string(),
-                          "click 500 300\nfile data/step.sig\nclick 500 300\nclick 600 100\n"
-                          "type int\nclick 100 600\nclick 100 600 right\n");
+  const SessionRun run =
+      session("tealwave - --screen 1366x768 --dir " + dir.string() + " --png " + png.string(),
+              "click 500 300\nfile data/step.sig\nclick 500 300\nclick 600 100\n"
+              "type int\nclick 100 600\nclick 100 600 right\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("\nwrite_file \"step.OUT\"\n"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(dir / "step.OUT"));

@@ -9,16 +9,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "session_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using session_test::read_all;
 
 /// The first line where two texts differ, as "line N: expected ... got ...".
 std::string first_difference(const std::string& expected, const std::string& got) {
@@ -40,8 +37,7 @@ TEST(RecordedTranscripts, EverySessionAsRecorded) {
   const fs::path scripts = source / "tests/data/transcripts";
   if (!fs::exists(fs::path(TZ_SHARED_DATA) / "resp"))
     GTEST_SKIP() << "the shared RESP files are not beside the checkout: " << TZ_SHARED_DATA;
-  const fs::path out =
-      fs::temp_directory_path() / ("tz-transcripts-" + std::to_string(::getpid()));
+  const fs::path out = fs::temp_directory_path() / ("tz-transcripts-" + std::to_string(::getpid()));
   const std::string command = "TZ_SHARED_DATA='" + std::string(TZ_SHARED_DATA) + "' '" +
                               (source / "tools/record_transcripts.sh").string() + "' '" +
                               TZ_SESSION_BIN + "' '" + out.string() + "'";

@@ -63,13 +63,10 @@ TEST_P(EndsFromEveryWait, ClosingEndsTheProgram) {
   }
 }
 
-
-
 INSTANTIATE_TEST_SUITE_P(
     Waits, EndsFromEveryWait,
     ::testing::Values(
-        CloseCase{"start screen", ""},
-        CloseCase{"first file dialog", "click 500 300\n"},
+        CloseCase{"start screen", ""}, CloseCase{"first file dialog", "click 500 300\n"},
         CloseCase{"bad file message", "click 500 300\nfile data/short.sig\n"},
         CloseCase{"full-width view", "click 500 300\nfile data/quake.sig\n"},
         CloseCase{"main loop click", "click 500 300\nfile data/quake.sig\nclick 500 300\n"},
@@ -91,8 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "drag 200 320 300 320 10\n"},
         CloseCase{"output view", "click 500 300\nfile data/quake.sig\nclick 500 300\n"
                                  "click 100 600\n"},
-        CloseCase{"output view button held", "click 500 300\nfile data/quake.sig\n"
-                                             "click 500 300\nclick 100 600\npress 100 600 right\n",
+        CloseCase{"output view button held",
+                  "click 500 300\nfile data/quake.sig\n"
+                  "click 500 300\nclick 100 600\npress 100 600 right\n",
                   "quake.OUT"},
         CloseCase{"file dialog from panel 1", "click 500 300\nfile data/quake.sig\n"
                                               "click 500 300\nclick 100 100\n"}),

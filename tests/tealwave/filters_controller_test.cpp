@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "filters_fixture.h"
+#include "fixture.h"
+#include "tealwave/dsp/recursive.h"
 #include "tealwave/filters/controller.h"
-#include "tealwave/filters/recursive.h"
 
 namespace {
 
-using filters_test::Lines;
-using filters_test::Scene;
+using tealwave_test::Lines;
+using Scene = tealwave_test::FilterScene;
 
 const std::string confirm_box =
     "message_box 712 512 \"Is this what you wanted?|<== NO, try again|YES, Zero Phase|YES, "
@@ -45,13 +45,13 @@ double worst_difference(const tealwave::Signal& actual, const std::vector<double
 
 Lines drawn_filter(Scene& scene) {
   return scene.run([](tealwave::State& s) {
-    s.entry_mode = 1;
+    s.entry_mode = tealwave::EntryMode::drawn_response;
     tealwave::filter_action(s);
   });
 }
 
 TEST(DrawnFilter, ZeroPhaseAndMinimumDelayAgreeWithNumPy) {
-  const std::vector<filters_test::DrawnCase> cases = filters_test::drawn_cases();
+  const std::vector<tealwave_test::DrawnCase> cases = tealwave_test::drawn_cases();
   ASSERT_EQ(cases.size(), 2u);
   for (std::size_t c = 0; c < cases.size(); ++c) {
     for (int answer : {2, 3}) {
@@ -59,18 +59,18 @@ TEST(DrawnFilter, ZeroPhaseAndMinimumDelayAgreeWithNumPy) {
       const Lines t = drawn_filter(scene);
       ASSERT_EQ(scene.status, 0);
       ASSERT_EQ(scene.platform.remaining_lines(), 0u);
-      EXPECT_EQ(scene.s.phase_choice, answer);
+      EXPECT_EQ(scene.s.phase_choice, static_cast<tealwave::PhaseChoice>(answer));
       EXPECT_LT(worst_difference(scene.s.filter_response, cases[c].drawn), 1e-12) << c;
       const std::vector<double>& expected =
           answer == 3 ? cases[c].minimum_delay : cases[c].zero_phase;
-      const double size = filters_test::largest_magnitude(expected);
+      const double size = tealwave_test::largest_magnitude(expected);
       EXPECT_GT(size, 1.0);
       EXPECT_LT(worst_difference(scene.s.output_signal, expected), 1e-10 * size)
           << "stroke " << c << " answer " << answer;
 
       // Zero phase keeps the drawing on screen; minimum delay replaces it.
       const std::ptrdiff_t box =
-          filters_test::index_of_line(t, confirm_box + " -> " + std::to_string(answer));
+          tealwave_test::index_of(t, confirm_box + " -> " + std::to_string(answer));
       ASSERT_GE(box, 0);
       EXPECT_EQ(last_index_of(t, clear_filter_time) > box, answer == 3);
       EXPECT_GT(last_index_of(t, clear_filter_freq), box);
@@ -81,14 +81,15 @@ TEST(DrawnFilter, ZeroPhaseAndMinimumDelayAgreeWithNumPy) {
 }
 
 TEST(DrawnFilter, MinimumDelayResponseStartsAtTimeZero) {
-  const filters_test::DrawnCase c = filters_test::drawn_cases().front();
+  const tealwave_test::DrawnCase c = tealwave_test::drawn_cases().front();
   Scene scene(c.script + "answer 3\n");
   drawn_filter(scene);
   // The stored spectrum is the minimum-delay one: its inverse transform is
   // causal-heavy, while the drawing stays as filter_response.
   scene.s.work_re = scene.s.filter_spectrum_re;
   scene.s.work_im = scene.s.filter_spectrum_im;
-  tealwave::fourier_transform(scene.s, 1.0);
+  tealwave::fourier_transform(scene.s.work_re, scene.s.work_im, tealwave::Direction::inverse,
+                              scene.s.tables);
   double early = 0, late = 0;
   for (int i = 0; i < 256; ++i)
     (i < 64 ? early : late) += scene.s.work_re[i] * scene.s.work_re[i];
@@ -100,14 +101,16 @@ TEST(DrawnFilter, MinimumDelayResponseStartsAtTimeZero) {
   double m = 0;
   for (double v : h)
     m = std::max(m, std::abs(v));
-  const auto y = [&](int i) { return platform::scripted::transcript_number(512 - 2 * (50 / m) * h[i]); };
+  const auto y = [&](int i) {
+    return platform::scripted::transcript_number(512 - 2 * (50 / m) * h[i]);
+  };
   const std::string first = "draw_box 76 " + y(0) + " 78 " + y(1) + " 0";
   const Lines& t = scene.platform.transcript();
-  EXPECT_GT(filters_test::index_of_line(t, first), last_index_of(t, clear_filter_time));
+  EXPECT_GT(tealwave_test::index_of(t, first), last_index_of(t, clear_filter_time));
 }
 
 TEST(DrawnFilter, TryAgainDrawsAfreshUntilAYesAnswer) {
-  const std::vector<filters_test::DrawnCase> cases = filters_test::drawn_cases();
+  const std::vector<tealwave_test::DrawnCase> cases = tealwave_test::drawn_cases();
   Scene scene(cases[0].script + "answer 1\n" + cases[1].script + "answer 2\n");
   const Lines t = drawn_filter(scene);
   ASSERT_EQ(scene.status, 0);
@@ -116,11 +119,11 @@ TEST(DrawnFilter, TryAgainDrawsAfreshUntilAYesAnswer) {
   EXPECT_EQ(count_of(t, clear_filter_time), 2);
   EXPECT_LT(worst_difference(scene.s.filter_response, cases[1].drawn), 1e-12);
   EXPECT_LT(worst_difference(scene.s.output_signal, cases[1].zero_phase),
-            1e-10 * filters_test::largest_magnitude(cases[1].zero_phase));
+            1e-10 * tealwave_test::largest_magnitude(cases[1].zero_phase));
   // The filter spectrum panel changes only after the YES.
   EXPECT_EQ(count_of(t, clear_filter_freq), 1);
-  EXPECT_GT(filters_test::index_of_line(t, clear_filter_freq),
-            filters_test::index_of_line(t, confirm_box + " -> 2"));
+  EXPECT_GT(tealwave_test::index_of(t, clear_filter_freq),
+            tealwave_test::index_of(t, confirm_box + " -> 2"));
 }
 
 TEST(DrawnFilter, DrawingOnTheZeroLineGivesAZeroOutput) {
@@ -141,7 +144,7 @@ TEST(DrawnFilter, DrawingOnTheZeroLineGivesAZeroOutput) {
 
 Lines recursive_filter(Scene& scene) {
   return scene.run([](tealwave::State& s) {
-    s.entry_mode = 2;
+    s.entry_mode = tealwave::EntryMode::recursive;
     tealwave::filter_action(s);
   });
 }
@@ -154,20 +157,20 @@ std::string typed_script(const Lines& typed) {
 }
 
 TEST(RecursiveFilter, OutputsAgreeWithSciPy) {
-  const std::vector<filters_test::SessionCase> cases = filters_test::session_cases();
+  const std::vector<tealwave_test::SessionCase> cases = tealwave_test::session_cases();
   ASSERT_EQ(cases.size(), 8u);
-  for (const filters_test::SessionCase& c : cases) {
+  for (const tealwave_test::SessionCase& c : cases) {
     Scene scene(typed_script(c.typed));
     recursive_filter(scene);
     ASSERT_EQ(scene.status, 0) << c.typed[0];
     EXPECT_EQ(scene.platform.remaining_lines(), 0u) << c.typed[0];
-    const double size = filters_test::largest_magnitude(c.output);
+    const double size = tealwave_test::largest_magnitude(c.output);
     EXPECT_LT(worst_difference(scene.s.output_signal, c.output), 1e-10 * size) << c.typed[0];
 
     // filter_response is the recursion over a unit impulse.
     scene.s.work_re.fill(0.0);
     scene.s.work_re[0] = 1.0;
-    tealwave::apply_recursion(scene.s);
+    tealwave::apply_recursion(scene.s.coefficients, scene.s.work_re, scene.s.work_im);
     EXPECT_EQ(scene.s.filter_response, scene.s.work_im) << c.typed[0];
   }
 }
@@ -186,10 +189,10 @@ TEST(RecursiveFilter, RestoresTheFilterRowAndShowsTheSpectra) {
   const std::ptrdiff_t erase = last_index_of(t, "draw_box 72 392 1232 632 128");
   ASSERT_GE(erase, 0);
   const Lines after(t.begin() + erase + 1, t.end());
-  const std::ptrdiff_t time = filters_test::index_of_line(after, clear_filter_time);
-  const std::ptrdiff_t freq = filters_test::index_of_line(after, clear_filter_freq);
-  const std::ptrdiff_t line = filters_test::index_of_line(after, "draw_box 652 12 652 972 0");
-  const std::ptrdiff_t spike = filters_test::index_of_line(after, "draw_box 76 412 78 512 0");
+  const std::ptrdiff_t time = tealwave_test::index_of(after, clear_filter_time);
+  const std::ptrdiff_t freq = tealwave_test::index_of(after, clear_filter_freq);
+  const std::ptrdiff_t line = tealwave_test::index_of(after, "draw_box 652 12 652 972 0");
+  const std::ptrdiff_t spike = tealwave_test::index_of(after, "draw_box 76 412 78 512 0");
   ASSERT_GE(time, 0);
   EXPECT_LT(time, freq);
   EXPECT_LT(freq, line);
@@ -198,22 +201,61 @@ TEST(RecursiveFilter, RestoresTheFilterRowAndShowsTheSpectra) {
   int full = 0;
   for (int i = 0; i <= 128; ++i) {
     const std::string x = std::to_string(716 + 4 * i);
-    full += filters_test::index_of_line(after, "draw_box " + x + " 616 " + x + " 416 0") > spike;
+    full += tealwave_test::index_of(after, "draw_box " + x + " 616 " + x + " 416 0") > spike;
   }
   EXPECT_EQ(full, 129);
 }
 
 TEST(RecursiveFilter, OutputSpectrumShowsTheAmplitudeOfTheOutput) {
   Scene scene("type bp2\ntype 16\ntype 0.3\n");
-  recursive_filter(scene);
+  const Lines t = recursive_filter(scene);
   ASSERT_EQ(scene.status, 0);
-  // plot_spectrum leaves the amplitudes it drew; compare with a direct DFT.
+  // The lines drawn in the output spectrum panel, against a direct DFT.
+  const tealwave::State& s = scene.s;
+  const std::string panel = "draw_box " + std::to_string(s.freq_left) + " " +
+                            std::to_string(s.output_plot_top) + " " + std::to_string(s.freq_right) +
+                            " " + std::to_string(s.output_plot_bottom) + " 128";
+  const auto start = tealwave_test::index_of(t, panel);
+  ASSERT_GE(start, 0);
+  const auto lines = tealwave_test::boxes(Lines(t.begin() + start, t.end()), 0);
+  ASSERT_EQ(lines.size(), 10u + 129u);
   const double pi = 3.141592653589793;
+  std::vector<double> amplitude;
   for (int k = 0; k <= 128; ++k) {
     std::complex<double> sum = 0;
     for (int n = 0; n < 256; ++n)
-      sum += scene.s.output_signal[n] * std::polar(1.0, -2 * pi * k * n / 256.0);
-    EXPECT_NEAR(scene.s.drawn_amplitude[k], std::abs(sum), 1e-9 * (1 + std::abs(sum))) << k;
+      sum += s.output_signal[n] * std::polar(1.0, -2 * pi * k * n / 256.0);
+    amplitude.push_back(std::abs(sum));
+  }
+  const double largest = tealwave_test::largest_magnitude(amplitude);
+  const double base = s.output_plot_bottom - 4 * s.scale;
+  for (int k = 0; k <= 128; ++k) {
+    const auto& line = lines[10 + static_cast<std::size_t>(k)];
+    EXPECT_NEAR(base - line.y2, 50.0 * s.scale * amplitude[k] / largest, 1e-6) << k;
+  }
+}
+
+TEST(RecursiveFilter, CornerPeriodNearTheLargestDoubleDrawsItsCurves) {
+  // lp1 at 1e308 samples: a response and an output below 1e-305, whose plot
+  // factors alone would not be finite; the picture is that of 1e300 samples.
+  Scene huge(typed_script({"lp1", "1e308"}));
+  Scene large(typed_script({"lp1", "1e300"}));
+  const auto a = tealwave_test::boxes(recursive_filter(huge), 0);
+  const auto b = tealwave_test::boxes(recursive_filter(large), 0);
+  ASSERT_EQ(huge.status, 0);
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_GT(a.size(), 2u * 265u + 2u * 139u); // both time curves and both spectra
+  EXPECT_LT(tealwave_test::largest_magnitude(
+                std::vector<double>(huge.s.output_signal.begin(), huge.s.output_signal.end())),
+            1e-303);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    for (auto [u, v] : {std::pair{a[i].x1, b[i].x1},
+                        {a[i].y1, b[i].y1},
+                        {a[i].x2, b[i].x2},
+                        {a[i].y2, b[i].y2}}) {
+      ASSERT_TRUE(std::isfinite(u)) << i;
+      EXPECT_NEAR(u, v, 1e-6) << i;
+    }
   }
 }
 

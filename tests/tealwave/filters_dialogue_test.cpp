@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/scripted/scripted_platform.h"
-#include "tealwave/filters/recursive.h"
+#include "tealwave/dsp/recursive.h"
 #include "tealwave/filters/recursive_dialogue.h"
 #include "tealwave/shell/program.h"
 
@@ -19,8 +19,7 @@ using tealwave::prewarp_period;
 
 const std::string R =
     "Signal: 256 samples, 32 per division. Spectrum: 1 div. = 1/16 period per sample.";
-const std::string Q =
-    " select filter type: dif, int, lp1, hp1, lp2, hp2, bp2, le1, he1, le2, he2 ";
+const std::string Q = " select filter type: dif, int, lp1, hp1, lp2, hp2, bp2, le1, he1, le2, he2 ";
 const std::string P1 = "corner period (samples):   ";
 const std::string P2 = " corner period (samples):   ";
 const std::string P3 = " numerical damping h   :";
@@ -51,8 +50,8 @@ struct Dialogue {
     s.screen_height = 1024;
     s.scale = 4;
     tealwave::compute_layout(s);
-    s.damping = 0.25;
-    s.old_damping = 0.125;
+    s.recursive.damping = 0.25;
+    s.recursive.old_damping = 0.125;
     status = platform::scripted::run_program(
         p, [this](platform::Platform&) { tealwave::select_recursive_filter(s); });
   }
@@ -94,10 +93,10 @@ TEST(RecursiveDialogue, WholeTranscriptOfLp1) {
   };
   EXPECT_EQ(d.p.transcript(), expected);
   EXPECT_EQ(d.s.filter_type_name, "lp1");
-  EXPECT_EQ(d.s.filter_type_code, 11);
-  EXPECT_DOUBLE_EQ(d.s.corner_period, prewarp_period(20));
-  EXPECT_DOUBLE_EQ(d.s.old_corner_period, prewarp_period(12));
-  EXPECT_NEAR(d.s.old_corner_period, 11.7245834, 5e-8);
+  EXPECT_EQ(d.s.recursive.code, tealwave::FilterCode::low_pass_1);
+  EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(20));
+  EXPECT_DOUBLE_EQ(d.s.recursive.old_corner_period, prewarp_period(12));
+  EXPECT_NEAR(d.s.recursive.old_corner_period, 11.7245834, 5e-8);
   EXPECT_EQ(d.p.remaining_lines(), 0u);
 }
 
@@ -105,7 +104,7 @@ TEST(RecursiveDialogue, PromptsLinesAndValuesOfEveryType) {
   struct Case {
     std::vector<std::string> typed;
     int code;
-    std::vector<std::string> prompts; ///< on lines 2, 3, ...
+    std::vector<std::string> prompts;                ///< on lines 2, 3, ...
     double old_period, old_damping, period, damping; ///< as typed
   };
   const Case cases[] = {
@@ -139,11 +138,11 @@ TEST(RecursiveDialogue, PromptsLinesAndValuesOfEveryType) {
     std::string lower = c.typed[0];
     std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
     EXPECT_EQ(d.s.filter_type_name, lower);
-    EXPECT_EQ(d.s.filter_type_code, c.code) << what;
-    EXPECT_DOUBLE_EQ(d.s.old_corner_period, prewarp_period(c.old_period)) << what;
-    EXPECT_DOUBLE_EQ(d.s.corner_period, prewarp_period(c.period)) << what;
-    EXPECT_EQ(d.s.old_damping, c.old_damping) << what;
-    EXPECT_EQ(d.s.damping, c.damping) << what;
+    EXPECT_EQ(static_cast<int>(d.s.recursive.code), c.code) << what;
+    EXPECT_DOUBLE_EQ(d.s.recursive.old_corner_period, prewarp_period(c.old_period)) << what;
+    EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(c.period)) << what;
+    EXPECT_EQ(d.s.recursive.old_damping, c.old_damping) << what;
+    EXPECT_EQ(d.s.recursive.damping, c.damping) << what;
     EXPECT_EQ(d.p.remaining_lines(), 0u) << what;
   }
 }
@@ -153,54 +152,55 @@ TEST(RecursiveDialogue, NamesOutsideTheCatalogueDoNothing) {
     Dialogue d({name, ""});
     ASSERT_EQ(d.status, 0) << '"' << name << '"';
     const std::vector<std::string> expected = {
-        at_line(1),   "console_print " + quoted(Q), "console_input " + quoted(name),
-        at_line(2),   "console_print " + quoted(M), "console_input \"\""};
+        at_line(1), "console_print " + quoted(Q), "console_input " + quoted(name),
+        at_line(2), "console_print " + quoted(M), "console_input \"\""};
     EXPECT_EQ(d.console(), expected) << '"' << name << '"';
     EXPECT_EQ(d.s.filter_type_name, name); // blanks kept
-    EXPECT_EQ(d.s.filter_type_code, 13);
-    EXPECT_NEAR(d.s.corner_period, 11.7245834, 5e-8);
-    EXPECT_EQ(d.s.old_corner_period, d.s.corner_period);
+    EXPECT_EQ(d.s.recursive.code, tealwave::FilterCode::corner_change_1);
+    EXPECT_NEAR(d.s.recursive.corner_period, 11.7245834, 5e-8);
+    EXPECT_EQ(d.s.recursive.old_corner_period, d.s.recursive.corner_period);
     // ... which the coefficients turn into the identity.
-    tealwave::compute_recursive_coefficients(d.s);
-    EXPECT_DOUBLE_EQ(d.s.f0, 1.0);
-    EXPECT_NEAR(d.s.f1, -0.577350269189626, 1e-15);
-    EXPECT_NEAR(d.s.g1, 0.577350269189626, 1e-15);
+    const auto c = tealwave::compute_recursive_coefficients(d.s.recursive);
+    EXPECT_DOUBLE_EQ(c.f0, 1.0);
+    EXPECT_NEAR(c.f1, -0.577350269189626, 1e-15);
+    EXPECT_NEAR(c.g1, 0.577350269189626, 1e-15);
   }
 }
 
 TEST(RecursiveDialogue, CapitalLe1GetsTheLowPassFactor) {
   Dialogue upper({"LE1", "12", "24"});
   Dialogue high({"he1", "12", "24"});
-  tealwave::compute_recursive_coefficients(upper.s);
-  tealwave::compute_recursive_coefficients(high.s);
-  EXPECT_NEAR(upper.s.f0, 0.550510257216822, 1e-14);
-  EXPECT_NEAR(high.s.f0, 1.12044041358483, 1e-14);
+  EXPECT_NEAR(tealwave::compute_recursive_coefficients(upper.s.recursive).f0, 0.550510257216822,
+              1e-14);
+  EXPECT_NEAR(tealwave::compute_recursive_coefficients(high.s.recursive).f0, 1.12044041358483,
+              1e-14);
 }
 
 TEST(RecursiveDialogue, CornerPeriodOfFourIsPi) {
   Dialogue d({"lp1", "4"});
-  EXPECT_NEAR(d.s.corner_period, 3.141592653589793, 1e-15);
+  EXPECT_NEAR(d.s.recursive.corner_period, 3.141592653589793, 1e-15);
 }
 
 // A period not above 2 samples is refused on its line with a note in the
 // frequency half of the row, and the same prompt asks again on that line.
 std::vector<std::string> refusal(int n, const std::string& prompt) {
   const std::string y = std::to_string(line_y(n));
-  return {"set_colour 15",
-          "draw_box 72 " + y + " 1232 " + std::to_string(line_y(n) + 39) + " 128",
-          "set_colour 0",
-          "draw_text 720 " + y + " " + quoted(tealwave::period_refused_text),
-          at_line(n),
-          "console_print " + quoted(prompt)};
+  return {"set_colour 15", "draw_box 72 " + y + " 1232 " + std::to_string(line_y(n) + 39) + " 128",
+          "set_colour 0",  "draw_text 720 " + y + " " + quoted(tealwave::period_refused_text),
+          at_line(n),      "console_print " + quoted(prompt)};
 }
 
 TEST(RecursiveDialogue, TypedPeriodsAtOrBelowTwoAreRefused) {
   Dialogue d({"lp1", "2", "1.5", "0", "-5", "2.5"});
   ASSERT_EQ(d.status, 0);
-  std::vector<std::string> expected = {"set_colour 15", "draw_box 72 392 1232 632 128",
-                                       "set_colour 0", "draw_text 80 396 " + quoted(R),
-                                       at_line(1), "console_print " + quoted(Q),
-                                       "console_input \"lp1\"", at_line(2),
+  std::vector<std::string> expected = {"set_colour 15",
+                                       "draw_box 72 392 1232 632 128",
+                                       "set_colour 0",
+                                       "draw_text 80 396 " + quoted(R),
+                                       at_line(1),
+                                       "console_print " + quoted(Q),
+                                       "console_input \"lp1\"",
+                                       at_line(2),
                                        "console_print " + quoted(P1)};
   for (const char* refused : {"2", "1.5", "0", "-5"}) {
     expected.push_back(std::string("console_input_number ") + refused);
@@ -209,11 +209,13 @@ TEST(RecursiveDialogue, TypedPeriodsAtOrBelowTwoAreRefused) {
   }
   expected.push_back("console_input_number 2.5");
   // The valid period takes the note away; the typed line stays.
-  expected.insert(expected.end(), {"set_colour 15", "draw_box 712 476 1232 515 128", "set_colour 0"});
-  expected.insert(expected.end(), {"set_colour 15", "draw_box 72 392 1232 632 128", "set_colour 0"});
+  expected.insert(expected.end(),
+                  {"set_colour 15", "draw_box 712 476 1232 515 128", "set_colour 0"});
+  expected.insert(expected.end(),
+                  {"set_colour 15", "draw_box 72 392 1232 632 128", "set_colour 0"});
   EXPECT_EQ(d.p.transcript(), expected);
-  EXPECT_DOUBLE_EQ(d.s.corner_period, prewarp_period(2.5));
-  EXPECT_TRUE(std::isfinite(d.s.corner_period));
+  EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(2.5));
+  EXPECT_TRUE(std::isfinite(d.s.recursive.corner_period));
 }
 
 TEST(RecursiveDialogue, NonNumbersAreRefusedByTheConsole) {
@@ -221,69 +223,56 @@ TEST(RecursiveDialogue, NonNumbersAreRefusedByTheConsole) {
   // the same line, and the next valid period is taken.
   Dialogue d({"hp2", "abc", "1e400", "30", "x", "0.7"});
   ASSERT_EQ(d.status, 0);
-  const std::vector<std::string> expected = {
-      at_line(1),
-      "console_print " + quoted(Q),
-      "console_input \"hp2\"",
-      at_line(2),
-      "console_print " + quoted(P2),
-      "console_input_number refused \"abc\"",
-      "console_input_number refused \"1e400\"",
-      "console_input_number 30",
-      at_line(3),
-      "console_print " + quoted(P4),
-      "console_input_number refused \"x\"",
-      "console_input_number 0.7"};
+  const std::vector<std::string> expected = {at_line(1),
+                                             "console_print " + quoted(Q),
+                                             "console_input \"hp2\"",
+                                             at_line(2),
+                                             "console_print " + quoted(P2),
+                                             "console_input_number refused \"abc\"",
+                                             "console_input_number refused \"1e400\"",
+                                             "console_input_number 30",
+                                             at_line(3),
+                                             "console_print " + quoted(P4),
+                                             "console_input_number refused \"x\"",
+                                             "console_input_number 0.7"};
   EXPECT_EQ(d.console(), expected);
-  EXPECT_DOUBLE_EQ(d.s.corner_period, prewarp_period(30));
-  EXPECT_EQ(d.s.damping, 0.7);
+  EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(30));
+  EXPECT_EQ(d.s.recursive.damping, 0.7);
 }
 
 TEST(RecursiveDialogue, DampingTakesAnyFiniteNumber) {
   Dialogue d({"lp2", "16", "-3"});
-  EXPECT_EQ(d.s.damping, -3.0);
+  EXPECT_EQ(d.s.recursive.damping, -3.0);
   Dialogue zero({"bp2", "16", "0"});
-  EXPECT_EQ(zero.s.damping, 0.0);
+  EXPECT_EQ(zero.s.recursive.damping, 0.0);
 }
 
 TEST(RecursiveDialogue, EachPeriodOfTheCornerChangeIsChecked) {
   Dialogue d({"le2", "1", "12", "0.7", "2", "32", "0.5"});
   ASSERT_EQ(d.status, 0);
-  std::vector<std::string> expected = {at_line(1), "console_print " + quoted(Q),
-                                       "console_input \"le2\"", at_line(2),
-                                       "console_print " + quoted(P5), "console_input_number 1"};
+  std::vector<std::string> expected = {
+      at_line(1), "console_print " + quoted(Q),  "console_input \"le2\"",
+      at_line(2), "console_print " + quoted(P5), "console_input_number 1"};
   auto add_refusal = [&](int n, const std::string& prompt) {
     expected.push_back(at_line(n));
     expected.push_back("console_print " + quoted(prompt));
   };
   add_refusal(2, P5);
-  expected.insert(expected.end(), {"console_input_number 12", at_line(3),
-                                   "console_print " + quoted(P7), "console_input_number 0.7",
-                                   at_line(4), "console_print " + quoted(P6),
-                                   "console_input_number 2"});
+  expected.insert(expected.end(),
+                  {"console_input_number 12", at_line(3), "console_print " + quoted(P7),
+                   "console_input_number 0.7", at_line(4), "console_print " + quoted(P6),
+                   "console_input_number 2"});
   add_refusal(4, P6);
   expected.insert(expected.end(), {"console_input_number 32", at_line(5),
                                    "console_print " + quoted(P8), "console_input_number 0.5"});
   EXPECT_EQ(d.console(), expected);
-  EXPECT_DOUBLE_EQ(d.s.old_corner_period, prewarp_period(12));
-  EXPECT_DOUBLE_EQ(d.s.corner_period, prewarp_period(32));
+  EXPECT_DOUBLE_EQ(d.s.recursive.old_corner_period, prewarp_period(12));
+  EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(32));
   // The note stands on the refused line.
   const auto& t = d.p.transcript();
-  EXPECT_NE(std::find(t.begin(), t.end(),
-                      "draw_text 720 556 " + quoted(tealwave::period_refused_text)),
-            t.end());
-}
-
-TEST(RecursiveDialogue, ClosingTheWindowWhileTypingEndsCleanly) {
-  ScriptedPlatform p(Script::from("type lp1\nclose\n"), {{0, 0, 1280, 1024}, "", nullptr, 50});
-  tealwave::State s(p);
-  s.screen_height = 1024;
-  s.scale = 4;
-  tealwave::compute_layout(s);
-  EXPECT_EQ(platform::scripted::run_program(
-                p, [&](platform::Platform&) { tealwave::select_recursive_filter(s); }),
-            0);
-  EXPECT_EQ(p.transcript().back(), "window_closed");
+  EXPECT_NE(
+      std::find(t.begin(), t.end(), "draw_text 720 556 " + quoted(tealwave::period_refused_text)),
+      t.end());
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/scripted/scripted_platform.h"
-#include "tealwave/filters/recursive.h"
+#include "tealwave/dsp/recursive.h"
 #include "tealwave/filters/recursive_dialogue.h"
 
 namespace {
@@ -21,6 +21,9 @@ using tealwave::State;
 
 constexpr double pi = 3.141592653589793;
 
+using tealwave::FilterCode;
+using tealwave::ZeroGain;
+
 int code_of(const std::string& name) {
   static const std::map<std::string, int> codes = {
       {"dif", 0},  {"int", 1},  {"lp1", 11}, {"hp1", 12}, {"le1", 13}, {"he1", 13},
@@ -28,24 +31,39 @@ int code_of(const std::string& name) {
   return codes.at(name);
 }
 
+/// The gain factor a name asks for: "le1" the period ratio, "le2" its square.
+ZeroGain zero_gain_of(const std::string& name) {
+  return name == "le1"   ? ZeroGain::period_ratio
+         : name == "le2" ? ZeroGain::period_ratio_sq
+                         : ZeroGain::as_designed;
+}
+
 /// What the dialogue leaves for a type typed with these periods (samples)
 /// and dampings.
 void set_filter(State& s, const std::string& name, double old_period, double old_damping,
                 double period, double damping) {
   s.filter_type_name = name;
-  s.filter_type_code = code_of(name);
-  s.old_corner_period = tealwave::prewarp_period(old_period);
-  s.old_damping = old_damping;
-  s.corner_period = tealwave::prewarp_period(period);
-  s.damping = damping;
+  s.recursive.code = static_cast<FilterCode>(code_of(name));
+  s.recursive.zero_gain = zero_gain_of(name);
+  s.recursive.old_corner_period = tealwave::prewarp_period(old_period);
+  s.recursive.old_damping = old_damping;
+  s.recursive.corner_period = tealwave::prewarp_period(period);
+  s.recursive.damping = damping;
 }
+
+/// The coefficients of the design, as the controller computes them.
+void compute(State& s) { s.coefficients = tealwave::compute_recursive_coefficients(s.recursive); }
+
+/// One run of the recursion from work_re into work_im.
+void recursion(State& s) { tealwave::apply_recursion(s.coefficients, s.work_re, s.work_im); }
 
 /// Gain of the section (f0 + f1/z + f2/z^2) / (1 - g1/z - g2/z^2) at a
 /// frequency in cycles per sample.
 double gain(const State& s, double frequency) {
+  const auto& c = s.coefficients;
   const std::complex<double> z1 = std::polar(1.0, -2.0 * pi * frequency);
-  const std::complex<double> num = s.f0 + s.f1 * z1 + s.f2 * z1 * z1;
-  const std::complex<double> den = 1.0 - s.g1 * z1 - s.g2 * z1 * z1;
+  const std::complex<double> num = c.f0 + c.f1 * z1 + c.f2 * z1 * z1;
+  const std::complex<double> den = 1.0 - c.g1 * z1 - c.g2 * z1 * z1;
   return std::abs(num / den);
 }
 
@@ -89,13 +107,13 @@ TEST_F(RecursiveCoefficients, WorkedExamples) {
     // Periods of 0 stand for "not asked": the dialogue leaves 12 there.
     set_filter(s, c.name, c.old_period > 0 ? c.old_period : 12.0, c.old_damping,
                c.period > 0 ? c.period : 12.0, c.damping);
-    tealwave::compute_recursive_coefficients(s);
+    compute(s);
     const std::string what = c.name;
-    expect_digits(s.f0, c.f0, 12, what + " f0");
-    expect_digits(s.f1, c.f1, 12, what + " f1");
-    expect_digits(s.f2, c.f2, 12, what + " f2");
-    expect_digits(s.g1, c.g1, 12, what + " g1");
-    expect_digits(s.g2, c.g2, 12, what + " g2");
+    expect_digits(s.coefficients.f0, c.f0, 12, what + " f0");
+    expect_digits(s.coefficients.f1, c.f1, 12, what + " f1");
+    expect_digits(s.coefficients.f2, c.f2, 12, what + " f2");
+    expect_digits(s.coefficients.g1, c.g1, 12, what + " g1");
+    expect_digits(s.coefficients.g2, c.g2, 12, what + " g2");
   }
 }
 
@@ -113,10 +131,10 @@ TEST_F(RecursiveCoefficients, ImpulseResponsesOfTheWorkedExamples) {
   };
   for (const Case& c : cases) {
     set_filter(s, c.name, 12, 0, c.period, 0);
-    tealwave::compute_recursive_coefficients(s);
+    compute(s);
     tealwave::clear_array(s.work_re);
     s.work_re[0] = 1.0;
-    tealwave::apply_recursion(s);
+    recursion(s);
     for (std::size_t n = 0; n < c.response.size(); ++n)
       EXPECT_NEAR(s.work_im[n], c.response[n], 1e-11) << c.name << " at " << n;
   }
@@ -155,16 +173,16 @@ TEST_F(RecursiveCoefficients, AgreeWithBilinearDesignForEveryType) {
     const std::string what = c.name + " T=" + std::to_string(c.period);
     set_filter(s, c.name, c.old_period > 0 ? c.old_period : 12.0, c.old_damping,
                c.period > 0 ? c.period : 12.0, c.damping);
-    tealwave::compute_recursive_coefficients(s);
-    EXPECT_NEAR(s.f0, c.b[0], 1e-12 * std::max(1.0, std::abs(c.b[0]))) << what;
-    EXPECT_NEAR(s.f1, c.b[1], 1e-12 * std::max(1.0, std::abs(c.b[1]))) << what;
-    EXPECT_NEAR(s.f2, c.b[2], 1e-12 * std::max(1.0, std::abs(c.b[2]))) << what;
-    EXPECT_NEAR(s.g1, -c.a[0], 1e-12) << what;
-    EXPECT_NEAR(s.g2, -c.a[1], 1e-12) << what;
+    compute(s);
+    EXPECT_NEAR(s.coefficients.f0, c.b[0], 1e-12 * std::max(1.0, std::abs(c.b[0]))) << what;
+    EXPECT_NEAR(s.coefficients.f1, c.b[1], 1e-12 * std::max(1.0, std::abs(c.b[1]))) << what;
+    EXPECT_NEAR(s.coefficients.f2, c.b[2], 1e-12 * std::max(1.0, std::abs(c.b[2]))) << what;
+    EXPECT_NEAR(s.coefficients.g1, -c.a[0], 1e-12) << what;
+    EXPECT_NEAR(s.coefficients.g2, -c.a[1], 1e-12) << what;
 
     tealwave::clear_array(s.work_re);
     s.work_re[0] = 1.0;
-    tealwave::apply_recursion(s);
+    recursion(s);
     double worst = 0;
     for (int n = 0; n < 256; ++n)
       worst = std::max(worst, std::abs(s.work_im[n] - c.response[n]));
@@ -215,43 +233,45 @@ TEST_F(RecursiveCoefficients, GainsAtTheCornerAndTheEnds) {
   };
   for (const Case& c : cases) {
     set_filter(s, c.name, c.old_period, c.old_damping, c.period, c.damping);
-    tealwave::compute_recursive_coefficients(s);
+    compute(s);
     EXPECT_NEAR(gain(s, c.frequency), c.gain, 1e-12)
         << c.name << " T=" << c.period << " at " << c.frequency;
   }
   // The band-pass peaks at its period.
   set_filter(s, "bp2", 12, 0, 25, 0.1);
-  tealwave::compute_recursive_coefficients(s);
+  compute(s);
   EXPECT_GT(gain(s, 1.0 / 25), gain(s, 1.0 / 24.5));
   EXPECT_GT(gain(s, 1.0 / 25), gain(s, 1.0 / 25.5));
 }
 
 TEST_F(RecursiveCoefficients, LowPassCornerChangeIsTheHighPassTimesThePeriodRatio) {
   set_filter(s, "he1", 12, 0, 24, 0);
-  tealwave::compute_recursive_coefficients(s);
-  const double he1_f0 = s.f0;
+  compute(s);
+  const double he1_f0 = s.coefficients.f0;
   s.filter_type_name = "le1";
-  tealwave::compute_recursive_coefficients(s);
-  EXPECT_NEAR(s.f0 / he1_f0, s.old_corner_period / s.corner_period, 1e-15);
-  EXPECT_NEAR(s.f0 / he1_f0, 0.4913338, 1e-7);
+  s.recursive.zero_gain = ZeroGain::period_ratio;
+  compute(s);
+  EXPECT_NEAR(s.coefficients.f0 / he1_f0, s.recursive.old_corner_period / s.recursive.corner_period,
+              1e-15);
+  EXPECT_NEAR(s.coefficients.f0 / he1_f0, 0.4913338, 1e-7);
 }
 
 using Recursion = Fixture;
 
 TEST_F(Recursion, RunsFromRestAndKeepsItsInput) {
   set_filter(s, "lp2", 12, 0, 16, 0.7071);
-  tealwave::compute_recursive_coefficients(s);
+  compute(s);
   for (int n = 0; n < 256; ++n)
     s.work_re[n] = std::sin(0.3 * n) + (n == 255 ? 50.0 : 0.0);
   const tealwave::Signal input = s.work_re;
-  tealwave::apply_recursion(s);
+  recursion(s);
   const tealwave::Signal first = s.work_im;
   EXPECT_EQ(s.work_re, input);
-  tealwave::apply_recursion(s);
+  recursion(s);
   EXPECT_EQ(s.work_im, first); // a second run starts from rest again
   // Causal: the large last sample reaches nothing before it.
   s.work_re[255] = std::sin(0.3 * 255);
-  tealwave::apply_recursion(s);
+  recursion(s);
   for (int n = 0; n < 255; ++n)
     EXPECT_EQ(s.work_im[n], first[n]) << n;
   EXPECT_NE(s.work_im[255], first[255]);
@@ -259,10 +279,10 @@ TEST_F(Recursion, RunsFromRestAndKeepsItsInput) {
 
 TEST_F(Recursion, IntegratorIsTheRunningTrapezoidalSum) {
   set_filter(s, "int", 12, 0, 12, 0);
-  tealwave::compute_recursive_coefficients(s);
+  compute(s);
   for (int n = 0; n < 256; ++n)
     s.work_re[n] = std::cos(0.1 * n) * (n % 7);
-  tealwave::apply_recursion(s);
+  recursion(s);
   double sum = 0;
   double previous = 0;
   for (int n = 0; n < 256; ++n) {

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "filters_fixture.h"
+#include "fixture.h"
 
 namespace {
 
-using filters_test::Lines;
 using platform::scripted::Script;
 using platform::scripted::ScriptedPlatform;
+using tealwave_test::Lines;
 
 struct Session {
-  filters_test::ScratchDir dir;
+  tealwave_test::ScratchDir dir;
   ScriptedPlatform p;
   int status = -1;
 
@@ -25,7 +25,8 @@ struct Session {
       : p(Script::from(script_for(typed)),
           {{0, 0, 1280, 1024}, std::filesystem::current_path().string(), nullptr, 200}) {
     std::filesystem::create_directories(dir.path / "data");
-    std::filesystem::copy_file(filters_test::data_path("signal.sig"), dir.path / "data/signal.sig");
+    std::filesystem::copy_file(tealwave_test::data_path("signal.sig"),
+                               dir.path / "data/signal.sig");
     status = platform::scripted::run_program(p, &tealwave::run);
   }
 
@@ -39,7 +40,7 @@ struct Session {
   }
 
   std::vector<double> stored() const {
-    std::istringstream in(filters_test::read_text((dir.path / "signal.OUT").string()));
+    std::istringstream in(tealwave_test::read_text((dir.path / "signal.OUT").string()));
     std::vector<double> values;
     std::string line;
     while (std::getline(in, line))
@@ -49,9 +50,9 @@ struct Session {
 };
 
 TEST(FilterSession, StoredOutputAgreesWithSciPyForEachType) {
-  const std::vector<filters_test::SessionCase> cases = filters_test::session_cases();
+  const std::vector<tealwave_test::SessionCase> cases = tealwave_test::session_cases();
   ASSERT_EQ(cases.size(), 8u);
-  for (const filters_test::SessionCase& c : cases) {
+  for (const tealwave_test::SessionCase& c : cases) {
     Session session(c.typed);
     const std::string what = c.typed[0];
     ASSERT_EQ(session.status, 0) << what;
@@ -78,7 +79,7 @@ TEST(FilterSession, StoredOutputAgreesWithSciPyForEachType) {
 TEST(FilterSession, UnknownNameStoresTheInput) {
   Session session({"lowpass", ""});
   ASSERT_EQ(session.status, 0);
-  const tealwave::Signal input = filters_test::test_signal();
+  const tealwave::Signal input = tealwave_test::test_signal();
   const std::vector<double> stored = session.stored();
   ASSERT_EQ(stored.size(), 256u);
   for (std::size_t i = 0; i < 256; ++i)
@@ -98,7 +99,8 @@ TEST(FilterSession, DialogueTextsAndPositions) {
       "draw_text 80 396 \"Signal: 256 samples, 32 per division. Spectrum: 1 div. = 1/16 period "
       "per sample.\"",
       "set_console_position 80 436",
-      "console_print \" select filter type: dif, int, lp1, hp1, lp2, hp2, bp2, le1, he1, le2, he2 \"",
+      "console_print \" select filter type: dif, int, lp1, hp1, lp2, hp2, bp2, le1, he1, le2, he2 "
+      "\"",
       "console_input \"lp1\"",
       "set_console_position 80 476",
       "console_print \"corner period (samples):   \"",

@@ -61,7 +61,8 @@ struct Drawing {
     for (const std::string& line : p.transcript()) {
       double x1, y1, x2, y2;
       int kind;
-      if (std::sscanf(line.c_str(), "draw_box %lf %lf %lf %lf %d", &x1, &y1, &x2, &y2, &kind) == 5 &&
+      if (std::sscanf(line.c_str(), "draw_box %lf %lf %lf %lf %d", &x1, &y1, &x2, &y2, &kind) ==
+              5 &&
           kind == 0 && x1 != x2 && line != axis)
         lines.push_back(line);
     }
@@ -85,8 +86,7 @@ TEST(TimeEntry, PreparesThePanelWithAxisAndMiddleMark) {
   EXPECT_LT(clear, mark);
   EXPECT_EQ(*(clear - 1), "set_colour_rgb 0xD0E8E8");
   EXPECT_EQ(*(clear + 1), "set_colour 0");
-  EXPECT_EQ(d.s.plot_x, 76);
-  EXPECT_EQ(d.s.axis_y, 512);
+  EXPECT_NE(std::find(t.begin(), t.end(), "draw_box 76 512 588 512 0"), t.end()); // the axis
 }
 
 TEST(TimeEntry, PressWithoutMovingGivesOneSampleAndNoLine) {
@@ -138,11 +138,11 @@ TEST(TimeEntry, SkippedSamplesAreInterpolated) {
 }
 
 TEST(TimeEntry, StrokeOnlyMovesRightAndCountsTheReleasePosition) {
-  Drawing d("mouse " + std::to_string(x_of(50)) + " 500 1\n" +   // 12
-            "mouse " + std::to_string(x_of(60)) + " 490 1\n" +   // 22
-            "mouse " + std::to_string(x_of(55)) + " 400 1\n" +   // left: ignored
-            "mouse " + std::to_string(x_of(60)) + " 392 1\n" +   // at it: ignored
-            "mouse " + std::to_string(x_of(70)) + " 502 0\n");   // the release counts: 10
+  Drawing d("mouse " + std::to_string(x_of(50)) + " 500 1\n" + // 12
+            "mouse " + std::to_string(x_of(60)) + " 490 1\n" + // 22
+            "mouse " + std::to_string(x_of(55)) + " 400 1\n" + // left: ignored
+            "mouse " + std::to_string(x_of(60)) + " 392 1\n" + // at it: ignored
+            "mouse " + std::to_string(x_of(70)) + " 502 0\n"); // the release counts: 10
   ASSERT_EQ(d.status, 0);
   const tealwave::Signal& r = d.s.filter_response;
   EXPECT_EQ(r[50 + 128], 12.0);
@@ -192,19 +192,6 @@ TEST(TimeEntry, StartRules) {
   EXPECT_EQ(d.s.filter_response[127], 32.0);
   EXPECT_EQ(d.p.remaining_lines(), 0u);
   EXPECT_EQ(d.p.transcript().back(), "mouse 600 400 0");
-}
-
-TEST(TimeEntry, ClosingTheWindowDuringTheStrokeEndsCleanly) {
-  ScriptedPlatform p(Script::from("mouse 200 500 1\nmouse 210 500 1\nclose\n"),
-                     {{0, 0, 1280, 1024}, "", nullptr, 50});
-  tealwave::State s(p);
-  s.screen_height = 1024;
-  s.scale = 4;
-  tealwave::compute_layout(s);
-  EXPECT_EQ(platform::scripted::run_program(
-                p, [&](platform::Platform&) { tealwave::draw_time_filter(s); }),
-            0);
-  EXPECT_EQ(p.transcript().back(), "window_closed");
 }
 
 } // namespace

@@ -1,15 +1,16 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "panels_fixture.h"
-#include "tealwave/shell/panels.h"
+#include "fixture.h"
+#include "tealwave/panels/panels.h"
+#include "tealwave/panels/refresh.h"
 
 namespace {
 
-using panels_test::Box;
-using panels_test::boxes;
-using panels_test::Lines;
-using panels_test::Scene;
+using tealwave_test::Box;
+using tealwave_test::boxes;
+using tealwave_test::Lines;
+using tealwave_test::Scene;
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
@@ -43,24 +44,32 @@ TEST(PanelFrame, TitlesLinesAndLabelsAtScaleThree) {
 TEST(PanelFrame, LabelsFollowTheScale) {
   Scene scene("", 1024); // scale 4, frame_left 12
   const Lines t = scene.run(tealwave::draw_panel_frame);
-  EXPECT_TRUE(panels_test::contains(t, "draw_text 232 28 \"time domain\""));
-  const Lines texts = panels_test::starting_with(t, "draw_text ");
+  EXPECT_TRUE(tealwave_test::contains(t, "draw_text 232 28 \"time domain\""));
+  const Lines texts = tealwave_test::starting_with(t, "draw_text ");
   ASSERT_EQ(texts.size(), 8u);
   EXPECT_EQ(texts[2].substr(0, 19), "draw_text 80 336 \"i");  // time_left 72 + 8, 332 + 4
   EXPECT_EQ(texts[7].substr(0, 20), "draw_text 720 936 \"o"); // freq_left 712 + 8, 932 + 4
 }
 
+// The curves are put into plot_buffer and plotted from there.
 struct TimePlot : ::testing::Test {
   Scene scene;
-  void SetUp() override {
-    scene.s.plot_x = scene.s.time_origin; // 57
-    scene.s.plot_base_y = 159;            // middle of the input plot area
+  /// A panel plot at time_origin 57, zero line 159 (the middle of the input plot area).
+  Lines plot_time(Scene& on) {
+    return on.run(
+        [](tealwave::State& s) { tealwave::plot_time_signal(s, s.plot_buffer, 57, 159); });
+  }
+  Lines plot_time() { return plot_time(scene); }
+  /// A full-width plot with its zero line at base_y.
+  static Lines plot_zoom(Scene& on, int base_y) {
+    return on.run(
+        [=](tealwave::State& s) { tealwave::plot_zoom_signal(s, s.plot_buffer, base_y); });
   }
 };
 
 TEST_F(TimePlot, NegativeSpikeGoesDownTwentyFiveScaleUnits) {
   scene.s.plot_buffer[10] = -3;
-  const Lines t = scene.run(tealwave::plot_time_signal);
+  const Lines t = plot_time();
   const auto lines = boxes(t, 0);
   ASSERT_EQ(lines.size(), 1u + 9u + 255u);
   // Axis 128 k long with nine ticks 2 k each side, 16 k apart.
@@ -73,12 +82,13 @@ TEST_F(TimePlot, NegativeSpikeGoesDownTwentyFiveScaleUnits) {
   EXPECT_EQ(t[20], "draw_box 72 234 73.5 159 0");
   EXPECT_EQ(t[264], "draw_box 438 159 439.5 159 0");
   EXPECT_EQ(scene.s.plot_buffer[10], -3); // the panel plot changes no array
-  EXPECT_EQ(scene.s.axis_y, 159);
+  EXPECT_EQ(lines[0].y1, 159);            // the axis on the zero line
+  EXPECT_EQ(lines[0].y2, 159);
 }
 
 TEST_F(TimePlot, ConstantIsAFlatLineTwentyFiveUnitsUp) {
   scene.s.plot_buffer.fill(2.0);
-  const Lines t = scene.run(tealwave::plot_time_signal);
+  const Lines t = plot_time();
   const auto lines = boxes(t, 0);
   ASSERT_EQ(lines.size(), 265u);
   for (std::size_t i = 10; i < lines.size(); ++i) {
@@ -88,21 +98,20 @@ TEST_F(TimePlot, ConstantIsAFlatLineTwentyFiveUnitsUp) {
 }
 
 TEST_F(TimePlot, ZeroSignalDrawsNothing) {
-  EXPECT_TRUE(scene.run(tealwave::plot_time_signal).empty());
-  EXPECT_TRUE(scene.run(tealwave::plot_zoom_signal).empty());
+  EXPECT_TRUE(plot_time().empty());
+  EXPECT_TRUE(plot_zoom(scene, 135).empty());
 }
 
 TEST_F(TimePlot, WidthsAtScaleThree) {
   for (int i = 0; i < 256; ++i)
     scene.s.plot_buffer[i] = std::sin(0.3 * i) + 0.1;
-  const auto panel = boxes(scene.run(tealwave::plot_time_signal), 0);
+  const auto panel = boxes(plot_time(), 0);
   ASSERT_EQ(panel.size(), 265u);
   EXPECT_EQ(panel[0].x2 - panel[0].x1, 384); // panel axis
   EXPECT_EQ(panel[10].x1, 57);
   EXPECT_EQ(panel.back().x2 - panel[10].x1, 382.5); // panel curve
 
-  scene.s.zoom_base_y = 135;
-  const auto zoom = boxes(scene.run(tealwave::plot_zoom_signal), 0);
+  const auto zoom = boxes(plot_zoom(scene, 135), 0);
   ASSERT_EQ(zoom.size(), 1u + 17u + 255u);
   EXPECT_EQ(zoom[0].x1, 144);
   EXPECT_EQ(zoom[0].x2 - zoom[0].x1, 768); // zoom axis
@@ -114,17 +123,18 @@ TEST_F(TimePlot, WidthsAtScaleThree) {
 
 TEST_F(TimePlot, ZoomQuantisesToSixtiethsAndGoesThirtyUnitsDeep) {
   scene.s.plot_buffer[10] = -3;
-  scene.s.plot_buffer[11] = 1.0;   // 20 exactly
-  scene.s.plot_buffer[12] = 0.025; // 0.5: halves go up, to 1
+  scene.s.plot_buffer[11] = 1.0;    // 20 exactly
+  scene.s.plot_buffer[12] = 0.025;  // 0.5: halves go up, to 1
   scene.s.plot_buffer[13] = -0.025; // -0.5 goes up to 0
   scene.s.plot_buffer[14] = 0.0249; // 0.498 to 0
-  scene.s.zoom_base_y = 135;
-  const Lines t = scene.run(tealwave::plot_zoom_signal);
-  EXPECT_EQ(scene.s.plot_buffer[10], -60);
-  EXPECT_EQ(scene.s.plot_buffer[11], 20);
-  EXPECT_EQ(scene.s.plot_buffer[12], 1);
-  EXPECT_EQ(scene.s.plot_buffer[13], 0);
-  EXPECT_EQ(scene.s.plot_buffer[14], 0);
+  const Lines t = plot_zoom(scene, 135);
+  const tealwave::Signal levels = tealwave::zoom_levels(scene.s.plot_buffer);
+  EXPECT_EQ(levels[10], -60);
+  EXPECT_EQ(levels[11], 20);
+  EXPECT_EQ(levels[12], 1);
+  EXPECT_EQ(levels[13], 0);
+  EXPECT_EQ(levels[14], 0);
+  EXPECT_EQ(scene.s.plot_buffer[10], -3); // the curve itself is left as it is
   EXPECT_EQ(t[0], "draw_box 144 135 912 135 0");
   EXPECT_EQ(t[1], "draw_box 144 129 144 141 0");
   // Segment 10 ends at the spike: x = zoom_left + 10 k, 30 k below the line.
@@ -146,33 +156,71 @@ TEST_F(TimePlot, ScaledSignalGivesTheSamePicture) {
 
   scene.s.plot_buffer = scene.s.input_signal;
   scaled.s.plot_buffer = scaled.s.input_signal;
-  scene.s.zoom_base_y = scaled.s.zoom_base_y = 360;
-  EXPECT_EQ(scene.run(tealwave::plot_zoom_signal), scaled.run(tealwave::plot_zoom_signal));
-  EXPECT_EQ(scene.s.plot_buffer, scaled.s.plot_buffer);
+  EXPECT_EQ(plot_zoom(scene, 360), plot_zoom(scaled, 360));
+  EXPECT_EQ(tealwave::zoom_levels(scene.s.plot_buffer),
+            tealwave::zoom_levels(scaled.s.plot_buffer));
+}
+
+// The spectra are put into work_re/work_im and plotted from there.
+/// Two drawings line by line: the same lines, every coordinate within a
+/// millionth of a pixel, none of them a number that is not finite.
+void expect_same_drawing(const Lines& a, const Lines& b, const std::string& what) {
+  const auto x = boxes(a, 0), y = boxes(b, 0);
+  ASSERT_EQ(x.size(), y.size()) << what;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    for (auto [u, v] : {std::pair{x[i].x1, y[i].x1},
+                        {x[i].y1, y[i].y1},
+                        {x[i].x2, y[i].x2},
+                        {x[i].y2, y[i].y2}}) {
+      ASSERT_TRUE(std::isfinite(v)) << what << " line " << i;
+      EXPECT_NEAR(u, v, 1e-6) << what << " line " << i;
+    }
+  }
+}
+
+TEST_F(TimePlot, TinyAndHugeCurvesDrawLikeAnyOtherScale) {
+  // Below about 3e-307 the factors 50 / m and 60 / m alone would not be finite.
+  for (int i = 0; i < 256; ++i)
+    scene.s.plot_buffer[i] = std::sin(i / 5.0);
+  const Lines panel = plot_time(), zoom = plot_zoom(scene, 360);
+  ASSERT_EQ(boxes(panel, 0).size(), 265u);
+  for (double scale : {1e-310, 3e-308, 1e-300, 1e300}) {
+    Scene scaled;
+    for (int i = 0; i < 256; ++i)
+      scaled.s.plot_buffer[i] = scale * std::sin(i / 5.0);
+    const std::string what = "scale " + std::to_string(scale);
+    expect_same_drawing(panel, plot_time(scaled), what + " panel");
+    expect_same_drawing(zoom, plot_zoom(scaled, 360), what + " zoom");
+    EXPECT_EQ(tealwave::zoom_levels(scaled.s.plot_buffer),
+              tealwave::zoom_levels(scene.s.plot_buffer))
+        << what;
+  }
 }
 
 struct SpectrumPlot : ::testing::Test {
   Scene scene;
-  void SetUp() override {
-    scene.s.plot_x = scene.s.freq_origin; // 537
-    scene.s.plot_bottom_y = 249;          // base line 237
+  /// A panel plot at freq_origin 537 over a plot area ending at 249 (base line 237).
+  static Lines plot_spectrum(Scene& on) {
+    return on.run([](tealwave::State& s) {
+      tealwave::plot_spectrum(s, {s.work_re, s.work_im}, 537, 249);
+    });
   }
+  Lines plot_spectrum() { return plot_spectrum(scene); }
 };
 
 TEST_F(SpectrumPlot, ZeroSpectrumShowsOnlyTheAxis) {
-  const Lines t = scene.run(tealwave::plot_spectrum);
+  const Lines t = plot_spectrum();
   ASSERT_EQ(t.size(), 10u);
   EXPECT_EQ(t[0], "draw_box 537 237 921 237 0");
   EXPECT_EQ(t[1], "draw_box 537 231 537 243 0");
   EXPECT_EQ(t[2], "draw_box 585 231 585 243 0"); // 16 indices, 16 k, apart
-  EXPECT_EQ(scene.s.axis_y, 237);
 }
 
 TEST_F(SpectrumPlot, ConstantSignalIsOneFullLineAtIndexZero) {
   scene.s.input_signal.fill(2.0);
   const Lines t = scene.run(tealwave::show_input);
   // The spectrum panel follows the clearing of its plot area.
-  const auto start = panels_test::index_of(t, "draw_box 534 69 924 249 128");
+  const auto start = tealwave_test::index_of(t, "draw_box 534 69 924 249 128");
   ASSERT_GE(start, 0);
   const auto spectrum = boxes(Lines(t.begin() + start + 1, t.end()), 0);
   ASSERT_EQ(spectrum.size(), 10u + 129u);
@@ -183,7 +231,9 @@ TEST_F(SpectrumPlot, ConstantSignalIsOneFullLineAtIndexZero) {
     EXPECT_EQ(spectrum[i].x1, 537 + 3.0 * static_cast<double>(i - 10));
     EXPECT_NEAR(spectrum[i].y2, 237, 1e-6) << i;
   }
-  EXPECT_NEAR(scene.s.drawn_amplitude[0], 512, 1e-9);
+  EXPECT_NEAR(
+      tealwave::amplitude_spectrum({scene.s.input_spectrum_re, scene.s.input_spectrum_im})[0], 512,
+      1e-9);
 }
 
 TEST_F(SpectrumPlot, AmplitudesComeFromBothParts) {
@@ -191,13 +241,31 @@ TEST_F(SpectrumPlot, AmplitudesComeFromBothParts) {
   scene.s.work_im[3] = -4; // amplitude 5, the largest
   scene.s.work_im[7] = 2.5;
   scene.s.work_re[200] = 1000; // above 128: neither drawn nor written
-  const auto t = boxes(scene.run(tealwave::plot_spectrum), 0);
+  const auto t = boxes(plot_spectrum(), 0);
   ASSERT_EQ(t.size(), 139u);
   EXPECT_EQ(t[10 + 3].y2, 237 - 150);
   EXPECT_EQ(t[10 + 7].y2, 237 - 75);
-  EXPECT_EQ(scene.s.drawn_amplitude[3], 5);
-  EXPECT_EQ(scene.s.drawn_amplitude[7], 2.5);
-  EXPECT_EQ(scene.s.drawn_amplitude[200], 0);
+  const tealwave::Signal a = tealwave::amplitude_spectrum({scene.s.work_re, scene.s.work_im});
+  EXPECT_EQ(a[3], 5);
+  EXPECT_EQ(a[7], 2.5);
+  EXPECT_EQ(a[200], 0);
+}
+
+TEST_F(SpectrumPlot, TinyAndHugeSpectraDrawLikeAnyOtherScale) {
+  for (int i = 0; i <= 128; ++i) {
+    scene.s.work_re[i] = std::cos(i / 7.0);
+    scene.s.work_im[i] = std::sin(i / 3.0);
+  }
+  const Lines plain = plot_spectrum();
+  ASSERT_EQ(boxes(plain, 0).size(), 139u);
+  for (double scale : {1e-310, 1e307}) {
+    Scene scaled;
+    for (int i = 0; i <= 128; ++i) {
+      scaled.s.work_re[i] = scale * scene.s.work_re[i];
+      scaled.s.work_im[i] = scale * scene.s.work_im[i];
+    }
+    expect_same_drawing(plain, plot_spectrum(scaled), "scale " + std::to_string(scale));
+  }
 }
 
 TEST(ShowInput, FillsBothInputPanelsAndKeepsTheSpectrum) {
@@ -210,7 +278,7 @@ TEST(ShowInput, FillsBothInputPanelsAndKeepsTheSpectrum) {
   EXPECT_EQ(t[1], "draw_box 54 69 444 249 128");
   EXPECT_EQ(t[2], "set_colour 0");
   EXPECT_EQ(t[3], "draw_box 57 159 441 159 0"); // zero line in the middle of the area
-  const auto freq = panels_test::index_of(t, "draw_box 534 69 924 249 128");
+  const auto freq = tealwave_test::index_of(t, "draw_box 534 69 924 249 128");
   ASSERT_GT(freq, 3);
   EXPECT_EQ(t[static_cast<std::size_t>(freq) - 1], "set_colour_rgb 0xD0E8E8");
   EXPECT_EQ(t[static_cast<std::size_t>(freq) + 1], "set_colour 0");
@@ -227,9 +295,17 @@ TEST(ShowInput, FillsBothInputPanelsAndKeepsTheSpectrum) {
     EXPECT_NEAR(scene.s.input_spectrum_re[k], re, 1e-10) << k;
     EXPECT_NEAR(scene.s.input_spectrum_im[k], im, 1e-10) << k;
   }
-  EXPECT_EQ(scene.s.work_re, scene.s.input_spectrum_re);
-  EXPECT_NEAR(scene.s.drawn_amplitude[5],
-              std::hypot(scene.s.input_spectrum_re[5], scene.s.input_spectrum_im[5]), 1e-12);
+  // The spectrum panel shows the amplitude of that spectrum: index 5 at x = 552.
+  double largest = 0;
+  for (int k = 0; k <= 128; ++k)
+    largest =
+        std::max(largest, std::hypot(scene.s.input_spectrum_re[k], scene.s.input_spectrum_im[k]));
+  const auto lines = boxes(Lines(t.begin() + freq, t.end()), 0);
+  ASSERT_EQ(lines.size(), 10u + 129u);
+  EXPECT_EQ(lines[10 + 5].x1, 552);
+  EXPECT_NEAR(
+      237 - lines[10 + 5].y2,
+      150 * std::hypot(scene.s.input_spectrum_re[5], scene.s.input_spectrum_im[5]) / largest, 1e-6);
 }
 
 } // namespace

@@ -6,18 +6,20 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "panels_fixture.h"
+#include "fixture.h"
+#include "tealwave/filters/controller.h"
+#include "tealwave/panels/panels.h"
 #include "tealwave/shell/signal_file.h"
 
 namespace {
 
-using panels_test::contains;
-using panels_test::index_of;
-using panels_test::Lines;
-using panels_test::Scene;
-using panels_test::ScratchDir;
-using panels_test::signal_text;
 using tealwave::SignalText;
+using tealwave_test::contains;
+using tealwave_test::index_of;
+using tealwave_test::Lines;
+using tealwave_test::Scene;
+using tealwave_test::ScratchDir;
+using tealwave_test::signal_text;
 
 /// A text as the transcript quotes it.
 std::string escaped(const std::string& text) {
@@ -55,10 +57,9 @@ TEST(WrittenSample, PlainDecimalRoundedToThreePlaces) {
     const char* text;
   };
   const Case cases[] = {
-      {0.12345, "0.123"}, {1e-7, "0"},          {-1.5, "-1.5"},     {0, "0"},
-      {-0.0001, "0"},     {2, "2"},             {1234.56789, "1234.568"},
-      {-0.1239, "-0.124"}, {1e6, "1000000"},   {0.1, "0.1"},       {-7.0004, "-7"},
-      {1e20, "100000000000000000000"},
+      {0.12345, "0.123"}, {1e-7, "0"},  {-1.5, "-1.5"},           {0, "0"},
+      {-0.0001, "0"},     {2, "2"},     {1234.56789, "1234.568"}, {-0.1239, "-0.124"},
+      {1e6, "1000000"},   {0.1, "0.1"}, {-7.0004, "-7"},          {1e20, "100000000000000000000"},
   };
   std::string file;
   for (const Case& c : cases) {
@@ -214,7 +215,7 @@ TEST_F(ReadInput, PromptPlacesForNoTextAndForLongTexts) {
     const Case& c = cases[n];
     const std::string path = file("t.sig", signal_text([](int i) { return i; }, c.after));
     Scene scene("file " + path + "\nclick 300 300\n");
-    const Lines texts = panels_test::starting_with(
+    const Lines texts = tealwave_test::starting_with(
         scene.run([](tealwave::State& s) { tealwave::read_input_file(s); }), "draw_text 54 ");
     // "Input", the text lines, the prompt, then the panel labels.
     if (n == 0) {
@@ -293,17 +294,17 @@ TEST_F(ReadInput, AtStartUpABadFileAsksAgain) {
       {{0, 0, 1366, 768}, "", nullptr, 50});
   EXPECT_EQ(platform::scripted::run_program(p, &tealwave::run), 0);
   const Lines& t = p.transcript();
-  const auto message = index_of(
-      t, "message_box 209 364 \"Cannot use the signal file " + bad +
-             ": it holds only 3 numbers; a signal needs 256.|OK\" -> 1");
+  const auto message = index_of(t, "message_box 209 364 \"Cannot use the signal file " + bad +
+                                       ": it holds only 3 numbers; a signal needs 256.|OK\" -> 1");
   ASSERT_GT(message, 0);
   EXPECT_EQ(t[message + 1], "select_file \"data\\\\*.sig\" -> \"" + good + "\"");
   EXPECT_EQ(t.back(), "end_program");
 }
 
 TEST_F(ReadInput, CancelAtStartUpEndsToo) {
-  platform::scripted::ScriptedPlatform p(platform::scripted::Script::from("click 500 300\ncancel\n"),
-                                         {{0, 0, 1366, 768}, "", nullptr, 50});
+  platform::scripted::ScriptedPlatform p(
+      platform::scripted::Script::from("click 500 300\ncancel\n"),
+      {{0, 0, 1366, 768}, "", nullptr, 50});
   EXPECT_EQ(platform::scripted::run_program(p, &tealwave::run), 0);
   const Lines& t = p.transcript();
   ASSERT_GE(t.size(), 3u);
@@ -326,7 +327,7 @@ TEST_F(WriteOutput, TwoHundredFiftySixLinesReadableBackAndReplaced) {
   dir.write("quake.OUT", "old contents\n");
   const Lines t = scene.run(tealwave::write_output_file);
   EXPECT_EQ(t, (Lines{"clear_window", "write_file \"quake.OUT\""}));
-  const std::string text = panels_test::read_text(out.string());
+  const std::string text = tealwave_test::read_text(out.string());
   SignalText back;
   std::string error;
   ASSERT_TRUE(tealwave::parse_signal_text(text, back, error)) << error;
@@ -346,18 +347,21 @@ TEST_F(WriteOutput, FailureIsReportedAndLeavesTheTargetAlone) {
   const Lines t = failing.run(tealwave::write_output_file);
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[1].rfind("write_file \"quake.OUT\" failed", 0), 0u) << t[1];
-  EXPECT_EQ(t[2].rfind("message_box 209 364 \"The output could not be stored as quake.OUT: ", 0), 0u)
+  EXPECT_EQ(t[2].rfind("message_box 209 364 \"The output could not be stored as quake.OUT: ", 0),
+            0u)
       << t[2];
   EXPECT_NE(t[2].find("A file of that name is left as it was.|OK\" -> 1"), std::string::npos);
-  EXPECT_EQ(panels_test::read_text((dir.path / "quake.OUT" / "inside").string()), "kept");
+  EXPECT_EQ(tealwave_test::read_text((dir.path / "quake.OUT" / "inside").string()), "kept");
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path))
     ++entries;
   EXPECT_EQ(entries, 1); // no temporary file left behind
+}
 
+TEST_F(WriteOutput, ReadOnlyDirectoryIsReportedAndLeavesTheTargetAlone) {
   if (::geteuid() == 0)
-    return; // permissions do not stop the superuser
-  std::filesystem::remove_all(dir.path / "quake.OUT");
+    GTEST_SKIP()
+        << "permissions do not stop the superuser, so a read-only directory takes the write";
   dir.write("quake.OUT", "previous\n");
   std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_exec);
@@ -365,7 +369,49 @@ TEST_F(WriteOutput, FailureIsReportedAndLeavesTheTargetAlone) {
   read_only.s.output_name = "quake.OUT";
   const Lines r = read_only.run(tealwave::write_output_file);
   ASSERT_EQ(r.size(), 3u);
-  EXPECT_EQ(panels_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
+  EXPECT_EQ(tealwave_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
+}
+
+TEST_F(WriteOutput, WhatCouldNotBeReadBackIsNotStored) {
+  const std::string refused =
+      "message_box 209 364 \"The output was not stored as quake.OUT: it holds values beyond "
+      "1E+100, which a signal file may not hold.|OK\" -> 1";
+  struct Case {
+    double value;
+    bool stored;
+  };
+  for (const Case c :
+       {Case{1e100, true}, Case{-1e100, true}, Case{std::nextafter(1e100, 2e100), false},
+        Case{-9e101, false}, Case{1.7e308, false}}) {
+    dir.write("quake.OUT", "previous\n");
+    Scene one("answer 1\n", 768, dir.path.string());
+    one.s.output_name = "quake.OUT";
+    one.s.output_signal = scene.s.output_signal;
+    one.s.output_signal[100] = c.value;
+    const Lines t = one.run(tealwave::write_output_file);
+    const std::string text = tealwave_test::read_text((dir.path / "quake.OUT").string());
+    if (!c.stored) {
+      EXPECT_EQ(t, (Lines{"clear_window", refused})) << c.value;
+      EXPECT_EQ(text, "previous\n") << c.value;
+      continue;
+    }
+    SignalText back;
+    std::string error;
+    ASSERT_TRUE(tealwave::parse_signal_text(text, back, error)) << c.value << ": " << error;
+    EXPECT_EQ(back.samples[100], c.value);
+  }
+
+  // 256 samples of 1E+100 through the integrator: a running sum far beyond.
+  Scene summed("type int\nanswer 1\n", 768, dir.path.string());
+  summed.s.output_name = "quake.OUT";
+  summed.s.input_signal.fill(1e100);
+  const Lines t = summed.run([](tealwave::State& s) {
+    s.entry_mode = tealwave::EntryMode::recursive;
+    tealwave::filter_action(s);
+    tealwave::write_output_file(s);
+  });
+  EXPECT_EQ(t.back(), refused);
+  EXPECT_EQ(tealwave_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
 }
 
 TEST_F(WriteOutput, DiskFullKeepsThePreviousFile) {
@@ -386,8 +432,9 @@ TEST_F(WriteOutput, DiskFullKeepsThePreviousFile) {
   std::signal(SIGXFSZ, old_handler);
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[1].rfind("write_file \"quake.OUT\" failed", 0), 0u) << t[1];
-  EXPECT_EQ(t[2].rfind("message_box 209 364 \"The output could not be stored as quake.OUT: ", 0), 0u);
-  EXPECT_EQ(panels_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
+  EXPECT_EQ(t[2].rfind("message_box 209 364 \"The output could not be stored as quake.OUT: ", 0),
+            0u);
+  EXPECT_EQ(tealwave_test::read_text((dir.path / "quake.OUT").string()), "previous\n");
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path))
     ++entries;
@@ -400,17 +447,17 @@ TEST(ShowReference, OriginalBandWhenTheFileExists) {
   dir.write("data/quake.ref", signal_text([](int i) { return i == 10 ? -3.0 : 0.0; }, "ignored\n"));
   Scene scene;
   scene.s.input_path = input;
-  scene.s.zoom_base_y = 585;
-  const Lines t = scene.run(tealwave::show_reference);
+  const auto show_reference = [](tealwave::State& s) { tealwave::show_reference(s, 585); };
+  const Lines t = scene.run(show_reference);
   EXPECT_EQ(scene.s.reference_path, dir.path.string() + "/data/quake.ref");
   ASSERT_GT(t.size(), 2u);
   EXPECT_EQ(t[0], "draw_text 54 577 \"original\"");
   EXPECT_EQ(t[1], "draw_box 144 585 912 585 0");
   EXPECT_TRUE(contains(t, "draw_box 171 585 174 675 0"));
-  EXPECT_EQ(scene.s.plot_buffer[10], -60);
+  EXPECT_EQ(tealwave::zoom_levels(scene.s.plot_buffer)[10], -60); // the reference as read
 
   scene.s.input_path = dir.path.string() + "/data/other.sig"; // no other.ref
-  EXPECT_TRUE(scene.run(tealwave::show_reference).empty());
+  EXPECT_TRUE(scene.run(show_reference).empty());
 }
 
 TEST(ShowReference, BadReferenceIsReported) {
@@ -420,7 +467,7 @@ TEST(ShowReference, BadReferenceIsReported) {
   Scene scene("answer 1\n");
   scene.s.input_path = input;
   scene.s.plot_buffer.fill(1);
-  const Lines t = scene.run(tealwave::show_reference);
+  const Lines t = scene.run([](tealwave::State& s) { tealwave::show_reference(s, 585); });
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0], "message_box 209 364 \"Cannot show the reference file " + ref +
                       ": item 3 (line 1) is \\\"x\\\", not a number.|OK\" -> 1");

@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-#include "panels_fixture.h"
-#include "tealwave/shell/panels.h"
+#include "fixture.h"
+#include "tealwave/panels/panels.h"
+#include "tealwave/panels/refresh.h"
 #include "tealwave/spectral/spectrum_entry.h"
 
 namespace {
 
-using panels_test::boxes;
-using panels_test::index_of;
-using panels_test::Lines;
-using panels_test::Scene;
+using tealwave_test::boxes;
+using tealwave_test::index_of;
+using tealwave_test::Lines;
+using tealwave_test::Scene;
 
 // Scale 3: frequency column c lies at x = 537 + 3 c; the filter spectrum
 // panel runs from y = 294 (top) to its base line at 462.
@@ -25,14 +26,15 @@ constexpr const char* confirmation =
 Lines draw(Scene& scene) { return scene.run(tealwave::draw_spectrum_filter); }
 
 /// The lines drawn by the mouse: kind-0 boxes after the guide's axis.
-std::vector<panels_test::Box> strokes(const Lines& t) {
+std::vector<tealwave_test::Box> strokes(const Lines& t) {
   const auto guide = index_of(t, "draw_box 534 294 924 474 128");
   EXPECT_GE(guide, 0);
   const auto box = index_of(t, std::string(confirmation) + "2");
   const Lines between(t.begin() + guide + 1, box < 0 ? t.end() : t.begin() + box);
   auto all = boxes(between, 0);
   EXPECT_GE(all.size(), 10u); // the guide's axis comes first
-  return std::vector<panels_test::Box>(all.begin() + std::min<std::size_t>(10, all.size()), all.end());
+  return std::vector<tealwave_test::Box>(all.begin() + std::min<std::size_t>(10, all.size()),
+                                         all.end());
 }
 
 TEST(SpectrumDrawing, PressWithoutDragGivesOneColumn) {
@@ -40,7 +42,7 @@ TEST(SpectrumDrawing, PressWithoutDragGivesOneColumn) {
   const Lines t = draw(scene);
   EXPECT_EQ(scene.status, 0);
   EXPECT_TRUE(strokes(t).empty());
-  EXPECT_EQ(scene.s.phase_choice, 2);
+  EXPECT_EQ(scene.s.phase_choice, tealwave::PhaseChoice::zero_phase);
   for (int k = 0; k <= 128; ++k)
     EXPECT_EQ(scene.s.drawn_amplitude[k], k == 21 ? 62 : 0) << k;
   EXPECT_EQ(scene.s.drawn_amplitude[256 - 21], 62); // mirrored by the filter build
@@ -60,7 +62,7 @@ TEST(SpectrumDrawing, LeftMovesAreIgnoredAndJumpsInterpolated) {
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(t[static_cast<std::size_t>(index_of(t, "mouse 597 350 1")) + 1],
             "draw_box 567 400 597 350 0");
-  EXPECT_TRUE(panels_test::contains(t, "draw_box 597 350 612 450 0"));
+  EXPECT_TRUE(tealwave_test::contains(t, "draw_box 597 350 612 450 0"));
   const auto& a = scene.s.drawn_amplitude;
   EXPECT_EQ(a[9], 0);
   EXPECT_EQ(a[10], 62);
@@ -77,7 +79,7 @@ TEST(SpectrumDrawing, HeightsAreClampedToThePanel) {
   EXPECT_EQ(scene.s.drawn_amplitude[1], 168); // 56 k: the top of the panel
   EXPECT_EQ(scene.s.drawn_amplitude[2], 84);
   EXPECT_EQ(scene.s.drawn_amplitude[3], 0); // below the base line
-  EXPECT_TRUE(panels_test::contains(t, "draw_box 540 294 546 462 0"));
+  EXPECT_TRUE(tealwave_test::contains(t, "draw_box 540 294 546 462 0"));
 }
 
 TEST(SpectrumDrawing, ColumnOneTwentyEightEndsTheDrawing) {
@@ -129,7 +131,7 @@ TEST(SpectrumDrawing, NoTryAgainStartsAfresh) {
   Scene scene("drag 540 400 700 380 5\nanswer 1\nclick 600 450\nanswer 3\n");
   scene.s.input_spectrum_re[4] = 10; // the guide shows the input spectrum
   const Lines t = draw(scene);
-  EXPECT_EQ(scene.s.phase_choice, 3);
+  EXPECT_EQ(scene.s.phase_choice, tealwave::PhaseChoice::minimum_delay);
   // The panel was cleared and the guide drawn twice.
   int clears = 0;
   for (const auto& l : t)
@@ -137,7 +139,8 @@ TEST(SpectrumDrawing, NoTryAgainStartsAfresh) {
   EXPECT_EQ(clears, 2);
   const auto second = index_of(t, std::string(confirmation) + "1");
   ASSERT_GT(second, 0);
-  EXPECT_TRUE(panels_test::contains(Lines(t.begin() + second, t.end()), "draw_box 549 462 549 312 0"));
+  EXPECT_TRUE(
+      tealwave_test::contains(Lines(t.begin() + second, t.end()), "draw_box 549 462 549 312 0"));
   // Only the second drawing counts: column 21 at height 12, minimum delay.
   EXPECT_NEAR(std::hypot(scene.s.filter_spectrum_re[21], scene.s.filter_spectrum_im[21]), 12, 1e-9);
   EXPECT_NEAR(std::hypot(scene.s.filter_spectrum_re[1], scene.s.filter_spectrum_im[1]),
@@ -204,7 +207,7 @@ TEST(SpectrumEntrySession, StoredOutputAgreesWithNumPy) {
   const std::string input = std::string(TZ_TEST_DATA) + "/tealwave/data/spectral.sig";
   for (const DrawnCase& c : cases) {
     ASSERT_EQ(c.output.size(), 256u) << c.name;
-    panels_test::ScratchDir dir;
+    tealwave_test::ScratchDir dir;
     const std::string script = "click 500 300\nfile " + input + "\nclick 100 200\nclick 600 300\n" +
                                c.mouse + "answer " + std::to_string(c.answer) +
                                "\nclick 100 600\nclick 100 600 right\nclick 900 700\n";
@@ -213,9 +216,9 @@ TEST(SpectrumEntrySession, StoredOutputAgreesWithNumPy) {
     EXPECT_EQ(platform::scripted::run_program(p, &tealwave::run), 0) << c.name;
     const Lines& t = p.transcript();
     EXPECT_EQ(t.back(), "end_program") << c.name;
-    EXPECT_TRUE(panels_test::contains(t, "write_file \"spectral.OUT\"")) << c.name;
+    EXPECT_TRUE(tealwave_test::contains(t, "write_file \"spectral.OUT\"")) << c.name;
 
-    std::istringstream written(panels_test::read_text((dir.path / "spectral.OUT").string()));
+    std::istringstream written(tealwave_test::read_text((dir.path / "spectral.OUT").string()));
     std::string text;
     int count = 0;
     double worst = 0;

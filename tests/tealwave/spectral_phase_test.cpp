@@ -5,13 +5,14 @@
 #include <map>
 #include <sstream>
 
-#include "panels_fixture.h"
+#include "fixture.h"
+#include "tealwave/dsp/minimum_delay.h"
 #include "tealwave/spectral/phase.h"
 
 namespace {
 
-using panels_test::Scene;
 using tealwave::Signal;
+using tealwave_test::Scene;
 
 struct MinimumDelayCase {
   Signal in_re{}, in_im{}, out_re{}, out_im{};
@@ -49,7 +50,7 @@ struct MinimumDelay : ::testing::Test {
   void run(const Signal& re, const Signal& im) {
     s.work_re = re;
     s.work_im = im;
-    tealwave::make_minimum_delay(s);
+    tealwave::make_minimum_delay(s.work_re, s.work_im, s.tables);
   }
 };
 
@@ -93,7 +94,7 @@ TEST_F(MinimumDelay, BandKeepsItsAmplitudeOverTheFloor) {
     EXPECT_NEAR(s.work_re[256 - k], s.work_re[k], 1e-9) << k;
     EXPECT_NEAR(s.work_im[256 - k], -s.work_im[k], 1e-9) << k;
   }
-  tealwave::fourier_transform(s, +1.0);
+  tealwave::fourier_transform(s.work_re, s.work_im, tealwave::Direction::inverse, s.tables);
   double largest_im = 0;
   for (double v : s.work_im)
     largest_im = std::max(largest_im, std::fabs(v));
@@ -146,7 +147,7 @@ struct SpectrumFilter : ::testing::Test {
 };
 
 TEST_F(SpectrumFilter, ZeroPhaseIsRealAndItsResponseEven) {
-  s.phase_choice = 2;
+  s.phase_choice = tealwave::PhaseChoice::zero_phase;
   tealwave::build_spectrum_filter(s);
   for (int k = 0; k < 256; ++k) {
     const int m = k == 0 ? 0 : 256 - k;
@@ -160,13 +161,13 @@ TEST_F(SpectrumFilter, ZeroPhaseIsRealAndItsResponseEven) {
   // The response's spectrum is the drawn amplitude.
   s.work_re = s.filter_response;
   s.work_im.fill(0);
-  tealwave::fourier_transform(s, -1.0);
+  tealwave::fourier_transform(s.work_re, s.work_im, tealwave::Direction::forward, s.tables);
   for (int k = 0; k < 256; ++k)
     EXPECT_NEAR(s.work_re[k], s.filter_spectrum_re[k], 1e-10) << k;
 }
 
 TEST_F(SpectrumFilter, MinimumDelayStartsAtTimeZeroAndIsNotSymmetric) {
-  s.phase_choice = 3;
+  s.phase_choice = tealwave::PhaseChoice::minimum_delay;
   tealwave::build_spectrum_filter(s);
   double asymmetry = 0, energy_first_half = 0, energy = 0;
   for (int n = 0; n < 256; ++n) {

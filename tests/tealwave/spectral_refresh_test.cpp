@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "panels_fixture.h"
-#include "tealwave/spectral/refresh.h"
+#include "fixture.h"
+#include "tealwave/panels/refresh.h"
 
 namespace {
 
-using panels_test::boxes;
-using panels_test::Lines;
-using panels_test::Scene;
+using tealwave_test::boxes;
+using tealwave_test::Lines;
+using tealwave_test::Scene;
 
 // Scale 3: the filter time panel's zero line is at filter_middle 384, sample i
 // at x = 57 + 1.5 i, so index 128 (time zero after the rotation) at 249, the
@@ -22,7 +22,7 @@ TEST(FilterResponsePanel, ZeroPhaseImpulseInTheMiddleMinimumDelayAtTheLeft) {
   for (const Case c : {Case{2, 249}, Case{3, 57}}) {
     Scene scene;
     scene.s.filter_response[0] = 4;
-    scene.s.phase_choice = c.phase_choice;
+    scene.s.phase_choice = static_cast<tealwave::PhaseChoice>(c.phase_choice);
     const Lines t = scene.run(tealwave::show_filter_response);
     ASSERT_GE(t.size(), 4u);
     EXPECT_EQ(t[1], "draw_box 54 294 444 474 128");
@@ -46,7 +46,7 @@ TEST(FilterResponsePanel, RotationExchangesTheHalves) {
   Scene scene;
   for (int i = 0; i < 256; ++i)
     scene.s.filter_response[i] = i;
-  scene.s.phase_choice = 2;
+  scene.s.phase_choice = tealwave::PhaseChoice::zero_phase;
   scene.run(tealwave::show_filter_response);
   EXPECT_EQ(scene.s.plot_buffer[0], 128);
   EXPECT_EQ(scene.s.plot_buffer[127], 255);
@@ -62,14 +62,22 @@ TEST(OutputPanels, SpectrumThenSignalMakeTheOutput) {
   scene.s.output_spectrum_re[251] = 384;
   const Lines spectrum = scene.run(tealwave::show_output_spectrum);
   EXPECT_EQ(spectrum[1], "draw_box 534 519 924 699 128");
-  EXPECT_TRUE(panels_test::contains(spectrum, "draw_box 552 687 552 537 0")); // index 5, full height
-  EXPECT_TRUE(panels_test::contains(spectrum, "draw_box 537 687 537 587 0")); // index 0, two thirds
+  EXPECT_TRUE(
+      tealwave_test::contains(spectrum, "draw_box 552 687 552 537 0")); // index 5, full height
+  EXPECT_TRUE(
+      tealwave_test::contains(spectrum, "draw_box 537 687 537 587 0")); // index 0, two thirds
   const Lines signal = scene.run(tealwave::show_output_signal);
   EXPECT_EQ(signal[1], "draw_box 54 519 444 699 128");
   EXPECT_EQ(signal[3], "draw_box 57 609 441 609 0"); // zero line in the middle
   for (int n = 0; n < 256; ++n)
     EXPECT_NEAR(scene.s.output_signal[n], 1 + 3 * std::cos(2 * M_PI * 5 * n / 256), 1e-12) << n;
-  EXPECT_EQ(scene.s.plot_buffer, scene.s.output_signal);
+  // The output time panel plots output_signal: 25 k = 75 pixels for its peak 4.
+  const auto curve = boxes(signal, 0);
+  ASSERT_EQ(curve.size(), 265u);
+  for (int n = 0; n < 255; ++n)
+    EXPECT_NEAR(curve[10 + static_cast<std::size_t>(n)].y1, 609 - 75 * scene.s.output_signal[n] / 4,
+                1e-6)
+        << n;
 }
 
 TEST(OutputPanels, ZeroOutputShowsOnlyTheSpectrumAxis) {
@@ -92,8 +100,8 @@ TEST(FilterSpectrumPanel, PlotsTheFilterAmplitude) {
   scene.s.filter_spectrum_re[20] = 2.5;
   const Lines t = scene.run(tealwave::show_filter_spectrum);
   EXPECT_EQ(t[1], "draw_box 534 294 924 474 128");
-  EXPECT_TRUE(panels_test::contains(t, "draw_box 567 462 567 312 0"));
-  EXPECT_TRUE(panels_test::contains(t, "draw_box 597 462 597 387 0"));
+  EXPECT_TRUE(tealwave_test::contains(t, "draw_box 567 462 567 312 0"));
+  EXPECT_TRUE(tealwave_test::contains(t, "draw_box 597 462 597 387 0"));
 }
 
 } // namespace

@@ -23,9 +23,8 @@ TEST(Layout, EdgeCasesOfTheScale) {
     int height, scale, frame_left, column_split, frame_right, frame_bottom;
   };
   const Case cases[] = {
-      {768, 3, 9, 489, 969, 729},      {1440, 4, 220, 860, 1500, 1180},
-      {1024, 4, 12, 652, 1292, 972},   {480, 1, 115, 275, 435, 355},
-      {500, 2, 0, 320, 640, 480},      {600, 2, 50, 370, 690, 530},
+      {768, 3, 9, 489, 969, 729},   {1440, 4, 220, 860, 1500, 1180}, {1024, 4, 12, 652, 1292, 972},
+      {480, 1, 115, 275, 435, 355}, {500, 2, 0, 320, 640, 480},      {600, 2, 50, 370, 690, 530},
   };
   for (const Case& c : cases) {
     const tealwave::State s = layout_for(p, c.height);
@@ -53,7 +52,9 @@ TEST(StartScreen, TitleAndFrameAtScaleThree) {
   ScriptedPlatform p(Script::from("click 500 300\n"), {{0, 0, 1366, 768}, "", nullptr, 50});
   platform::scripted::run_program(p, &tealwave::run);
   const auto& t = p.transcript();
-  auto has = [&](const std::string& line) { return std::find(t.begin(), t.end(), line) != t.end(); };
+  auto has = [&](const std::string& line) {
+    return std::find(t.begin(), t.end(), line) != t.end();
+  };
   EXPECT_TRUE(has("draw_text 114 69 \"TEALWAVE\""));
   EXPECT_TRUE(has("draw_box 9 9 969 729 64"));
   EXPECT_TRUE(has("set_font_size 72"));
@@ -71,8 +72,10 @@ TEST(StartScreen, FontAndLineWidthByScale) {
     const char* font_size;
     bool thin;
   };
-  const Case cases[] = {{1024, "set_font_size 12", false}, {768, "set_font_size 10", false},
-                        {600, "set_font_size 8", true},    {480, "set_font_size 4", true}};
+  const Case cases[] = {{1024, "set_font_size 12", false},
+                        {768, "set_font_size 10", false},
+                        {600, "set_font_size 8", true},
+                        {480, "set_font_size 4", true}};
   for (const Case& c : cases) {
     ScriptedPlatform p(Script::from("click 500 300\n"), {{0, 0, 1280, c.height}, "", nullptr, 50});
     platform::scripted::run_program(p, &tealwave::run);
@@ -111,10 +114,9 @@ TEST_F(PanelClick, MapsPositionsToPanels) {
     int choice;
   };
   const Case cases[] = {
-      {100, 100, 1},  {600, 100, 2},  {100, 300, 3},   {600, 300, 4},  {100, 600, 5},
-      {900, 700, 6},  {488, 100, 1},  {489, 100, 2},   {600, 30, 0},   {100, 30, -1},
-      {100, 729, 7},  {977, 100, 2},  {978, 100, 3},   {978, 300, 5},  {978, 600, 7},
-      {10, 10, -1},
+      {100, 100, 1}, {600, 100, 2}, {100, 300, 3}, {600, 300, 4}, {100, 600, 5}, {900, 700, 6},
+      {488, 100, 1}, {489, 100, 2}, {600, 30, 0},  {100, 30, -1}, {100, 729, 7}, {977, 100, 2},
+      {978, 100, 3}, {978, 300, 5}, {978, 600, 7}, {10, 10, -1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(choice_for(c.x, c.y), c.choice) << c.x << "," << c.y;

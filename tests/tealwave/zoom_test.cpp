@@ -1,20 +1,20 @@
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
-#include "panels_fixture.h"
+#include "fixture.h"
 #include "tealwave/shell/zoom.h"
 
 namespace {
 
-using panels_test::boxes;
-using panels_test::contains;
-using panels_test::index_of;
-using panels_test::Lines;
-using panels_test::Scene;
-using panels_test::ScratchDir;
-using panels_test::signal_text;
+using tealwave_test::boxes;
+using tealwave_test::contains;
+using tealwave_test::index_of;
+using tealwave_test::Lines;
+using tealwave_test::Scene;
+using tealwave_test::ScratchDir;
+using tealwave_test::signal_text;
 
 constexpr const char* message_line =
     "draw_text 54 699 \"continue with left click, store output as quake.OUT with right click\"";
@@ -62,7 +62,6 @@ TEST_F(Zoom, ThreeBandsLabelsAndTheMessageLine) {
   const auto message = index_of(t, message_line);
   ASSERT_GT(message, original);
   EXPECT_EQ(t[message + 1], "mouse 500 500 1");
-  EXPECT_EQ(sc->s.zoom_base_y, 699);
 }
 
 TEST_F(Zoom, BeforeAnyFilterAndWithoutReferenceOnlyTheLabelShows) {
@@ -83,7 +82,7 @@ TEST_F(Zoom, RightClickStoresAndReturnsToTheInputPanels) {
   EXPECT_EQ(t[press + 2], "write_file \"quake.OUT\"");
   EXPECT_EQ(t[press + 3], "mouse 500 500 0");
   EXPECT_EQ(t[press + 4], "clear_window"); // the panel frame
-  const std::string text = panels_test::read_text((dir.path / "quake.OUT").string());
+  const std::string text = tealwave_test::read_text((dir.path / "quake.OUT").string());
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 256);
   std::string start;
   for (int i = 0; i < 20; ++i)
@@ -98,15 +97,14 @@ TEST_F(Zoom, RightClickStoresAndReturnsToTheInputPanels) {
   EXPECT_TRUE(contains(after, "draw_box 534 69 924 249 128"));
   EXPECT_TRUE(contains(after, "draw_box 70.5 159 72 234 0")); // the input spike
   EXPECT_TRUE(contains(after, "draw_box 558 237 558 87 0"));  // the stored spectrum, index 7
-  EXPECT_EQ(sc->s.work_re, sc->s.input_spectrum_re);
-  EXPECT_EQ(sc->s.plot_buffer, sc->s.input_signal);
+  EXPECT_EQ(sc->s.input_spectrum_re[7], 1); // the stored spectrum, not computed again
 }
 
 TEST_F(Zoom, LeftOrBothButtonsStoreNothing) {
   for (const char* button : {"left", "both"}) {
     Scene* sc = nullptr;
     const Lines t = show(std::string("click 500 500 ") + button + "\n", sc);
-    EXPECT_TRUE(panels_test::starting_with(t, "write_file").empty()) << button;
+    EXPECT_TRUE(tealwave_test::starting_with(t, "write_file").empty()) << button;
     EXPECT_FALSE(std::filesystem::exists(dir.path / "quake.OUT")) << button;
     EXPECT_EQ(boxes(t, 128).size(), 2u) << button;
   }

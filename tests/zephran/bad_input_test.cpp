@@ -88,6 +88,14 @@ std::vector<BadCase> bad_cases() {
       {"a pole line without its imaginary part",
        replace_line(base(), "B053F15-18    1", "B053F15-18    1 -1.000000E+00"),
        {in_line, " line 15: the imaginary part of pole 1 holds no number: \"\". STOP."}},
+      {"a typo in the real part of a pole",
+       replace_line(base(), "B053F15-18    0",
+                    "B053F15-18    0 -7.07O000E-01  7.070000E-01  0.000000E+00  0.000000E+00"),
+       {in_line, " line 14: the real part of pole 0 is \"-7.07O000E-01\", which is not a "
+                 "number. STOP."}},
+      {"a letter right after the number of poles",
+       replace_line(base(), "B053F14", resp_field("B053F14     Number of poles:", "2x")),
+       {in_line, " line 11: the number of poles is \"2x\", which is not a number. STOP."}},
       {"a line of 100 kB",
        "#" + std::string(100000, 'x') + "\n" + base(),
        {in_line, " line 1: the line is 100001 characters long; a RESP line has at most 4096. "

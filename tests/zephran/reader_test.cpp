@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console.h"
 #include "platform/scripted/scripted_platform.h"
 #include "zephran/record.h"
 #include "zephran/resp_reader.h"
@@ -21,42 +22,51 @@ using testing::resp_root;
 TEST(Reader, NumberAtStart) {
   struct Case {
     const char* text;
-    NumberStart outcome;
+    platform::NumberParse outcome;
     double value;
     std::size_t end;
   } const cases[] = {
-      {"  1.5E+03 HZ", NumberStart::ok, 1500, 9},
-      {"+8.60830E+04", NumberStart::ok, 86083, 12},
-      {"\t-.5", NumberStart::ok, -0.5, 4},
-      {"1.", NumberStart::ok, 1, 2},
-      {"2.2e1", NumberStart::ok, 22, 5},
-      {"1E", NumberStart::ok, 1, 1},      // an E without digits is not an exponent
-      {"1e+x", NumberStart::ok, 1, 1},
-      {"0.000000e+00  0.1", NumberStart::ok, 0, 12},
-      {"1e-999", NumberStart::ok, 0, 6},  // below the smallest double: 0
-      {"0.0e999", NumberStart::ok, 0, 7},
-      {"1e999", NumberStart::not_finite, 0, 5},
-      {"123456789012345678901234567890e300", NumberStart::not_finite, 0, 34},
-      {"abc", NumberStart::none, 0, 0},
-      {"", NumberStart::none, 0, 0},
-      {" . 5", NumberStart::none, 0, 0},
-      {"-", NumberStart::none, 0, 0},
-      {"+e5", NumberStart::none, 0, 0},
+      {"  1.5E+03 HZ", platform::NumberParse::ok, 1500, 9},
+      {"+8.60830E+04", platform::NumberParse::ok, 86083, 12},
+      {"\t-.5", platform::NumberParse::ok, -0.5, 4},
+      {"1.", platform::NumberParse::ok, 1, 2},
+      {"2.2e1", platform::NumberParse::ok, 22, 5},
+      {"1E", platform::NumberParse::ok, 1, 1},      // an E without digits is not an exponent
+      {"1e+x", platform::NumberParse::ok, 1, 1},
+      {"0.000000e+00  0.1", platform::NumberParse::ok, 0, 12},
+      {"1e-999", platform::NumberParse::ok, 0, 6},  // below the smallest double: 0
+      {"0.0e999", platform::NumberParse::ok, 0, 7},
+      {"1e999", platform::NumberParse::not_finite, 0, 5},
+      {"123456789012345678901234567890e300", platform::NumberParse::not_finite, 0, 34},
+      {"abc", platform::NumberParse::not_a_number, 0, 0},
+      {"", platform::NumberParse::not_a_number, 0, 0},
+      {" . 5", platform::NumberParse::not_a_number, 0, 0},
+      {"-", platform::NumberParse::not_a_number, 0, 0},
+      {"+e5", platform::NumberParse::not_a_number, 0, 0},
   };
   for (const Case& c : cases) {
     double value = -123;
     std::size_t end = 0;
-    EXPECT_EQ(number_at_start(c.text, value, end), c.outcome) << c.text;
-    if (c.outcome == NumberStart::ok) {
+    EXPECT_EQ(platform::parse_number_prefix(c.text, value, end), c.outcome) << c.text;
+    if (c.outcome == platform::NumberParse::ok) {
       EXPECT_EQ(value, c.value) << c.text;
       EXPECT_EQ(end, c.end) << c.text;
     }
   }
 }
 
+/// Parses one line into the file's fresh value and merges it into the record.
+bool store_resp_line(const std::string& line, int line_number, Record& r, ParsedResp& parsed,
+                     std::string& error) {
+  if (!parse_resp_line(line, line_number, parsed, error))
+    return false;
+  merge_parsed_file(parsed, r);
+  return true;
+}
+
 TEST(Reader, FieldsComeFromTheirColumns) {
   Record r;
-  ReaderState state;
+  ParsedResp state;
   std::string error;
   const std::vector<std::string> lines = {
       "B050F03     Station:     NS306",
@@ -83,7 +93,7 @@ TEST(Reader, FieldsComeFromTheirColumns) {
   EXPECT_EQ(r.station, " NS306");
   EXPECT_EQ(r.network, " XX");
   EXPECT_EQ(r.response_type, " A ");
-  EXPECT_EQ(state.type_line, 3);
+  EXPECT_EQ(state.response_type.line, 3);
   EXPECT_EQ(r.in_units, " M/S - Velocity  ");
   EXPECT_EQ(r.out_units, " V - Volts");
   EXPECT_EQ(r.a0, -2500);
@@ -99,10 +109,10 @@ TEST(Reader, FieldsComeFromTheirColumns) {
   EXPECT_EQ(r.pole_im[1], -7);
   EXPECT_EQ(r.sens, -1500);
   EXPECT_EQ(r.fsens, 2);
-  EXPECT_FALSE(state.stage_ended);
+  EXPECT_FALSE(state.stage_ended());
   ASSERT_TRUE(store_resp_line(resp_field("B058F06     Number of calibrations:", "0"), 18, r,
                               state, error));
-  EXPECT_TRUE(state.stage_ended);
+  EXPECT_TRUE(state.stage_ended());
   // The largest index and count the tables take.
   EXPECT_TRUE(store_resp_line(resp_root("B053F15-18", "98", -1, 0), 19, r, state, error));
   EXPECT_EQ(r.pole_re[99], -1);
@@ -110,6 +120,75 @@ TEST(Reader, FieldsComeFromTheirColumns) {
   // A coefficient stage gives its type too.
   EXPECT_TRUE(store_resp_line(resp_field("B054F03     Response type:", "D"), 21, r, state, error));
   EXPECT_EQ(r.response_type, " D");
+}
+
+TEST(Parser, ReadsOneResponseAfterAnotherWithoutARecord) {
+  testing::FirstStage first;
+  first.zeros = {{0, 0}};
+  first.poles = {{-1, 2}, {-1, -2}};
+  testing::FirstStage second;
+  second.type = "B [Analog (Hz)]";
+  second.a0 = 7;
+  second.poles = {{-3, 0}};
+  const std::string one = testing::resp_text(first);
+  const std::vector<std::string> lines =
+      resp_lines("\xEF\xBB\xBF" + one + "#\tsecond channel\n" + testing::resp_text(second));
+  EXPECT_EQ(lines.front(), "#\t\t<< test response >>"); // the byte-order mark is dropped
+
+  const RespParse a = parse_resp(lines);
+  ASSERT_FALSE(a.error);
+  const std::size_t first_length = testing::lines_of(one).size();
+  EXPECT_EQ(a.end, first_length); // just after its B058F06 line
+  EXPECT_TRUE(a.resp.stage_ended());
+  EXPECT_EQ(a.resp.response_type.value, " A ");
+  EXPECT_EQ(a.resp.station.value, " TEST");
+  ASSERT_EQ(a.resp.poles.size(), 2u);
+  EXPECT_EQ(a.resp.poles[1].index, 1);
+  EXPECT_EQ(a.resp.poles[1].im, -2);
+  EXPECT_EQ(a.resp.poles[1].line, 14);
+  EXPECT_EQ(a.resp.a0.line, 8);
+  EXPECT_FALSE(a.resp.channel.present());
+
+  const RespParse b = parse_resp(lines, a.end);
+  ASSERT_FALSE(b.error);
+  EXPECT_EQ(b.end, lines.size());
+  EXPECT_EQ(b.resp.a0.value, 7);
+  EXPECT_EQ(b.resp.a0.line, static_cast<int>(first_length) + 9); // counted from the text's start
+  EXPECT_EQ(b.resp.response_type.value, " B ");
+  EXPECT_TRUE(b.resp.zeros.empty());
+  ASSERT_EQ(b.resp.poles.size(), 1u);
+  EXPECT_EQ(b.resp.poles[0].re, -3);
+
+  // Past the last response only blanks remain; a faulty line stops the reading at it.
+  const RespParse after = parse_resp(lines, b.end);
+  ASSERT_TRUE(after.error);
+  EXPECT_EQ(after.error->line, 0);
+  std::vector<std::string> faulty = lines;
+  faulty[3] = "B053F03\x01";
+  const RespParse stopped = parse_resp(faulty);
+  ASSERT_TRUE(stopped.error);
+  EXPECT_EQ(stopped.error->line, 4);
+  EXPECT_FALSE(stopped.error->line_is_text);
+  EXPECT_EQ(stopped.end, 3u); // lines 1 to 3 are shown, not the faulty one
+}
+
+TEST(Parser, TheRecordKeepsWhatAFileDoesNotGive) {
+  Record r;
+  r.a0 = 5;
+  r.station = "old";
+  r.zero_re[3] = 9;
+  r.zero_line[3] = 40;
+  ParsedResp parsed;
+  parsed.a0 = {2, 1};
+  parsed.zeros.push_back({0, -1, 0.5, 7});
+  merge_parsed_file(parsed, r);
+  EXPECT_EQ(r.a0, 2);
+  EXPECT_EQ(r.station, "old");
+  EXPECT_EQ(r.zero_re[1], -1);
+  EXPECT_EQ(r.zero_im[1], 0.5);
+  EXPECT_EQ(r.zero_line[1], 7);
+  EXPECT_EQ(r.zero_re[3], 9);   // the entry stays
+  EXPECT_EQ(r.zero_line[3], 0); // but no line of this file gave it
 }
 
 struct ReadResult {

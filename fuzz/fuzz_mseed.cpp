@@ -1,0 +1,17 @@
+// Fuzzes the miniSEED path (format detection, libmseed's decoding, joining
+// records into segments), then cuts windows from what it read.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "recordings/trace.h"
+#include "recordings_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  recordings::Recording r;
+  std::string error;
+  if (recordings::read_recording(bytes, r, error))
+    fuzz_support::cut_every_way(r);
+  return 0;
+}

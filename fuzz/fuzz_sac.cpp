@@ -1,0 +1,17 @@
+// Fuzzes the SAC reader, then cuts windows from what it read.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "recordings/sac.h"
+#include "recordings_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  recordings::Recording r;
+  std::string error;
+  (void)recordings::looks_like_sac(bytes);
+  if (recordings::read_sac(bytes, r, error))
+    fuzz_support::cut_every_way(r);
+  return 0;
+}

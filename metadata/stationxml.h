@@ -1,0 +1,63 @@
+#pragma once
+/// \file
+/// A streaming StationXML reader. The file is parsed in chunks as it is read
+/// (no tree of the whole document is built); each channel epoch is handed to
+/// a callback as soon as its closing tag is seen and then dropped, so memory
+/// is bounded by the largest channel, not by the file.
+///
+/// Accepted: the StationXML namespace "http://www.fdsn.org/xml/station/1"
+/// with schema versions 1.0, 1.1, 1.2 and 2.0 (elements not known here, and
+/// elements of other namespaces, are skipped). The file is recognised by its
+/// content (its root element), never by its name.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "metadata/channel.h"
+
+namespace metadata {
+
+/// The StationXML namespace.
+inline constexpr std::string_view stationxml_namespace = "http://www.fdsn.org/xml/station/1";
+
+/// Largest text (bytes) of one element that is kept; more is a read error.
+inline constexpr std::size_t max_element_text = 1 << 20;
+/// Largest number of zeros, of poles, or of stages in one channel.
+inline constexpr std::size_t max_channel_items = 100000;
+
+/// Outcome of reading one file or buffer.
+struct ReadResult {
+  bool ok = true;
+  /// Why reading stopped: "NAME:LINE:COLUMN: what" (line and column from 1),
+  /// or "NAME: what" when no position applies. Empty when ok.
+  std::string message;
+  int line = 0;               ///< line of the fault, 0 when none
+  int column = 0;             ///< column of the fault, 0 when none
+  std::string schema_version; ///< as written on the root element
+  std::size_t channels = 0;   ///< channel epochs delivered before any fault
+};
+
+/// Receives each channel epoch; the value may be moved from.
+using ChannelSink = std::function<void(ChannelEpoch&)>;
+
+/// True when the first bytes of a file (a few hundred are enough; a byte
+/// order mark, the XML declaration, comments and blanks may come first) open
+/// a StationXML root element, with or without a namespace prefix.
+bool looks_like_stationxml(std::string_view head);
+
+/// Reads a StationXML file, calling sink for each channel epoch in file
+/// order. name is used in messages (normally the path). Channels delivered
+/// before a fault stay delivered.
+ReadResult read_stationxml_file(const std::string& path, const ChannelSink& sink);
+
+/// The same for a document held in memory.
+ReadResult read_stationxml_buffer(std::string_view data, const std::string& name,
+                                  const ChannelSink& sink);
+
+/// Convenience for small files: all channel epochs of a file in a vector.
+std::vector<ChannelEpoch> read_stationxml_channels(const std::string& path, ReadResult& result);
+
+} // namespace metadata

@@ -1,0 +1,254 @@
+// The writer of whole files: a hidden temporary file beside the target,
+// renamed over it once all of it is on the disk.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_faults.h"
+#include "platform/files.h"
+
+namespace platform {
+
+namespace {
+
+// --- Removing the temporary file when a signal ends the process -------------
+
+/// The signals whose default action ends the process and that a user sends
+/// (Ctrl+C, kill, a closed terminal).
+constexpr int guarded_signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t guarded_count = std::size(guarded_signals);
+
+/// The temporary file being written: read by the signal handler.
+char pending_path[PATH_MAX + NAME_MAX + 2];
+volatile std::sig_atomic_t pending = 0;
+struct sigaction previous_actions[guarded_count];
+bool guarding[guarded_count];
+
+/// Removes the temporary file, then lets the signal take its default action:
+/// the process ends. Only async-signal-safe calls.
+void remove_pending_file(int signal) {
+  if (pending)
+    ::unlink(pending_path);
+  for (std::size_t i = 0; i < guarded_count; ++i)
+    if (guarded_signals[i] == signal)
+      ::sigaction(signal, &previous_actions[i], nullptr);
+  ::raise(signal);
+}
+
+/// While it lives, those of the guarded signals that would end the process
+/// (their action is the default) remove the temporary file it was armed
+/// with first; a signal that the program ignores or handles itself is left
+/// alone. The signals are held back from construction until arm, so that no
+/// file is created unguarded.
+class SignalGuard {
+public:
+  SignalGuard() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : guarded_signals)
+      sigaddset(&set, s);
+    ::pthread_sigmask(SIG_BLOCK, &set, &mask_before_);
+    struct sigaction action {};
+    action.sa_handler = remove_pending_file;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < guarded_count; ++i) {
+      ::sigaction(guarded_signals[i], nullptr, &previous_actions[i]);
+      guarding[i] = previous_actions[i].sa_handler == SIG_DFL;
+      if (guarding[i])
+        ::sigaction(guarded_signals[i], &action, nullptr);
+    }
+  }
+  SignalGuard(const SignalGuard&) = delete;
+  SignalGuard& operator=(const SignalGuard&) = delete;
+
+  /// Guards path (or nothing, when no file was created) and lets the signals in.
+  void arm(const std::string& path) {
+    if (!path.empty() && path.size() < sizeof pending_path) {
+      std::memcpy(pending_path, path.c_str(), path.size() + 1);
+      pending = 1;
+    }
+    release_signals();
+  }
+
+  ~SignalGuard() {
+    pending = 0;
+    for (std::size_t i = 0; i < guarded_count; ++i)
+      if (guarding[i])
+        ::sigaction(guarded_signals[i], &previous_actions[i], nullptr);
+    release_signals();
+  }
+
+private:
+  void release_signals() {
+    if (released_)
+      return;
+    released_ = true;
+    ::pthread_sigmask(SIG_SETMASK, &mask_before_, nullptr);
+  }
+  sigset_t mask_before_{};
+  bool released_ = false;
+};
+
+// --- The target and its temporary file ---------------------------------------
+
+struct Target {
+  std::string path;
+  std::string dir;                 ///< the folder of the temporary file ("." for none)
+  std::string shown_dir;           ///< that folder's absolute path, for messages
+  std::string name;                ///< the file name without folder
+  std::size_t name_max = NAME_MAX; ///< longest name the folder takes (bytes)
+  bool exists = false;
+  mode_t mode = 0; ///< permission bits of the existing file
+};
+
+Target describe_target(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  Target t;
+  t.path = path;
+  t.dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+  t.shown_dir = absolute_path(t.dir);
+  if (t.shown_dir.size() > 1 && t.shown_dir.back() == '/')
+    t.shown_dir.pop_back();
+  t.name = target.filename().string();
+  const long max = ::pathconf(t.dir.c_str(), _PC_NAME_MAX);
+  if (max > 0)
+    t.name_max = static_cast<std::size_t>(max);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    t.exists = true;
+    t.mode = st.st_mode & 07777;
+  }
+  return t;
+}
+
+FileResult failure(FileFault fault, std::string error) {
+  FileResult result;
+  result.fault = fault;
+  result.error = std::move(error);
+  return result;
+}
+
+FileResult system_failure(const std::string& what, int error) {
+  return failure(fault_of_errno(error), what + " (" + std::strerror(error) + ")");
+}
+
+/// Six characters for a temporary name, different on each call.
+std::string six_characters() {
+  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static unsigned long long counter = 0;
+  unsigned long long x =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      (static_cast<unsigned long long>(::getpid()) << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
+  std::string six;
+  for (int i = 0; i < 6; ++i) {
+    six += alphabet[x % (sizeof alphabet - 1)];
+    x /= sizeof alphabet - 1;
+  }
+  return six;
+}
+
+/// Creates the temporary file of t; its descriptor, or -1 with errno set.
+/// A new target is created as any new file is (the umask applies); the
+/// temporary of an existing one is private until it takes the target's mode.
+int create_temporary(const Target& t, std::string& temp) {
+  const mode_t mode = t.exists ? 0600 : 0666;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = (std::filesystem::path(t.dir) / temporary_name(t.name, six_characters(), t.name_max))
+               .string();
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  return -1;
+}
+
+/// Writes all of text to fd; an error text when it cannot.
+std::string write_all(int fd, const std::string& text, long fail_after) {
+  std::size_t written = 0;
+  while (written < text.size()) {
+    std::size_t chunk = text.size() - written;
+    if (fail_after >= 0) {
+      if (written >= static_cast<std::size_t>(fail_after))
+        return "the disk is full (No space left on device)";
+      chunk = std::min(chunk, static_cast<std::size_t>(fail_after) - written);
+    }
+    const ssize_t n = ::write(fd, text.data() + written, chunk);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return std::string("cannot write (") + std::strerror(errno) + ")";
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 && errno != EINVAL)
+    return std::string("cannot write (") + std::strerror(errno) + ")";
+  return "";
+}
+
+/// Fills the open temporary file and puts it in the target's place.
+FileResult fill_and_replace(int fd, const std::string& temp, const Target& t,
+                            const std::string& text, long fail_after) {
+  std::string why = write_all(fd, text, fail_after);
+  if (why.empty() && t.exists && ::fchmod(fd, t.mode) != 0)
+    why = std::string("cannot keep the file's permissions (") + std::strerror(errno) + ")";
+  if (!why.empty()) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return failure(FileFault::other, why);
+  }
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return system_failure("cannot write", error);
+  }
+  if (std::rename(temp.c_str(), t.path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return system_failure("cannot replace the file", error);
+  }
+  FileResult done;
+  done.ok = true;
+  return done;
+}
+
+} // namespace
+
+std::string temporary_name(const std::string& name, const std::string& six, std::size_t name_max) {
+  const std::size_t room = name_max > six.size() + 2 ? name_max - six.size() - 2 : 0;
+  std::size_t keep = std::min(name.size(), room);
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+    --keep; // not inside a character
+  return "." + name.substr(0, keep) + "." + six;
+}
+
+FileResult write_text_file(const std::string& path, const std::string& text, long fail_after) {
+  const Target t = describe_target(path);
+  if (t.exists && (t.mode & S_IWUSR) == 0) {
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(t.mode));
+    return failure(FileFault::write_protected, std::string("it is write-protected, mode ") + mode);
+  }
+  if (t.name.size() > t.name_max)
+    return system_failure("cannot create a file in " + t.shown_dir, ENAMETOOLONG);
+  SignalGuard guard;
+  std::string temp;
+  const int fd = create_temporary(t, temp);
+  if (fd < 0) {
+    const int error = errno;
+    guard.arm("");
+    return system_failure("cannot create a file in " + t.shown_dir, error);
+  }
+  guard.arm(temp);
+  return fill_and_replace(fd, temp, t, text, fail_after);
+}
+
+} // namespace platform

@@ -1,0 +1,194 @@
+#include "recordings/sac.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace recordings {
+namespace {
+
+constexpr std::int32_t undefined_int = -12345;
+constexpr float undefined_float = -12345.0f;
+
+// Byte offsets of the header fields used here.
+constexpr std::size_t at_delta = 0;
+constexpr std::size_t at_b = 5 * 4;
+constexpr std::size_t at_nzyear = 280;
+constexpr std::size_t at_nvhdr = 280 + 6 * 4;
+constexpr std::size_t at_npts = 280 + 9 * 4;
+constexpr std::size_t at_iftype = 280 + 15 * 4;
+constexpr std::size_t at_leven = 280 + 35 * 4;
+constexpr std::size_t at_kstnm = 440;
+constexpr std::size_t at_khole = 464;
+constexpr std::size_t at_kcmpnm = 600;
+constexpr std::size_t at_knetwk = 608;
+constexpr std::size_t at_idep = 280 + 16 * 4;
+constexpr std::int32_t time_series = 1; // IFTYPE of evenly spaced samples in time
+
+/// The units that IDEP names.
+std::string units_of(std::int32_t idep) {
+  switch (idep) {
+  case 6:
+    return "nm";
+  case 7:
+    return "nm/s";
+  case 8:
+    return "nm/s/s";
+  case 50:
+    return "V";
+  default:
+    return "units of the file";
+  }
+}
+
+/// The header's words in the file's byte order.
+class Words {
+public:
+  Words(const std::string& bytes, bool swapped) : bytes_(bytes), swapped_(swapped) {}
+
+  std::uint32_t raw(std::size_t at) const {
+    unsigned char b[4];
+    std::memcpy(b, bytes_.data() + at, 4);
+    if (swapped_)
+      return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
+             (std::uint32_t{b[2]} << 8) | b[3];
+    return (std::uint32_t{b[3]} << 24) | (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[1]} << 8) |
+           b[0];
+  }
+  std::int32_t integer(std::size_t at) const { return static_cast<std::int32_t>(raw(at)); }
+  float real(std::size_t at) const {
+    const std::uint32_t r = raw(at);
+    float f;
+    std::memcpy(&f, &r, 4);
+    return f;
+  }
+  /// An 8-byte string without trailing blanks and NULs; empty when undefined.
+  std::string text(std::size_t at) const {
+    std::string s(bytes_.data() + at, 8);
+    const std::size_t nul = s.find('\0');
+    if (nul != std::string::npos)
+      s.resize(nul);
+    while (!s.empty() && s.back() == ' ')
+      s.pop_back();
+    const std::size_t first = s.find_first_not_of(' ');
+    s = first == std::string::npos ? std::string() : s.substr(first);
+    return s == "-12345" ? std::string() : s;
+  }
+
+private:
+  const std::string& bytes_;
+  bool swapped_;
+};
+
+bool plausible_version(std::int32_t v) { return v >= 1 && v <= 20; }
+
+/// Whether the file is in the other byte order than little-endian; nothing
+/// when the header version is implausible in both.
+bool byte_order(const std::string& bytes, bool& swapped) {
+  if (bytes.size() < sac_header_bytes)
+    return false;
+  for (bool s : {false, true})
+    if (plausible_version(Words(bytes, s).integer(at_nvhdr))) {
+      swapped = s;
+      return true;
+    }
+  return false;
+}
+
+/// Reference time plus B; false with a message when the fields cannot be a time.
+bool start_time(const Words& w, Microseconds& start, std::string& error) {
+  std::int32_t f[6];
+  for (int i = 0; i < 6; ++i) {
+    f[i] = w.integer(at_nzyear + 4 * static_cast<std::size_t>(i));
+    if (f[i] == undefined_int)
+      f[i] = i == 0 ? 1970 : i == 1 ? 1 : 0;
+  }
+  if (f[0] < 1 || f[0] > 9999 || f[1] < 1 || f[1] > 366 || f[2] < 0 || f[2] > 23 || f[3] < 0 ||
+      f[3] > 59 || f[4] < 0 || f[4] > 60 || f[5] < 0 || f[5] > 999) {
+    error = "its reference time is not a time";
+    return false;
+  }
+  float b = w.real(at_b);
+  if (b == undefined_float)
+    b = 0;
+  if (!std::isfinite(b) || std::fabs(b) > 1e10f) {
+    error = "its begin time B is not a number of seconds";
+    return false;
+  }
+  start = from_year_day(f[0], f[1], f[2], f[3], f[4], std::int64_t{f[5]} * 1000) +
+          std::llround(static_cast<double>(b) * 1e6);
+  return true;
+}
+
+/// Checks the kind of data and the interval; false with a message.
+bool check_kind(const Words& w, std::string& error) {
+  const std::int32_t iftype = w.integer(at_iftype);
+  if (iftype != time_series && iftype != undefined_int) {
+    error = "it holds no time series (IFTYPE " + std::to_string(iftype) + ")";
+    return false;
+  }
+  if (w.integer(at_leven) != 1) {
+    error = "its samples are not evenly spaced (LEVEN is not true)";
+    return false;
+  }
+  const float delta = w.real(at_delta);
+  if (!std::isfinite(delta) || delta <= 0 || delta > 1e6f) {
+    error = "its sample interval DELTA is not a positive number of seconds";
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool looks_like_sac(const std::string& bytes) {
+  bool swapped = false;
+  if (!byte_order(bytes, swapped))
+    return false;
+  const Words w(bytes, swapped);
+  const float delta = w.real(at_delta);
+  return w.integer(at_npts) >= 0 && std::isfinite(delta) && delta > 0;
+}
+
+bool read_sac(const std::string& bytes, Recording& out, std::string& error) {
+  bool swapped = false;
+  if (!byte_order(bytes, swapped)) {
+    error = "it is not a SAC file";
+    return false;
+  }
+  const Words w(bytes, swapped);
+  const std::int32_t npts = w.integer(at_npts);
+  if (npts <= 0) {
+    error = "it holds no samples (NPTS " + std::to_string(npts) + ")";
+    return false;
+  }
+  const std::size_t need = sac_header_bytes + 4 * static_cast<std::size_t>(npts);
+  if (bytes.size() < need) {
+    error = "it is truncated: NPTS " + std::to_string(npts) + " needs " + std::to_string(need) +
+            " bytes, the file has " + std::to_string(bytes.size());
+    return false;
+  }
+  Segment seg;
+  if (!check_kind(w, error) || !start_time(w, seg.start, error))
+    return false;
+  seg.interval = static_cast<double>(w.real(at_delta));
+  seg.samples.resize(static_cast<std::size_t>(npts));
+  for (std::size_t i = 0; i < seg.samples.size(); ++i) {
+    const float v = w.real(sac_header_bytes + 4 * i);
+    if (!std::isfinite(v)) {
+      error = "sample " + std::to_string(i) + " is not a finite number";
+      return false;
+    }
+    seg.samples[i] = static_cast<double>(v);
+  }
+  Trace trace;
+  trace.channel =
+      w.text(at_knetwk) + "." + w.text(at_kstnm) + "." + w.text(at_khole) + "." + w.text(at_kcmpnm);
+  trace.units = units_of(w.integer(at_idep));
+  trace.segments.push_back(std::move(seg));
+  out.format = "SAC";
+  out.traces.assign(1, std::move(trace));
+  return true;
+}
+
+} // namespace recordings

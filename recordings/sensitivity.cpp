@@ -1,0 +1,126 @@
+#include "recordings/sensitivity.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+#include "metadata/stationxml.h"
+#include "platform/files.h"
+
+namespace recordings {
+namespace {
+
+std::string upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+/// The units shown for a unit that StationXML writes in capitals, and how
+/// many of them one written unit is. Ground motion in metres becomes
+/// nanometres, so that the values of a seismogram are not lost when Tealwave
+/// stores them with three decimals.
+struct ShownUnit {
+  std::string name;
+  double per_written = 1;
+};
+
+ShownUnit shown_unit(const std::string& name) {
+  const std::string u = upper(name);
+  const struct {
+    const char* written;
+    const char* shown;
+    double per_written;
+  } table[] = {{"M", "nm", 1e9},
+               {"M/S", "nm/s", 1e9},
+               {"M/S**2", "nm/s**2", 1e9},
+               {"M/S/S", "nm/s**2", 1e9},
+               {"M/S2", "nm/s**2", 1e9},
+               {"NM", "nm", 1},
+               {"NM/S", "nm/s", 1},
+               {"NM/S**2", "nm/s**2", 1},
+               {"PA", "Pa", 1},
+               {"HPA", "hPa", 1},
+               {"V", "V", 1},
+               {"RAD", "rad", 1},
+               {"RAD/S", "rad/s", 1}};
+  for (const auto& t : table)
+    if (u == t.written)
+      return {t.shown, t.per_written};
+  return {name.empty() ? std::string("input units") : name, 1};
+}
+
+/// Whether an epoch's dates, as written, hold the time (an absent or
+/// unreadable date leaves that side open).
+bool holds(const metadata::ChannelEpoch& e, Microseconds at) {
+  const auto start = parse_iso(e.start_date.substr(0, 26));
+  const auto end = parse_iso(e.end_date.substr(0, 26));
+  return (!start || *start <= at) && (!end || at < *end);
+}
+
+std::string list(const std::vector<std::string>& ids) {
+  std::string s;
+  for (std::size_t i = 0; i < ids.size() && i < 12; ++i)
+    s += (i ? " " : "") + ids[i];
+  return ids.size() > 12 ? s + " ..." : s;
+}
+
+} // namespace
+
+bool find_sensitivity(const std::string& path, const std::string& channel, Microseconds at,
+                      Scaling& out, std::string& error) {
+  const platform::FileResult file = platform::read_text_file(path);
+  if (!file.ok) {
+    error = path + ": " + file.error;
+    return false;
+  }
+  const std::string& text = file.text;
+  if (!metadata::looks_like_stationxml(text)) {
+    error = path + ": it is not a StationXML file";
+    return false;
+  }
+  std::vector<std::string> ids;
+  std::vector<metadata::ChannelEpoch> kept; // at most one: the epoch that holds the time
+  bool named = false;
+  const metadata::ReadResult result =
+      metadata::read_stationxml_buffer(text, path, [&](metadata::ChannelEpoch& e) {
+        if (std::find(ids.begin(), ids.end(), e.id()) == ids.end())
+          ids.push_back(e.id());
+        if (e.id() != channel)
+          return;
+        named = true;
+        if (kept.empty() && holds(e, at))
+          kept.push_back(std::move(e));
+      });
+  if (!result.ok) {
+    error = result.message;
+    return false;
+  }
+  const metadata::ChannelEpoch* found = kept.empty() ? nullptr : &kept.front();
+  const std::string where = path + ": ";
+  if (!named) {
+    error = where + "it has no channel " + channel + (ids.empty() ? "" : "; it holds " + list(ids));
+    return false;
+  }
+  if (!found) {
+    error = where + "no epoch of " + channel + " holds " + iso_text(at);
+    return false;
+  }
+  const metadata::Sensitivity& s = found->sensitivity;
+  if (!s.present || !std::isfinite(s.value) || s.value == 0) {
+    error =
+        where + channel + " (line " + std::to_string(found->line) + ") has no overall sensitivity";
+    return false;
+  }
+  const std::string output = upper(s.output.name);
+  if (!output.empty() && output != "COUNTS" && output != "COUNT") {
+    error = where + "the sensitivity of " + channel + " gives " + s.output.name + ", not counts";
+    return false;
+  }
+  const ShownUnit unit = shown_unit(s.input.name);
+  out = Scaling{s.value / unit.per_written, unit.name, s.frequency};
+  return true;
+}
+
+} // namespace recordings

@@ -1,0 +1,29 @@
+#pragma once
+/// \file
+/// Times of samples: microseconds since 1970-01-01T00:00:00 UTC (leap
+/// seconds not counted), their ISO 8601 text, and its parsing.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace recordings {
+
+/// A point in time in microseconds since 1970-01-01T00:00:00 UTC.
+using Microseconds = std::int64_t;
+
+/// Microseconds from a calendar date given as year and day of the year (1 is
+/// 1 January) and a time of day; second may exceed 59 and microsecond 999999
+/// (they carry over).
+Microseconds from_year_day(int year, int day_of_year, int hour, int minute, int second,
+                           std::int64_t microsecond);
+
+/// "YYYY-MM-DDTHH:MM:SS.ffffff" (always six decimals).
+std::string iso_text(Microseconds t);
+
+/// Parses "YYYY-MM-DD", "YYYY-MM-DDTHH:MM", "YYYY-MM-DDTHH:MM:SS" or with a
+/// fraction of up to six decimals (a blank may stand for the T, a final Z is
+/// allowed); nothing when the text is not such a time.
+std::optional<Microseconds> parse_iso(const std::string& text);
+
+} // namespace recordings

@@ -1,0 +1,54 @@
+#pragma once
+/// \file
+/// What a recording holds once read: channels, each a list of segments of
+/// evenly spaced samples separated by gaps.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "recordings/time.h"
+
+namespace recordings {
+
+/// Evenly spaced samples without a gap.
+struct Segment {
+  Microseconds start = 0;      ///< time of the first sample
+  double interval = 0;         ///< sample interval in seconds (> 0)
+  std::vector<double> samples; ///< in the recording's units (counts for miniSEED)
+
+  /// Time of sample i (may lie past the last sample).
+  Microseconds time_of(double i) const;
+  /// Time just after the last sample: the start plus the count times the interval.
+  Microseconds end() const { return time_of(static_cast<double>(samples.size())); }
+};
+
+/// One channel of a recording.
+struct Trace {
+  std::string channel;           ///< "NET.STA.LOC.CHA" (parts may be empty)
+  std::string units;             ///< of the samples: "counts", "nm/s", "V", ...
+  std::vector<Segment> segments; ///< in time order, none empty
+};
+
+/// A whole recording file.
+struct Recording {
+  std::string format;        ///< "miniSEED" or "SAC"
+  std::vector<Trace> traces; ///< one per channel, in the order first met
+};
+
+/// Largest recording file read, in bytes: a day of 100 samples a second
+/// takes some tens of megabytes.
+inline constexpr std::size_t largest_recording_file = std::size_t{512} << 20;
+
+/// Reads a recording file (a regular file of at most largest_recording_file
+/// bytes) and then its content as read_recording does; false with a message
+/// (why the file cannot be read, or what is wrong with its content).
+bool read_recording_file(const std::string& path, Recording& out, std::string& error);
+
+/// Reads a recording from a file's bytes, deciding its format from the
+/// content (SAC binary in either byte order, miniSEED 2). False with a
+/// message saying what is wrong (not a recording, a truncated record, an
+/// unknown encoding, samples that are not finite) otherwise.
+bool read_recording(const std::string& bytes, Recording& out, std::string& error);
+
+} // namespace recordings

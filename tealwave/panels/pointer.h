@@ -1,0 +1,25 @@
+#pragma once
+/// \file
+/// The mouse as the panels read it: whole pixels, presses and releases.
+
+#include "platform/platform.h"
+#include "tealwave/state.h"
+
+namespace tealwave {
+
+/// The whole pixel nearest to a mouse coordinate, halves up.
+int nearest_pixel(double v);
+
+/// Reads the mouse into mouse_x, mouse_y (whole pixels); returns the buttons.
+int read_pointer(State& s);
+
+/// Polls until a button is down; returns the buttons then (1 left, 2 right).
+int wait_for_press(platform::Platform& p);
+
+/// Polls until no button is down.
+void wait_for_release(platform::Platform& p);
+
+/// A press, then its release.
+void wait_click(platform::Platform& p);
+
+} // namespace tealwave

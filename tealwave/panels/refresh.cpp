@@ -1,0 +1,43 @@
+#include "tealwave/panels/refresh.h"
+
+#include "tealwave/dsp/transform.h"
+#include "tealwave/panels/panels.h"
+
+namespace tealwave {
+
+void show_input(State& s) {
+  show_time_panel(s, PanelRow::input, s.input_signal);
+  real_spectrum(s.input_signal, s.input_spectrum_re, s.input_spectrum_im, s.tables);
+  show_spectrum_panel(s, PanelRow::input, {s.input_spectrum_re, s.input_spectrum_im});
+}
+
+void show_filter_spectrum(State& s) {
+  show_spectrum_panel(s, PanelRow::filter, {s.filter_spectrum_re, s.filter_spectrum_im});
+}
+
+void show_filter_response(State& s) {
+  if (s.phase_choice == PhaseChoice::minimum_delay) {
+    show_time_panel(s, PanelRow::filter, s.filter_response);
+    return;
+  }
+  // A zero-phase response is centred on index 0 with its negative times at
+  // the top of the array: rotate it so that time zero is in the middle.
+  for (int i = 0; i < half_length; ++i) {
+    s.plot_buffer[i + half_length] = s.filter_response[i];
+    s.plot_buffer[i] = s.filter_response[i + half_length];
+  }
+  show_time_panel(s, PanelRow::filter, s.plot_buffer);
+}
+
+void show_output_spectrum(State& s) {
+  show_spectrum_panel(s, PanelRow::output, {s.output_spectrum_re, s.output_spectrum_im});
+}
+
+void show_output_signal(State& s) {
+  s.output_signal = s.output_spectrum_re;
+  s.work_im = s.output_spectrum_im;
+  fourier_transform(s.output_signal, s.work_im, Direction::inverse, s.tables);
+  show_time_panel(s, PanelRow::output, s.output_signal);
+}
+
+} // namespace tealwave

@@ -1,0 +1,24 @@
+#pragma once
+/// \file
+/// Redrawing of the input, filter and output panels from their arrays.
+
+#include "tealwave/state.h"
+
+namespace tealwave {
+
+/// Computes input_spectrum_re/im from input_signal and redraws the two input
+/// panels.
+void show_input(State& s);
+/// Filter spectrum panel from filter_spectrum_re/im.
+void show_filter_spectrum(State& s);
+/// Filter time panel from filter_response: rotated by half its length into
+/// plot_buffer (time zero in the middle) unless phase_choice is minimum
+/// delay, which is plotted as it is.
+void show_filter_response(State& s);
+/// Output spectrum panel from output_spectrum_re/im.
+void show_output_spectrum(State& s);
+/// output_signal = the inverse transform of output_spectrum_re/im (its real
+/// part), and the output time panel.
+void show_output_signal(State& s);
+
+} // namespace tealwave

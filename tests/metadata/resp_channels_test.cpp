@@ -1,0 +1,184 @@
+#include "metadata/resp_channels.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using metadata::ChannelEpoch;
+using metadata::ReadResult;
+using metadata::StageKind;
+
+std::vector<ChannelEpoch> read_file(const std::string& name, ReadResult& r) {
+  std::vector<ChannelEpoch> out;
+  r = metadata::read_resp_file(std::string(TZ_SHARED_DATA) + "/resp/" + name,
+                               [&](ChannelEpoch& c) { out.push_back(c); });
+  return out;
+}
+
+std::vector<ChannelEpoch> read_text(const std::string& text, ReadResult& r) {
+  std::vector<ChannelEpoch> out;
+  r = metadata::read_resp_buffer(text, "t.resp", [&](ChannelEpoch& c) { out.push_back(c); });
+  return out;
+}
+
+bool shared_present() { return std::filesystem::exists(std::string(TZ_SHARED_DATA) + "/resp"); }
+
+TEST(RespChannels, EveryBlockOfAMultiChannelFile) {
+  if (!shared_present())
+    GTEST_SKIP() << "shared RESP files absent";
+  ReadResult r;
+  const auto channels = read_file("RESP.ANMO.IU._.BH_", r);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(channels.size(), 9u);
+  const std::vector<std::string> ids = {"IU.ANMO.00.BH1", "IU.ANMO.00.BH2", "IU.ANMO.00.BHZ",
+                                        "IU.ANMO.10.BH1", "IU.ANMO.10.BH1", "IU.ANMO.10.BH2",
+                                        "IU.ANMO.10.BH2", "IU.ANMO.10.BHZ", "IU.ANMO.10.BHZ"};
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    EXPECT_EQ(channels[i].id(), ids[i]);
+  EXPECT_EQ(channels[3].start_date, "2004,219,16:00:00");
+  EXPECT_EQ(channels[3].end_date, "2007,150,19:50:00");
+  const auto& s = *channels[3].sensor_stage();
+  EXPECT_EQ(s.kind, StageKind::laplace_rad);
+  EXPECT_EQ(s.normalization_factor, 7.13670E+07);
+  EXPECT_EQ(s.normalization_frequency, 0.1);
+  EXPECT_EQ(s.zeros.size(), 2u);
+  EXPECT_EQ(s.poles.size(), 5u);
+  EXPECT_EQ(s.input.name, "M/S");
+  EXPECT_EQ(s.gain_frequency, 0.02);
+  EXPECT_EQ(channels[3].stages.size(), 5u);
+  EXPECT_EQ(channels[0].stages.size(), 6u);
+  EXPECT_EQ(channels[0].sensitivity.value, 9.00900E+08);
+  EXPECT_EQ(channels[0].sensitivity.frequency, 0.02);
+}
+
+TEST(RespChannels, LineEndingsTypesAndStageZero) {
+  if (!shared_present())
+    GTEST_SKIP() << "shared RESP files absent";
+  ReadResult r;
+  // The three line-ending forms of one file give the same channel.
+  for (const char* name :
+       {"RESP.NZ.CRLZ.10.HHZ", "RESP.NZ.CRLZ.10.HHZ.mac", "RESP.NZ.CRLZ.10.HHZ.windows"}) {
+    const auto c = read_file(name, r);
+    ASSERT_EQ(c.size(), 1u) << name;
+    EXPECT_EQ(c[0].id(), "NZ.CRLZ.10.HHZ");
+    const auto& s = *c[0].sensor_stage();
+    EXPECT_EQ(s.kind, StageKind::laplace_hz) << name;
+    ASSERT_EQ(s.zeros.size(), 4u);
+    EXPECT_EQ(s.zeros[2].re, 138.0);
+    EXPECT_EQ(c[0].stages.size(), 6u);
+  }
+  // A pole-zero blockette numbered 0 is the only stage; its gain is the B058 of stage 0.
+  const auto wr0 = read_file("RESP.BN.WR0..SHZ", r);
+  ASSERT_EQ(wr0.size(), 1u);
+  ASSERT_EQ(wr0[0].stages.size(), 1u);
+  EXPECT_EQ(wr0[0].sensor_stage()->number, 0);
+  EXPECT_EQ(wr0[0].sensor_stage()->normalization_factor, 5.3443E-06);
+  EXPECT_TRUE(wr0[0].sensor_stage()->has_gain);
+  EXPECT_TRUE(wr0[0].sensitivity.present);
+  // No stage 0 at all: no overall sensitivity.
+  const auto jm = read_file("RESP.JM.NMIA0.00.HHN", r);
+  ASSERT_EQ(jm.size(), 1u);
+  EXPECT_FALSE(jm[0].sensitivity.present);
+  EXPECT_EQ(jm[0].sensor_stage()->input.name, "M/S**2");
+  // Values at column 53 and a bare type letter.
+  const auto d6 = read_file("6D6-Trillium-250sps.resp", r);
+  ASSERT_EQ(d6.size(), 1u);
+  EXPECT_EQ(d6[0].sensor_stage()->normalization_factor, 8.184E+11);
+  EXPECT_EQ(d6[0].sensor_stage()->kind, StageKind::laplace_rad);
+}
+
+TEST(RespChannels, RootsPlacedByIndexAndFaultsKept) {
+  const std::string text = "B050F03     Station:     ABC\n"
+                           "B052F03     Location:    \n"
+                           "B052F04     Channel:     BHZ\n"
+                           "B053F03     Transfer function type:                A [Laplace]\n"
+                           "B053F04     Stage sequence number:                 1\n"
+                           "B053F07     A0 normalization factor:               x1.0\n"
+                           "B053F08     Normalization frequency:               1.0\n"
+                           "B053F09     Number of zeroes:                      2\n"
+                           "B053F14     Number of poles:                       0\n"
+                           "B053F10-13    1  -2.0E+00  0.0E+00  0 0\n"
+                           "B053F10-13    0  -1.0E+00  0.0E+00  0 0\n"
+                           "B053F10-13    5  -9.0E+00  0.0E+00  0 0\n"
+                           "B058F03     Stage sequence number:                 1\n"
+                           "B058F04     Sensitivity:                           NaN\n"
+                           "B058F05     Frequency of sensitivity:              1.0 HZ\n";
+  ReadResult r;
+  const auto c = read_text(text, r);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(c.size(), 1u);
+  const auto& s = *c[0].sensor_stage();
+  ASSERT_EQ(s.zeros.size(), 2u);
+  EXPECT_EQ(s.zeros[0].re, -1.0);
+  EXPECT_EQ(s.zeros[1].re, -2.0);
+  ASSERT_EQ(c[0].faults.size(), 2u);
+  EXPECT_NE(c[0].faults[0].find("line 6: B053F07"), std::string::npos) << c[0].faults[0];
+  EXPECT_NE(c[0].faults[1].find("line 14: B058F04 \"NaN\" is not a finite number"),
+            std::string::npos)
+      << c[0].faults[1];
+
+  const auto bad = read_text("B053F03     Transfer function type:  A\n"
+                             "B053F04     Stage sequence number:  1\n"
+                             "B053F09     Number of zeroes:       1\n"
+                             "B053F10-13    100000  -2.0E+00  0.0E+00  0 0\n",
+                             r);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "t.resp:4: B053F10 index 100000 is beyond 9999");
+  read_text("B050F03     Station:     ABC\r\n" + std::string(metadata::max_resp_line + 1, '#'), r);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "t.resp:2: the line is longer than 65536 characters");
+  EXPECT_TRUE(metadata::looks_like_resp("#\n# comment\nB050F03     Station: ABC\n"));
+  EXPECT_FALSE(metadata::looks_like_resp("<?xml version=\"1.0\"?>"));
+  EXPECT_TRUE(metadata::looks_like_resp(std::string(5000, '#'))); // a long comment box
+  EXPECT_FALSE(metadata::looks_like_resp("hello\nB050F03     Station: ABC\n"));
+  EXPECT_FALSE(metadata::looks_like_resp(""));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RespChannels, AFileReadInChunksGivesTheLinesOfTheWholeText) {
+  // Comment lines up to a CRLF whose CR is the last byte of the first chunk
+  // (65536 bytes), then one channel with a faulty value: its line number
+  // shows that the CRLF counted once.
+  std::string text;
+  int lines = 0;
+  while (text.size() < 65536 - 100) {
+    text += "# padding line\r\n";
+    ++lines;
+  }
+  text += "#" + std::string(65536 - text.size() - 2, '-') + "\r\n";
+  ++lines;
+  ASSERT_EQ(text[65535], '\r');
+  text += "B050F03     Station:     ABC\rB052F04     Channel:     BHZ\n"
+          "B053F03     Transfer function type:                A\r\n"
+          "B053F04     Stage sequence number:                 1\r\n"
+          "B053F07     A0 normalization factor:               bad\r\n";
+  const auto path = std::filesystem::temp_directory_path() / "resp_chunks_test.resp";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+  std::vector<ChannelEpoch> from_file, from_buffer;
+  const ReadResult a =
+      metadata::read_resp_file(path.string(), [&](ChannelEpoch& c) { from_file.push_back(c); });
+  const ReadResult b = metadata::read_resp_buffer(
+      text, path.string(), [&](ChannelEpoch& c) { from_buffer.push_back(c); });
+  std::filesystem::remove(path);
+  ASSERT_TRUE(a.ok && b.ok);
+  ASSERT_EQ(from_file.size(), 1u);
+  ASSERT_EQ(from_buffer.size(), 1u);
+  EXPECT_EQ(from_file[0].id(), ".ABC..BHZ");
+  ASSERT_EQ(from_file[0].faults.size(), 1u);
+  EXPECT_EQ(from_file[0].faults, from_buffer[0].faults);
+  EXPECT_EQ(from_file[0].faults[0].rfind("line " + std::to_string(lines + 5) + ":", 0), 0u)
+      << from_file[0].faults[0];
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// miniSEED through libmseed: the real files as their README describes them,
+// every encoding and record length the packer writes, several channels and
+// segments, and the faults that refuse a file.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include <libmseed.h>
+
+#include "recordings/time.h"
+#include "recordings_fixture.h"
+
+namespace {
+
+using namespace recordings_test;
+using recordings::iso_text;
+using recordings::parse_iso;
+
+struct FileFacts {
+  const char* file;
+  const char* channel;
+  double interval;
+  std::vector<std::size_t> segment_sizes;
+  const char* start; ///< as the README gives it
+};
+
+TEST(MiniSeedFiles, AsTheirReadmeDescribesThem) {
+  SKIP_WITHOUT_WAVEFORMS();
+  const FileFacts cases[] = {
+      {"IU_ULN_00_LH1_2015-07-18T02.mseed",
+       "IU.ULN.00.LH1",
+       1.0,
+       {10800},
+       "2015-07-18T02:27:33.07"},
+      {"CH.BALST..LHE.D.2025.314", "CH.BALST..LHE", 1.0, {86343}, "2025-11-10T00:02:53.205"},
+      {"BW.BGLD.__.EHE.D.2008.001.first_10_records",
+       "BW.BGLD..EHE",
+       0.005,
+       {4120},
+       "2007-12-31T23:59:59.915"},
+      {"gaps.mseed", "BW.BGLD..EHE", 0.005, {412, 824, 824, 50668}, "2007-12-31T23:59:59.915"},
+      {"test.mseed", "NL.HGN.00.BHZ", 0.025, {11947}, "2003-05-29T02:13:22.0434"},
+      {"float64_Float64_bigEndian.mseed", "XX.TEST..BHE", 1.0, {50}, "2004-12-15"},
+      {"int32_Steim2_littleEndian.mseed", "XX.TEST..BHE", 1.0, {50}, "2004-12-15"},
+  };
+  for (const FileFacts& c : cases) {
+    const Read r = read(bytes_of(waveforms / c.file));
+    ASSERT_TRUE(r.ok) << c.file << ": " << r.error;
+    EXPECT_EQ(r.recording.format, "miniSEED");
+    ASSERT_EQ(r.recording.traces.size(), 1u) << c.file;
+    const recordings::Trace& t = r.recording.traces[0];
+    EXPECT_EQ(t.channel, c.channel) << c.file;
+    EXPECT_EQ(t.units, "counts");
+    ASSERT_EQ(t.segments.size(), c.segment_sizes.size()) << c.file;
+    for (std::size_t k = 0; k < t.segments.size(); ++k) {
+      EXPECT_EQ(t.segments[k].samples.size(), c.segment_sizes[k]) << c.file << " segment " << k;
+      EXPECT_DOUBLE_EQ(t.segments[k].interval, c.interval) << c.file;
+    }
+    // The README rounds the start to its last digit given.
+    EXPECT_NEAR(double(t.segments[0].start - *parse_iso(c.start)), 0.0, 500.0) << c.file;
+  }
+}
+
+TEST(MiniSeedFiles, EndsAndGapsAsTheReadmeGivesThem) {
+  SKIP_WITHOUT_WAVEFORMS();
+  const Read uln = read(bytes_of(waveforms / "IU_ULN_00_LH1_2015-07-18T02.mseed"));
+  ASSERT_TRUE(uln.ok) << uln.error;
+  const auto& s = uln.recording.traces[0].segments[0];
+  EXPECT_NEAR(double(s.time_of(10799) - *parse_iso("2015-07-18T05:27:32.07")), 0.0, 5000.0);
+  const Read gaps = read(bytes_of(waveforms / "gaps.mseed"));
+  ASSERT_TRUE(gaps.ok) << gaps.error;
+  const auto& g = gaps.recording.traces[0].segments;
+  ASSERT_EQ(g.size(), 4u);
+  const double expected[] = {2.065, 2.065, 4.125};
+  for (std::size_t k = 0; k + 1 < g.size(); ++k) {
+    const double gap = double(g[k + 1].start - g[k].time_of(double(g[k].samples.size() - 1))) / 1e6;
+    EXPECT_NEAR(gap, expected[k], 1e-6) << "gap " << k;
+  }
+}
+
+/// Packs samples into records with libmseed's packer.
+std::string pack(const char* station, const char* channel, const std::string& start, double rate,
+                 int encoding, int record_length, std::vector<double> values) {
+  std::vector<std::int32_t> ints(values.begin(), values.end());
+  std::vector<float> floats(values.begin(), values.end());
+  MSRecord* msr = msr_init(nullptr);
+  std::strcpy(msr->network, "XX");
+  std::strcpy(msr->station, station);
+  std::strcpy(msr->channel, channel);
+  msr->dataquality = 'D';
+  msr->starttime = *parse_iso(start);
+  msr->samprate = rate;
+  msr->reclen = record_length;
+  msr->encoding = static_cast<std::int8_t>(encoding);
+  msr->byteorder = 1;
+  msr->numsamples = static_cast<std::int64_t>(values.size());
+  if (encoding == DE_FLOAT64) {
+    msr->datasamples = values.data();
+    msr->sampletype = 'd';
+  } else if (encoding == DE_FLOAT32) {
+    msr->datasamples = floats.data();
+    msr->sampletype = 'f';
+  } else {
+    msr->datasamples = ints.data();
+    msr->sampletype = 'i';
+  }
+  std::string out;
+  std::int64_t packed = 0;
+  msr_pack(
+      msr,
+      [](char* record, int length, void* into) {
+        static_cast<std::string*>(into)->append(record, static_cast<std::size_t>(length));
+      },
+      &out, &packed, 1, 0);
+  msr->datasamples = nullptr;
+  msr_free(&msr);
+  return out;
+}
+
+std::vector<double> ramp(int n, double scale) {
+  std::vector<double> v;
+  for (int i = 0; i < n; ++i)
+    v.push_back(std::round(scale * std::sin(0.05 * i * i / n) * 1000) + (i % 7) - 3);
+  return v;
+}
+
+TEST(MiniSeedEncodings, EveryEncodingAndRecordLengthDecodesToTheSamples) {
+  const int encodings[] = {DE_INT16, DE_INT32, DE_FLOAT32, DE_FLOAT64, DE_STEIM1, DE_STEIM2};
+  const int lengths[] = {128, 256, 512, 4096, 8192};
+  for (int encoding : encodings)
+    for (int length : lengths) {
+      const std::vector<double> values = ramp(1500, encoding == DE_INT16 ? 20 : 3000);
+      const std::string bytes =
+          pack("ENC", "HHZ", "2020-02-29T23:59:58.5", 100, encoding, length, values);
+      const Read r = read(bytes);
+      ASSERT_TRUE(r.ok) << "encoding " << encoding << " length " << length << ": " << r.error;
+      ASSERT_EQ(r.recording.traces.size(), 1u);
+      const auto& segs = r.recording.traces[0].segments;
+      ASSERT_EQ(segs.size(), 1u) << "encoding " << encoding << " length " << length;
+      EXPECT_EQ(segs[0].samples, values) << "encoding " << encoding << " length " << length;
+      EXPECT_EQ(iso_text(segs[0].start), "2020-02-29T23:59:58.500000");
+    }
+}
+
+TEST(MiniSeedChannels, SeveralChannelsAndSegmentsInOneFile) {
+  // Two channels, their records interleaved; the second has a gap of 10 s.
+  const std::string a1 =
+      pack("AAA", "BHZ", "2021-01-01T00:00:00", 20, DE_STEIM2, 512, ramp(400, 500));
+  const std::string b1 =
+      pack("BBB", "BHN", "2021-01-01T00:00:00", 40, DE_INT32, 256, ramp(300, 50));
+  const std::string a2 =
+      pack("AAA", "BHZ", "2021-01-01T00:00:20", 20, DE_STEIM1, 1024, ramp(100, 9));
+  const std::string b2 =
+      pack("BBB", "BHN", "2021-01-01T00:00:17.5", 40, DE_INT32, 256, ramp(50, 5));
+  const Read r = read(a1 + b1 + b2 + a2);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.recording.traces.size(), 2u);
+  const auto& a = r.recording.traces[0];
+  const auto& b = r.recording.traces[1];
+  EXPECT_EQ(a.channel, "XX.AAA..BHZ");
+  EXPECT_EQ(b.channel, "XX.BBB..BHN");
+  ASSERT_EQ(a.segments.size(), 1u); // 400 samples at 20 Hz end where the next record starts
+  EXPECT_EQ(a.segments[0].samples.size(), 500u);
+  ASSERT_EQ(b.segments.size(), 2u); // 300 samples at 40 Hz end at 7.5 s
+  EXPECT_EQ(b.segments[0].samples.size(), 300u);
+  EXPECT_EQ(iso_text(b.segments[1].start), "2021-01-01T00:00:17.500000");
+}
+
+/// A copy of bytes with a change.
+std::string changed(std::string bytes, std::size_t at, const std::string& with) {
+  if (at + with.size() <= bytes.size())
+    bytes.replace(at, with.size(), with);
+  return bytes;
+}
+
+TEST(MiniSeedFaults, EachRefusedWithItsMessage) {
+  SKIP_WITHOUT_WAVEFORMS();
+  const std::string test = bytes_of(waveforms / "test.mseed");
+  const std::string f64 = bytes_of(waveforms / "float64_Float64_bigEndian.mseed");
+  ASSERT_EQ(f64.size(), 512u);
+  const std::string nan("\x7f\xf8\0\0\0\0\0\0", 8);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"not.mseed", bytes_of(waveforms / "not.mseed"),
+       "it is not a recording (neither miniSEED nor SAC)"},
+      {"brokenlastrecord.mseed", bytes_of(waveforms / "brokenlastrecord.mseed"),
+       "byte 4096 of 6302 does not start a miniSEED record (a broken record)"},
+      {"a cut record", test.substr(0, 6000), "the record at byte 4096 is truncated"},
+      {"a cut header", test.substr(0, 4096 + 30), "the record at byte 4096 is truncated"},
+      // Blockette 1000 of the second record (at 256 + 48) names encoding 99.
+      {"unknown encoding", changed(f64, 256 + 48 + 4, "\x63"),
+       "the record at byte 256 has an unknown encoding"},
+      // The data of the first record start at byte 56.
+      {"a NaN sample", changed(f64, 56 + 8 * 3, nan),
+       "sample 3 of the record at byte 0 is not a finite number"},
+      // More samples than the record holds: the library would read past it.
+      {"too many samples", changed(f64, 30, "\x72\x19"),
+       "the record at byte 0 says it holds 29209 samples, more than its 200 bytes of data can"},
+      // Both records without samples (as state-of-health records are).
+      {"no samples",
+       changed(changed(f64, 30, std::string(2, '\0')), 256 + 30, std::string(2, '\0')),
+       "it holds no samples of any channel"},
+      {"an empty file", "", "it is empty"},
+      {"text", "2015-07-18 02:27:33 a list of times\n", "it is not a recording"},
+  };
+  for (const Case& c : cases) {
+    const Read r = read(c.bytes);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_EQ(r.error.rfind(c.message, 0), 0u) << c.what << ": " << r.error;
+  }
+}
+
+TEST(MiniSeedFaults, BlankPaddingAfterTheLastRecordIsPassedOver) {
+  SKIP_WITHOUT_WAVEFORMS();
+  const Read r = read(bytes_of(waveforms / "test.mseed") + std::string(512, '\0'));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.recording.traces[0].segments[0].samples.size(), 11947u);
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// Whole runs: inputs found in folders, input order kept whatever the number
+// of jobs, the three output forms, the exit status, and RESP files written
+// for Zephran and read back by its own line reader.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "metadata/resp_writer.h"
+#include "metadata/stationxml.h"
+#include "tools/zephran_check/run.h"
+#include "zephran/resp_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zephran_check::Format;
+using zephran_check::Options;
+using zephran_check::run_check;
+
+const std::string data = TZ_SHARED_DATA;
+
+class CheckRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!fs::exists(data + "/stationxml"))
+      GTEST_SKIP() << "shared data absent";
+    dir_ = fs::temp_directory_path() / ("zephran_check_run_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "inventory" / "deeper");
+  }
+  void TearDown() override {
+    if (!dir_.empty())
+      fs::remove_all(dir_);
+  }
+  void copy(const std::string& shared, const fs::path& to) {
+    fs::copy_file(data + "/" + shared, to);
+  }
+  void write(const fs::path& to, const std::string& text) { std::ofstream(to) << text; }
+
+  struct Outcome {
+    std::string out, err;
+    zephran_check::Summary summary;
+  };
+  Outcome run(const std::vector<std::string>& args, Options o) {
+    std::vector<std::string> missing;
+    const auto files = zephran_check::collect_inputs(args, missing);
+    std::ostringstream out, err;
+    Outcome r;
+    r.summary = run_check(files, o, out, err);
+    r.summary.unreadable += missing.size();
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CheckRun, FoldersRecursivelyInOrderWhateverTheJobs) {
+  copy("stationxml/IU_ANMO_BH.xml", dir_ / "inventory" / "a.xml");
+  copy("resp/RESP.ANMO.IU._.BH_", dir_ / "inventory" / "deeper" / "RESP.ANMO");
+  copy("stationxml/AU.MEEK.xml", dir_ / "inventory" / "deeper" / "z.xml");
+  write(dir_ / "inventory" / "notes.txt", "not metadata\n");
+  Options o;
+  o.format = Format::csv;
+  o.jobs = 1;
+  const Outcome one = run({(dir_ / "inventory").string()}, o);
+  o.jobs = 4;
+  const Outcome four = run({(dir_ / "inventory").string()}, o);
+  EXPECT_EQ(one.out, four.out);
+  EXPECT_EQ(one.summary.channels, 19u);
+  EXPECT_EQ(one.summary.files, 3u); // notes.txt is left out
+  // Rows in path order: a.xml, deeper/RESP.ANMO, deeper/z.xml.
+  const std::size_t a = one.out.find("a.xml,IU.ANMO.00.BH1");
+  const std::size_t r = one.out.find("RESP.ANMO,IU.ANMO.00.BH1");
+  const std::size_t z = one.out.find("z.xml,AU.MEEK");
+  ASSERT_NE(a, std::string::npos);
+  ASSERT_NE(r, std::string::npos);
+  ASSERT_NE(z, std::string::npos);
+  EXPECT_LT(a, r);
+  EXPECT_LT(r, z);
+  EXPECT_EQ(one.summary.with_errors, 4u);
+  EXPECT_EQ(one.summary.exit_status(), 1);
+  EXPECT_EQ(one.err, "19 channel epochs read, 4 with errors, 0 with notes, 0 not checkable\n");
+}
+
+TEST_F(CheckRun, UnreadableInputsAreNamedAndTheOthersStillChecked) {
+  copy("stationxml/IU_ANMO_00_BHZ.xml", dir_ / "good.xml");
+  std::ifstream in(data + "/stationxml/IU_ANMO_BH.xml");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  write(dir_ / "truncated.xml", text.substr(0, text.size() / 2));
+  write(dir_ / "other.txt", "hello\n");
+  Options o;
+  const Outcome r = run({(dir_ / "truncated.xml").string(), (dir_ / "good.xml").string(),
+                         (dir_ / "other.txt").string(), (dir_ / "absent.xml").string()},
+                        o);
+  EXPECT_EQ(r.summary.exit_status(), 2);
+  EXPECT_EQ(r.summary.unreadable, 3u);
+  EXPECT_NE(r.err.find((dir_ / "truncated.xml").string() + ":"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("truncated file"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("other.txt: neither StationXML nor RESP"), std::string::npos) << r.err;
+  // The channels read before the truncation and the good file are reported.
+  EXPECT_NE(r.out.find("IU.ANMO.00.BH1"), std::string::npos);
+  EXPECT_NE(r.out.find("# " + (dir_ / "good.xml").string() + "\nIU.ANMO.00.BHZ"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("inputs could not be read"), std::string::npos);
+}
+
+TEST_F(CheckRun, JsonHoldsEveryChannelAndTheSummary) {
+  copy("stationxml/IU_ANMO_BH.xml", dir_ / "a.xml");
+  copy("stationxml/polynomial_response.xml", dir_ / "b.xml");
+  Options o;
+  o.format = Format::json;
+  o.jobs = 2;
+  const Outcome r = run({(dir_ / "a.xml").string(), (dir_ / "b.xml").string()}, o);
+  EXPECT_EQ(r.out.rfind("{\"channels\":[\n{\"file\":", 0), 0u) << r.out.substr(0, 80);
+  std::size_t objects = 0;
+  for (std::size_t p = r.out.find("{\"file\":"); p != std::string::npos;
+       p = r.out.find("{\"file\":", p + 1)) {
+    ++objects;
+  }
+  EXPECT_EQ(objects, 10u);
+  EXPECT_EQ(r.out.find(",\n,"), std::string::npos);
+  EXPECT_NE(r.out.find("\"code\":\"a0-off\""), std::string::npos);
+  EXPECT_NE(r.out.find("\"type\":\"polynomial\",\"checkable\":false"), std::string::npos);
+  EXPECT_NE(r.out.find("\"summary\":{\"channels\":10,\"with_errors\":4,\"with_notes\":1,"
+                       "\"not_checkable\":1,\"unreadable\":0,\"exit_status\":1}}"),
+            std::string::npos)
+      << r.out.substr(r.out.size() - 200);
+}
+
+TEST_F(CheckRun, WrittenRespFilesAreReadByZephranWithTheSameValues) {
+  copy("stationxml/IU_ANMO_BH.xml", dir_ / "a.xml");
+  copy("stationxml/G_CAN__LHZ.xml", dir_ / "b.xml");
+  Options o;
+  o.write_resp_dir = (dir_ / "resp").string();
+  fs::create_directories(o.write_resp_dir);
+  const Outcome r = run({(dir_ / "a.xml").string(), (dir_ / "b.xml").string()}, o);
+  EXPECT_EQ(r.summary.resp_written, 10u);
+  const fs::path bhz = dir_ / "resp" / "RESP.IU.ANMO.10.BHZ.2014-08-12T00-00-00";
+  ASSERT_TRUE(fs::exists(bhz));
+  ASSERT_TRUE(fs::exists(dir_ / "resp" / "RESP.G.CAN..LHZ.1989-06-02T00-00-00-0000"));
+
+  metadata::ReadResult read;
+  const auto channels = metadata::read_stationxml_channels((dir_ / "a.xml").string(), read);
+  const metadata::Stage& s = *channels[8].sensor_stage();
+  std::ifstream in(bhz, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::string> lines = zephran::resp_lines(text);
+  for (const std::string& line : lines)
+    EXPECT_EQ(zephran::line_defect(line), "") << line;
+  const zephran::RespParse parse = zephran::parse_resp(lines);
+  ASSERT_FALSE(parse.error) << parse.error->what;
+  EXPECT_TRUE(parse.resp.stage_ended());
+  zephran::Record rec;
+  zephran::merge_parsed_file(parse.resp, rec);
+  EXPECT_NE(rec.response_type.find('A'), std::string::npos);
+  EXPECT_EQ(rec.a0, s.normalization_factor);
+  EXPECT_EQ(rec.fnorm, s.normalization_frequency);
+  ASSERT_EQ(rec.nz, 6);
+  ASSERT_EQ(rec.np, 11);
+  for (int k = 0; k < rec.np; ++k) {
+    EXPECT_EQ(rec.pole_re[k + 1], s.poles[k].re);
+    EXPECT_EQ(rec.pole_im[k + 1], s.poles[k].im);
+  }
+  EXPECT_EQ(rec.sens, s.gain);
+  EXPECT_EQ(rec.fsens, s.gain_frequency);
+  EXPECT_EQ(rec.in_units, " M/S - Velocity in Meters Per Second");
+  EXPECT_EQ(rec.network, " IU");
+  EXPECT_EQ(rec.station, " ANMO");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CheckOutput, JsonAndCsvOfAllSharedFilesParse) {
+  if (!fs::exists(data + "/stationxml") || !fs::exists("/usr/bin/python3"))
+    GTEST_SKIP() << "shared data or python3 absent";
+  const fs::path dir =
+      fs::temp_directory_path() / ("zephran_check_out_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::vector<std::string> missing;
+  const auto files = zephran_check::collect_inputs({data + "/stationxml", data + "/resp"}, missing);
+  for (Format f : {Format::json, Format::csv}) {
+    Options o;
+    o.format = f;
+    std::ofstream out(dir / (f == Format::json ? "out.json" : "out.csv"));
+    std::ostringstream err;
+    const auto s = run_check(files, o, out, err);
+    EXPECT_EQ(s.channels, 77u);
+  }
+  // The JSON is one document whose channels match its summary; every CSV row has
+  // the fields of the heading.
+  const std::string script =
+      "import csv, json, sys\n"
+      "d = json.load(open(sys.argv[1] + '/out.json'))\n"
+      "assert len(d['channels']) == d['summary']['channels'] == 77, d['summary']\n"
+      "assert d['summary']['exit_status'] == 1 and d['unreadable'] == []\n"
+      "assert all(c['a0_exact'] is None or c['a0_exact'] > 0 for c in d['channels'])\n"
+      "rows = list(csv.reader(open(sys.argv[1] + '/out.csv')))\n"
+      "assert len(rows) == 78 and all(len(r) == len(rows[0]) for r in rows), len(rows)\n";
+  std::ofstream(dir / "check.py") << script;
+  const std::string command =
+      "/usr/bin/python3 " + (dir / "check.py").string() + " " + dir.string();
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  fs::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CheckOutput, TheExampleInventoriesShowWhatTheirReadmeSays) {
+  const std::string examples = std::string(TZ_SOURCE_DIR) + "/examples/stationxml";
+  std::vector<std::string> missing;
+  const auto files = zephran_check::collect_inputs({examples}, missing);
+  ASSERT_EQ(files.size(), 5u);
+  Options o;
+  o.format = Format::csv;
+  std::ostringstream out, err;
+  const auto s = run_check(files, o, out, err);
+  // IU.ANMO 00.BH1 and three 10.BH* epochs, TM.SKLT, OP.AAA BHE; the polynomial stage.
+  EXPECT_EQ(s.with_errors, 6u);
+  EXPECT_EQ(s.not_checkable, 1u);
+  EXPECT_EQ(s.channels, 14u);
+  EXPECT_NE(out.str().find("sensitivity-vs-gains"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// tealwave-cut: writes a signal file of 256 samples cut from a miniSEED or
+// SAC recording.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "recordings/sensitivity.h"
+#include "recordings/signal_text.h"
+#include "recordings/trace.h"
+#include "recordings/window.h"
+
+namespace {
+
+constexpr int bad_input = 2;
+
+const char* const usage =
+    "usage: tealwave-cut INPUT [-o data/NAME.sig] [--channel NET.STA.LOC.CHA]\n"
+    "                    [--start TIME | --at-peak] [--step N] [--sensitivity STATIONXML]\n"
+    "                    [--lowpass HZ]\n"
+    "Writes 256 samples of a miniSEED or SAC recording as a Tealwave signal file\n"
+    "(by default data/NAME.sig for the input NAME.EXT). TIME is an ISO time\n"
+    "(2015-07-18T02:40:00) or seconds after the first sample; --at-peak centres the\n"
+    "window on the largest value; --step N keeps every Nth sample after a low-pass;\n"
+    "--sensitivity divides the counts by the channel's overall sensitivity;\n"
+    "--lowpass HZ smooths the recording first (zero phase, Butterworth of order 4).\n";
+
+struct Arguments {
+  std::string input;
+  std::string output;
+  std::string stationxml;
+  recordings::WindowChoice choice;
+};
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "tealwave-cut: %s\n", message.c_str());
+  return bad_input;
+}
+
+bool parse_step(const std::string& text, int& step) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < 1 || v > recordings::largest_step)
+    return false;
+  step = static_cast<int>(v);
+  return true;
+}
+
+bool parse_frequency(const std::string& text, double& hz) {
+  char* end = nullptr;
+  hz = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && hz > 0 && std::isfinite(hz);
+}
+
+/// Reads the command line; false with a message for the user.
+bool parse_arguments(const std::vector<std::string>& args, Arguments& a, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (arg == "--at-peak") {
+      a.choice.at_peak = true;
+    } else if (arg == "-o" || arg == "--channel" || arg == "--start" || arg == "--step" ||
+               arg == "--sensitivity" || arg == "--lowpass") {
+      if (!has_value) {
+        error = arg + " needs a value";
+        return false;
+      }
+      const std::string& value = args[++i];
+      if (arg == "-o")
+        a.output = value;
+      else if (arg == "--channel")
+        a.choice.channel = value;
+      else if (arg == "--start")
+        a.choice.start = value;
+      else if (arg == "--sensitivity")
+        a.stationxml = value;
+      else if (arg == "--lowpass") {
+        if (!parse_frequency(value, a.choice.lowpass_hz)) {
+          error = "--lowpass needs a frequency in Hz above 0";
+          return false;
+        }
+      } else if (!parse_step(value, a.choice.step)) {
+        error = "--step needs a whole number from 1 to " + std::to_string(recordings::largest_step);
+        return false;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option " + arg;
+      return false;
+    } else if (a.input.empty()) {
+      a.input = arg;
+    } else {
+      error = "one input file only (" + a.input + " and " + arg + ")";
+      return false;
+    }
+  }
+  if (a.input.empty())
+    error = "no input file";
+  else if (a.choice.at_peak && a.choice.start)
+    error = "--start and --at-peak exclude each other";
+  return error.empty();
+}
+
+std::string default_output(const std::string& input) {
+  return "data/" + std::filesystem::path(input).stem().string() + ".sig";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  Arguments a;
+  std::string error;
+  if (!parse_arguments(std::vector<std::string>(argv + 1, argv + argc), a, error)) {
+    std::fprintf(stderr, "tealwave-cut: %s\n%s", error.c_str(), usage);
+    return bad_input;
+  }
+  recordings::Recording recording;
+  recordings::Window window;
+  if (!recordings::read_recording_file(a.input, recording, error) ||
+      !recordings::cut_window(recording, a.choice, window, error))
+    return fail(a.input + ": " + error);
+  recordings::Scaling scaling;
+  if (!a.stationxml.empty()) {
+    if (window.units != "counts")
+      return fail(a.input + ": its samples are in " + window.units +
+                  ", not counts: a sensitivity does not apply");
+    if (!recordings::find_sensitivity(a.stationxml, window.channel, window.start, scaling, error))
+      return fail(error);
+  }
+  const std::string output = a.output.empty() ? default_output(a.input) : a.output;
+  if (a.output.empty())
+    std::filesystem::create_directories("data");
+  const std::string text = recordings::signal_file_text(
+      window, recording.format, std::filesystem::path(a.input).filename().string(), scaling);
+  const platform::FileResult written = platform::write_text_file(output, text);
+  if (!written.ok)
+    return fail(output + ": " + written.error);
+  std::printf("%s: %s from %s, %d samples %g s apart\n", output.c_str(), window.channel.c_str(),
+              recordings::iso_text(window.start).c_str(), recordings::window_samples,
+              window.interval);
+  return 0;
+}

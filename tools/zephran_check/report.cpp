@@ -1,0 +1,222 @@
+#include "tools/zephran_check/report.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zephran_check {
+namespace {
+
+enum class Digits { six, deviation, all };
+
+/// The text of v with six significant digits, as a signed deviation with
+/// three, or with all 17; missing when v is NaN or infinite.
+std::string number_or(double v, Digits digits, const char* missing) {
+  if (!std::isfinite(v))
+    return missing;
+  char b[32];
+  switch (digits) {
+  case Digits::six:
+    std::snprintf(b, sizeof b, "%.6g", v);
+    break;
+  case Digits::deviation:
+    std::snprintf(b, sizeof b, "%+.2e", v);
+    break;
+  case Digits::all:
+    std::snprintf(b, sizeof b, "%.17g", v);
+    break;
+  }
+  return b;
+}
+
+std::string g(double v) { return number_or(v, Digits::six, "-"); }
+std::string deviation(double v) { return number_or(v, Digits::deviation, "-"); }
+std::string csv_number(double v) { return number_or(v, Digits::all, ""); }
+
+std::string high_pass(const ChannelReport& r) {
+  if (!r.has_high_pass)
+    return "-";
+  char b[64];
+  std::snprintf(b, sizeof b, "T=%.4g s h=%.4g", r.hp_period, r.hp_damping);
+  return b;
+}
+
+/// Appends text padded to width (at least one blank after it).
+void cell(std::string& line, const std::string& text, std::size_t width) {
+  line += text;
+  line.append(text.size() < width ? width - text.size() : 1, ' ');
+}
+
+const char* level_name(Level l) { return l == Level::error ? "error" : "note"; }
+
+struct Column {
+  const char* heading;
+  std::size_t width;
+};
+
+constexpr Column columns[] = {
+    {"CHANNEL", 19},   {"START", 21},      {"END", 21},       {"TYPE", 16},    {"Z/P", 6},
+    {"A0 STATED", 13}, {"A0 EXACT", 13},   {"A0 DEV", 11},    {"FNORM", 9},    {"GAIN", 12},
+    {"AT HZ", 9},      {"GAIN@FNORM", 12}, {"GAIN KIND", 17}, {"HIGH-PASS", 0}};
+
+std::string csv_field(const std::string& s) {
+  if (s.find_first_of(",\"\n") == std::string::npos)
+    return s;
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"')
+      out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string findings_text(const ChannelReport& r) {
+  std::string out;
+  for (const Finding& f : r.findings) {
+    if (!out.empty())
+      out += "; ";
+    out += std::string(level_name(f.level)) + " " + f.code + ": " + f.text;
+  }
+  return out;
+}
+
+} // namespace
+
+std::string table_heading() {
+  std::string line;
+  for (const Column& c : columns)
+    cell(line, c.heading, c.width);
+  while (!line.empty() && line.back() == ' ')
+    line.pop_back();
+  return line + "\n";
+}
+
+std::string table_file_line(const std::string& file) { return "# " + file + "\n"; }
+
+std::string table_row(const ChannelReport& r) {
+  const bool c = r.checkable;
+  const std::string values[] = {
+      r.id,
+      r.start_date.substr(0, 19),
+      r.end_date.substr(0, 19),
+      r.stage_kind,
+      c ? std::to_string(r.zeros) + "/" + std::to_string(r.poles) : "-",
+      c ? g(r.a0_stated) : "-",
+      g(r.a0_exact),
+      deviation(r.a0_deviation),
+      c ? g(r.fnorm) : "-",
+      c && r.has_gain ? g(r.gain) : "-",
+      c && r.has_gain ? g(r.gain_frequency) : "-",
+      g(r.gain_at_fnorm),
+      r.gain_kind.empty() ? "-" : r.gain_kind,
+      high_pass(r),
+  };
+  std::string line;
+  for (std::size_t i = 0; i < std::size(columns); ++i)
+    cell(line, values[i], columns[i].width);
+  while (!line.empty() && line.back() == ' ')
+    line.pop_back();
+  line += "\n";
+  for (const Finding& f : r.findings) {
+    line += std::string("    ") + level_name(f.level) + " " + f.code + ": " + f.text + "\n";
+  }
+  return line;
+}
+
+std::string csv_heading() {
+  return "file,channel,start,end,sensor,type,checkable,zeros,poles,a0_stated,a0_exact,"
+         "a0_deviation,fnorm,gain,gain_frequency,gain_response,gain_at_fnorm,gain_kind,"
+         "hp_period,hp_damping,asymptotic_gain,errors,notes,findings\n";
+}
+
+std::string csv_row(const ChannelReport& r) {
+  std::size_t errors = 0, notes = 0;
+  for (const Finding& f : r.findings)
+    (f.level == Level::error ? errors : notes) += 1;
+  const bool c = r.checkable;
+  const std::string fields[] = {
+      csv_field(r.file),
+      csv_field(r.id),
+      csv_field(r.start_date),
+      csv_field(r.end_date),
+      csv_field(r.sensor),
+      csv_field(r.stage_kind),
+      c ? "yes" : "no",
+      c ? std::to_string(r.zeros) : "",
+      c ? std::to_string(r.poles) : "",
+      c ? csv_number(r.a0_stated) : "",
+      csv_number(r.a0_exact),
+      csv_number(r.a0_deviation),
+      c ? csv_number(r.fnorm) : "",
+      c && r.has_gain ? csv_number(r.gain) : "",
+      c && r.has_gain ? csv_number(r.gain_frequency) : "",
+      csv_number(r.gain_response),
+      csv_number(r.gain_at_fnorm),
+      csv_field(r.gain_kind),
+      csv_number(r.hp_period),
+      csv_number(r.hp_damping),
+      csv_number(r.asymptotic_gain),
+      std::to_string(errors),
+      std::to_string(notes),
+      csv_field(findings_text(r)),
+  };
+  std::string line;
+  for (const std::string& f : fields) {
+    if (!line.empty())
+      line += ",";
+    line += f;
+  }
+  return line + "\n";
+}
+
+std::string json_string(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\u%04x", c);
+      out += b;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string json_number(double v) { return number_or(v, Digits::all, "null"); }
+
+std::string json_object(const ChannelReport& r) {
+  const bool c = r.checkable;
+  auto num = [&](double v, bool applies) { return applies ? json_number(v) : "null"; };
+  std::string out =
+      "{\"file\":" + json_string(r.file) + ",\"channel\":" + json_string(r.id) +
+      ",\"start\":" + json_string(r.start_date) + ",\"end\":" + json_string(r.end_date) +
+      ",\"sensor\":" + json_string(r.sensor) + ",\"type\":" + json_string(r.stage_kind) +
+      ",\"checkable\":" + (c ? "true" : "false") +
+      ",\"zeros\":" + (c ? std::to_string(r.zeros) : "null") +
+      ",\"poles\":" + (c ? std::to_string(r.poles) : "null") +
+      ",\"a0_stated\":" + num(r.a0_stated, c) + ",\"a0_exact\":" + json_number(r.a0_exact) +
+      ",\"a0_deviation\":" + json_number(r.a0_deviation) + ",\"fnorm\":" + num(r.fnorm, c) +
+      ",\"gain\":" + num(r.gain, c && r.has_gain) +
+      ",\"gain_frequency\":" + num(r.gain_frequency, c && r.has_gain) +
+      ",\"gain_response\":" + json_number(r.gain_response) +
+      ",\"gain_at_fnorm\":" + json_number(r.gain_at_fnorm) +
+      ",\"gain_kind\":" + (r.gain_kind.empty() ? "null" : json_string(r.gain_kind)) +
+      ",\"high_pass\":" +
+      (r.has_high_pass ? "{\"period\":" + json_number(r.hp_period) +
+                             ",\"damping\":" + json_number(r.hp_damping) +
+                             ",\"asymptotic_gain\":" + json_number(r.asymptotic_gain) + "}"
+                       : "null") +
+      ",\"findings\":[";
+  for (std::size_t i = 0; i < r.findings.size(); ++i) {
+    const Finding& f = r.findings[i];
+    out += std::string(i ? "," : "") + "{\"level\":\"" + level_name(f.level) +
+           "\",\"code\":" + json_string(f.code) + ",\"text\":" + json_string(f.text) + "}";
+  }
+  return out + "]}";
+}
+
+} // namespace zephran_check

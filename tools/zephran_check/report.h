@@ -1,0 +1,32 @@
+#pragma once
+/// \file
+/// The three forms of the report: an aligned table for people, CSV and
+/// JSON. Each channel is formatted on its own, so a report can be written
+/// while the files are still being read.
+
+#include <string>
+
+#include "tools/zephran_check/check.h"
+
+namespace zephran_check {
+
+/// Table: the heading row (with a line end).
+std::string table_heading();
+/// Table: the line naming a file before its channels.
+std::string table_file_line(const std::string& file);
+/// Table: the row of one channel epoch and one indented line per finding.
+std::string table_row(const ChannelReport& r);
+
+/// CSV: the heading row.
+std::string csv_heading();
+/// CSV: the row of one channel epoch; findings joined by "; " in the last field.
+std::string csv_row(const ChannelReport& r);
+
+/// JSON: one channel epoch as an object (no trailing comma or line end).
+std::string json_object(const ChannelReport& r);
+/// JSON text of a string, with quotes.
+std::string json_string(const std::string& s);
+/// JSON text of a number: NaN and infinities are null.
+std::string json_number(double v);
+
+} // namespace zephran_check

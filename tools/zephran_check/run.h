@@ -1,0 +1,61 @@
+#pragma once
+/// \file
+/// A whole check run: the inputs (files, folders searched recursively) are
+/// read in parallel, each channel epoch checked as soon as it is read, and
+/// the report written in input order as a table, CSV or JSON.
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "metadata/stationxml.h"
+#include "tools/zephran_check/check.h"
+
+namespace zephran_check {
+
+enum class Format { table, csv, json };
+
+struct Options {
+  double tolerance = default_tolerance;
+  Format format = Format::table;
+  std::string write_resp_dir; ///< where to write RESP files, empty for none
+  unsigned jobs = 0;          ///< files read at once; 0 for one per core
+  bool progress = false;      ///< show progress on standard error
+};
+
+/// Counts of a run, for the summary and the exit status.
+struct Summary {
+  std::size_t channels = 0; ///< channel epochs read
+  std::size_t with_errors = 0;
+  std::size_t with_notes = 0;
+  std::size_t not_checkable = 0; ///< sensor stage not Laplace poles and zeros, or none
+  std::size_t unreadable = 0;    ///< inputs that could not be read
+  std::size_t files = 0;         ///< files read
+  std::size_t resp_written = 0;  ///< RESP files written
+  /// 0 with no error, 1 when any channel has an error, 2 when an input
+  /// could not be read.
+  int exit_status() const;
+};
+
+/// The files to check, in input order: a file as given, a folder's files in
+/// path order, recursively. A file in a folder is taken when its first bytes
+/// look like StationXML or RESP, or its name ends in ".xml". Inputs that do
+/// not exist are listed in missing.
+std::vector<std::string> collect_inputs(const std::vector<std::string>& args,
+                                        std::vector<std::string>& missing);
+
+/// Reads a StationXML or RESP file, told apart by its first bytes, handing
+/// each channel epoch to sink. A file that is neither is a read fault.
+metadata::ReadResult read_channels(const std::string& path, const metadata::ChannelSink& sink);
+
+/// Checks files and writes the report to out and faults of unreadable inputs
+/// to err (each "zephran-check: FILE...: what").
+Summary run_check(const std::vector<std::string>& files, const Options& options, std::ostream& out,
+                  std::ostream& err);
+
+/// The summary line: "N channel epochs read, E with errors, M with notes, K
+/// not checkable" and, when any, "; U inputs could not be read".
+std::string summary_line(const Summary& s);
+
+} // namespace zephran_check

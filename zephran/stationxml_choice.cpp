@@ -1,0 +1,90 @@
+#include "zephran/stationxml_choice.h"
+
+#include "metadata/resp_writer.h"
+#include "metadata/stationxml.h"
+#include "zephran/stop.h"
+
+namespace zephran {
+namespace {
+
+std::string epoch_text(const metadata::ChannelEpoch& c) {
+  const std::string end = c.end_date.empty() ? "open" : c.end_date;
+  return c.id() + "  " + (c.start_date.empty() ? "?" : c.start_date) + " to " + end;
+}
+
+void list_channels(platform::Platform& p, const std::vector<metadata::ChannelEpoch>& channels) {
+  p.console_print(
+      " The StationXML file holds " + std::to_string(channels.size()) + " channel epochs:", true);
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    const metadata::ChannelEpoch& c = channels[i];
+    const std::string reason = unusable_reason(c);
+    std::string line = " " + std::to_string(i + 1) + ")  " + epoch_text(c);
+    if (!c.sensor.empty())
+      line += "  " + c.sensor;
+    if (!reason.empty())
+      line += "  -- " + reason + ", cannot be evaluated";
+    p.console_print(line, true);
+  }
+}
+
+} // namespace
+
+std::string unusable_reason(const metadata::ChannelEpoch& c) {
+  const metadata::Stage* s = c.sensor_stage();
+  if (s == nullptr)
+    return "no response stages";
+  if (s->kind == metadata::StageKind::laplace_rad || s->kind == metadata::StageKind::laplace_hz) {
+    return "";
+  }
+  return "stage " + std::to_string(s->number) + " is " + metadata::stage_kind_name(s->kind);
+}
+
+int parse_channel_answer(const std::string& answer,
+                         const std::vector<metadata::ChannelEpoch>& channels) {
+  if (answer.empty()) {
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+      if (unusable_reason(channels[i]).empty())
+        return static_cast<int>(i);
+    }
+    return -1;
+  }
+  if (answer.size() > 6 || answer.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  const std::size_t n = std::stoul(answer);
+  if (n < 1 || n > channels.size() || !unusable_reason(channels[n - 1]).empty())
+    return -1;
+  return static_cast<int>(n - 1);
+}
+
+std::vector<std::string> stationxml_resp_lines(platform::Platform& p, const std::string& path,
+                                               const std::string& text) {
+  std::vector<metadata::ChannelEpoch> channels;
+  const metadata::ReadResult read = metadata::read_stationxml_buffer(
+      text, path, [&](metadata::ChannelEpoch& c) { channels.push_back(std::move(c)); });
+  if (!read.ok)
+    stop_program(p, {" Error in the StationXML file " + read.message + ". STOP."});
+  int usable = 0;
+  for (const auto& c : channels)
+    usable += unusable_reason(c).empty();
+  if (usable == 0) {
+    list_channels(p, channels);
+    stop_program(
+        p, {" No channel epoch of " + path + " has a stage 1 of Laplace poles and zeros. STOP."});
+  }
+  int chosen = parse_channel_answer("", channels);
+  if (channels.size() > 1)
+    list_channels(p, channels);
+  if (usable > 1) {
+    p.console_print(" Number of the channel epoch to evaluate (<cr> for " +
+                        std::to_string(chosen + 1) + "): ",
+                    false);
+    while ((chosen = parse_channel_answer(p.console_input(), channels)) < 0) {
+      p.console_print(" ? ", false);
+    }
+  }
+  p.console_print(" Channel epoch " + epoch_text(channels[chosen]) + ", stage 1 as RESP lines:",
+                  true);
+  return metadata::sensor_stage_resp_lines(channels[chosen]);
+}
+
+} // namespace zephran

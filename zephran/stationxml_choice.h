@@ -1,0 +1,34 @@
+#pragma once
+/// \file
+/// A StationXML file chosen in place of a RESP file: its channel epochs are
+/// listed, the user picks one whose sensor stage is Laplace poles and zeros
+/// (a single usable one is taken without asking), and that stage becomes the
+/// RESP lines the reader takes, so the run goes on as for a RESP file.
+
+#include <string>
+#include <vector>
+
+#include "metadata/channel.h"
+#include "platform/platform.h"
+
+namespace zephran {
+
+/// Why a channel epoch cannot be evaluated ("stage 1 is polynomial"), or ""
+/// when its sensor stage is Laplace poles and zeros.
+std::string unusable_reason(const metadata::ChannelEpoch& c);
+
+/// Reads the answer to the channel question: empty takes the first usable
+/// channel epoch, a number (from 1) a usable one. -1 for any other answer;
+/// else the index (from 0) into channels.
+int parse_channel_answer(const std::string& answer,
+                         const std::vector<metadata::ChannelEpoch>& channels);
+
+/// The whole step for a StationXML text read from path: lists the channel
+/// epochs when there are several, asks for one when several are usable, and
+/// returns the chosen
+/// one's sensor stage as RESP lines. Ends the program with a message when
+/// the file cannot be read or holds no usable channel epoch.
+std::vector<std::string> stationxml_resp_lines(platform::Platform& p, const std::string& path,
+                                               const std::string& text);
+
+} // namespace zephran
