@@ -195,7 +195,7 @@ def main():
     else:
         add("Peer stack: not measured (see the run's log).")
     add("")
-    add("| program | Qt platform | first frame, median ms (min) | peer / first frame | target ≥ 10 | "
+    add(f"| program | Qt platform | first frame, median ms (min) | peer / first frame | target ≥ {TARGET_FRAME_RATIO:g} | "
         "CPU to the frame, ms | peer CPU / that |")
     add("|---|---|---|---|---|---|---|")
     for tag in ("offscreen", "xvfb"):

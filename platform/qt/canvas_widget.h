@@ -51,6 +51,9 @@ public:
   QPointF canvas_to_widget(QPointF canvas_point) const;
   QPointF widget_to_canvas(QPointF widget_point) const;
 
+  /// Device pixels per canvas pixel at the widget's size and screen.
+  double device_scale() const { return placement().device_scale; }
+
   QSize sizeHint() const override;
 
 protected:

@@ -128,6 +128,9 @@ void WindowPlatform::fit_window_to_screen() {
   fitted_size_ = size;
   fitted_frame_ = frame;
   fitting_ = false;
+  // The picture at the window's scale from the start: what is drawn before
+  // the first frame is painted once, at that scale.
+  static_cast<void>(canvas_.image_at(window_->device_scale()));
 }
 
 void WindowPlatform::on_placed() {
