@@ -96,6 +96,8 @@ bool CannedPlatform::save_png(const std::string& path) {
 }
 
 void CannedPlatform::poll_events() {
+  if (canvas_) // what the window paints before it waits
+    platform::qt::paint_drawn(*canvas_);
   if (next_mouse_ < track_.size()) {
     mouse_ = track_[next_mouse_++];
     polls_without_input_ = 0;
@@ -106,10 +108,14 @@ void CannedPlatform::poll_events() {
 }
 
 int CannedPlatform::message_box(const std::string& /*text*/, int /*x*/, int /*y*/) {
+  if (canvas_)
+    platform::qt::paint_drawn(*canvas_);
   return answer_;
 }
 
 std::string CannedPlatform::console_input() {
+  if (canvas_)
+    platform::qt::paint_drawn(*canvas_);
   if (lines_.empty())
     return "";
   const std::string& line = lines_[next_line_++ % lines_.size()];
@@ -118,6 +124,8 @@ std::string CannedPlatform::console_input() {
 }
 
 double CannedPlatform::console_input_number() {
+  if (canvas_)
+    platform::qt::paint_drawn(*canvas_);
   if (numbers_.empty())
     return 0;
   const double v = numbers_[next_number_++ % numbers_.size()];

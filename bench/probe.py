@@ -3,7 +3,9 @@
 
   probe.py first-frame --runs N [--cwd DIR] -- PROGRAM [ARGS...]
   probe.py idle --seconds S [--cwd DIR] -- PROGRAM [ARGS...]
-  probe.py drive --actions N [--kind mix|zoom|recursive] [--cwd DIR] -- TEALWAVE
+  probe.py paired-frame --runs N --peer COMMAND [--cwd DIR] -- PROGRAM [ARGS...]
+  probe.py drive --actions N [--kind mix|zoom|recursive] [--floor] [--canvas WxH]
+                 [--fit canvas|screen] [--cwd DIR] -- TEALWAVE
                                                   (needs an X display and xdotool)
 
 The first painted frame is taken from Qt's own painting log
@@ -24,9 +26,15 @@ xcb under xvfb-run). `drive` runs Tealwave in a real window under X with xdotool
 start click, quake.sig typed into the file dialogue, the click after the
 text; then N panel actions (zoom view and back, recursive filters typed by
 name), each sent when the previous one has been answered, and the end panel.
-The CPU of the actions is the program's CPU over that stretch less its idle
-rate, measured just before over the same length of time; the peak resident set
-size is that of the whole run.
+The CPU of the actions is the program's CPU (all its threads) over that
+stretch less its idle rate, measured just after over the same length of time;
+the peak resident set size is that of the whole run. With --floor the same
+clicks land where the program ignores them (above the frame) and the same keys
+are typed while no prompt waits: what receiving the input costs. Canvas points
+are mapped to the window as it shows the canvas (--canvas, --fit).
+
+`paired-frame` alternates a start of the program (to its first frame) and a
+start of the peer command, and gives the ratio of each pair.
 
 Results are printed as one JSON object.
 """
@@ -115,6 +123,34 @@ def first_frame(args):
             "cpu_median_ms": statistics.median(cpu_ms) if cpu_ms else None}
 
 
+def paired_frame(args):
+    """First frames of the program and starts of the peer, alternating, one
+    pair after the other: the ratio of each pair is taken on the same state of
+    the machine."""
+    frames_ms, peers_ms, ratios = [], [], []
+    for _ in range(args.runs):
+        run = Launched(args.program, args.cwd)
+        run.first_frame.wait(timeout=30)
+        frame = None if run.frame_ns is None else (run.frame_ns - run.start_ns) / 1e6
+        run.stop()
+        start = time.perf_counter_ns()
+        subprocess.run(args.peer, shell=True, check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        peer = (time.perf_counter_ns() - start) / 1e6
+        if frame is None:
+            continue
+        frames_ms.append(frame)
+        peers_ms.append(peer)
+        ratios.append(peer / frame)
+    if not ratios:
+        return {"error": "no frame was painted", "program": args.program}
+    return {"program": args.program, "pairs": len(ratios),
+            "frame_median_ms": statistics.median(frames_ms),
+            "peer_median_ms": statistics.median(peers_ms),
+            "ratio_median": statistics.median(ratios), "ratio_min": min(ratios),
+            "ratio_max": max(ratios)}
+
+
 def child_pid(parent):
     """The first child of parent (the program started by /usr/bin/time)."""
     for _ in range(500):
@@ -130,15 +166,19 @@ def child_pid(parent):
 
 
 def cpu_seconds(pid):
-    """(utime + stime in seconds from stat, on-CPU seconds from schedstat)."""
+    """(utime + stime in seconds from stat, on-CPU seconds from schedstat),
+    both of all the process's threads."""
     with open(f"/proc/{pid}/stat") as f:
         stat = f.read()
     fields = stat[stat.rindex(")") + 2:].split()
     ticks = int(fields[11]) + int(fields[12])  # utime, stime (fields 14 and 15)
     sched = None
     try:
-        with open(f"/proc/{pid}/schedstat") as f:
-            sched = int(f.read().split()[0]) / 1e9
+        total = 0
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        sched = total / 1e9
     except (OSError, ValueError, IndexError):
         pass
     return ticks / os.sysconf("SC_CLK_TCK"), sched
@@ -214,8 +254,38 @@ def settle(pid, quiet_ticks=3):
 
 # Canvas points of the panels at scale 4 on a 1600 x 1200 screen (frame at 100).
 DRIVE_PANEL = {2: (1000, 300), 5: (400, 900), 6: (1000, 900)}
+# A point of the canvas where a click does nothing: above and left of the frame.
+DRIVE_IGNORED = (50, 50)
 DRIVE_FILTERS = [("lp2", ["20", "0.7"]), ("hp1", ["16"]), ("bp2", ["16", "0.3"]),
                  ("lp1", ["24"]), ("he1", ["30", "8"])]
+
+
+class WindowMapping:
+    """Canvas points to window points of a window showing the canvas as large
+    as it fits, centred (the window's pixels are the screen's)."""
+
+    def __init__(self, scale, offset):
+        self.scale, self.offset = scale, offset
+
+    def __call__(self, x, y):
+        return (round(self.offset[0] + x * self.scale), round(self.offset[1] + y * self.scale))
+
+
+def window_mapping(win, args):
+    """With --canvas WxH: resized to the canvas (--fit canvas, shown 1:1) or as
+    it opened (--fit screen). Without it, 1:1."""
+    if not args.canvas:
+        return WindowMapping(1.0, (0, 0))
+    cw, ch = (int(v) for v in args.canvas.split("x"))
+    if args.fit == "canvas":
+        xdo("windowsize", win, cw, ch)
+        time.sleep(0.3)
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", win],
+                         capture_output=True, text=True).stdout
+    geometry = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    w, h = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+    scale = min(w / cw, h / ch)
+    return WindowMapping(scale, ((w - cw * scale) / 2, (h - ch * scale) / 2))
 
 
 def drive(args):
@@ -231,26 +301,28 @@ def drive(args):
             result["error"] = "no window"
             return result
         settle(pid)
-        xdo("mousemove", "--window", win, 500, 300, "click", 1)
+        at = window_mapping(win, args)
+        result["window_scale"] = at.scale
+        xdo("mousemove", "--window", win, *at(500, 300), "click", 1)
         time.sleep(1.0)  # the file dialogue opens
         xdo("type", "--delay", 10, "quake.sig")
         xdo("key", "Return")
         time.sleep(0.5)
-        xdo("mousemove", "--window", win, 500, 300, "click", 1)
+        xdo("mousemove", "--window", win, *at(500, 300), "click", 1)
         settle(pid)
         cpu0 = cpu_seconds(pid)
         wall0 = time.perf_counter()
         zooms = recursive = 0
         for n in range(args.actions):
             if args.kind == "zoom" or (args.kind == "mix" and n % 2 == 0):
-                x, y = DRIVE_PANEL[5]
+                x, y = at(*(DRIVE_IGNORED if args.floor else DRIVE_PANEL[5]))
                 xdo("mousemove", "--window", win, x, y, "click", 1)
                 settle(pid, 1)
                 xdo("mousemove", "--window", win, x, y, "click", 1)
                 zooms += 1
             else:
                 name, numbers = DRIVE_FILTERS[n % len(DRIVE_FILTERS)]
-                x, y = DRIVE_PANEL[2]
+                x, y = at(*(DRIVE_IGNORED if args.floor else DRIVE_PANEL[2]))
                 xdo("mousemove", "--window", win, x, y, "click", 1)
                 settle(pid, 1)
                 for text in [name] + numbers:
@@ -266,7 +338,9 @@ def drive(args):
         idle1 = cpu_seconds(pid)
         idle_wall = min(wall, 20.0)
         use = lambda a, b: (b[1] - a[1]) if a[1] is not None and b[1] is not None else (b[0] - a[0])
-        idle_rate = use(idle0, idle1) / idle_wall
+        # A thread that ends takes its schedstat with it: the idle figure may
+        # come out a hair below zero; it is never taken as less than nothing.
+        idle_rate = max(0.0, use(idle0, idle1) / idle_wall)
         busy = use(cpu0, cpu1) - idle_rate * wall
         result.update({"zoom_views": zooms, "recursive_filters": recursive,
                        "wall_seconds": wall, "cpu_seconds": use(cpu0, cpu1),
@@ -274,8 +348,7 @@ def drive(args):
                        "cpu_ms_per_action": 1e3 * busy / args.actions})
         if args.screenshot:
             subprocess.run(["import", "-window", "root", args.screenshot], check=False)
-        x, y = DRIVE_PANEL[6]
-        xdo("mousemove", "--window", win, x, y, "click", 1)
+        xdo("mousemove", "--window", win, *at(*DRIVE_PANEL[6]), "click", 1)
         run.proc.wait(timeout=10)
     finally:
         run.stop(pid if run.proc.poll() is None else None)
@@ -286,11 +359,17 @@ def drive(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["first-frame", "idle", "drive"])
+    parser.add_argument("mode", choices=["first-frame", "paired-frame", "idle", "drive"])
     parser.add_argument("--actions", type=int, default=100)
     parser.add_argument("--kind", choices=["mix", "zoom", "recursive"], default="mix",
                         help="drive: the actions sent (mix alternates zoom views and filters)")
     parser.add_argument("--screenshot", default=None, help="drive: picture of the screen at the end")
+    parser.add_argument("--floor", action="store_true",
+                        help="drive: the same input where the program ignores it")
+    parser.add_argument("--canvas", default=None, help="drive: the canvas size, WxH")
+    parser.add_argument("--fit", choices=["canvas", "screen"], default="screen",
+                        help="drive: the window resized to the canvas, or as it opens")
+    parser.add_argument("--peer", default=None, help="paired-frame: the peer's command")
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--cwd", default=None)
@@ -302,7 +381,8 @@ def main():
     args.program = argv[cut + 1:]
     if not args.program:
         parser.error("no program given")
-    modes = {"first-frame": first_frame, "idle": idle, "drive": drive}
+    modes = {"first-frame": first_frame, "paired-frame": paired_frame, "idle": idle,
+             "drive": drive}
     result = modes[args.mode](args)
     result["qt_platform"] = os.environ.get("QT_QPA_PLATFORM", "xcb" if os.environ.get("DISPLAY") else "")
     json.dump(result, sys.stdout)

@@ -9,10 +9,13 @@ import os
 import sys
 
 TARGET_TRANSFORM = 3.0      # at most this many times FFTW's time
-TARGET_IDLE = 0.5           # percent of a core
+TARGET_IDLE = 0.2           # percent of a core
 TARGET_ACTION_MS = 2.0      # CPU per panel action, redraw included
-TARGET_FRAME_RATIO = 10.0   # peer imports / first frame, at least
+TARGET_FRAME_RATIO = 15.0   # peer imports / first frame, at least
 TARGET_RSS_MB = 60.0
+TARGET_RSS_DPR2_MB = 80.0   # at a device pixel ratio of 2
+TARGET_ABOVE_FLOOR_MS = 1.0  # real-window CPU per action above the floor, at most
+TARGET_WINDOW_ACTION_MS = 2.9  # a third of the 8.8 ms (all threads) measured before
 
 
 def load(out, name):
@@ -48,6 +51,76 @@ def benchmark_medians(out):
 
 def us(v):
     return "n/a" if v is None else (f"{v:.3f}" if v < 10 else f"{v:.1f}")
+
+
+def window_vs_floor(out, add):
+    names = {"mix": "zoom views and recursive filters alternating, window 1:1",
+             "zoom": "zoom view and back, window 1:1",
+             "recursive": "recursive filter typed by name, window 1:1",
+             "mix_fitted": "the mix, window as it opens (canvas painted at its scale)"}
+    rows = [(k, load(out, f"drive_{k}.json"), load(out, f"drive_{k}_floor.json")) for k in names]
+    if not any(d and "cpu_ms_per_action" in d for _, d, _ in rows):
+        return
+    add("### CPU per action in the real window beside the floor (Xvfb 1600x1200, scale 4, xdotool)")
+    add("")
+    add("CPU of all the program's threads over the actions, less its idle rate; the floor is the "
+        "same input sent where the program ignores it (clicks above the frame, keys with no prompt), "
+        "run just after in the same `bench/run`.")
+    add("")
+    add(f"| actions | count | CPU ms per action | floor ms | above the floor ms | "
+        f"target ≤ {TARGET_ABOVE_FLOOR_MS:g} ms above | target ≤ {TARGET_WINDOW_ACTION_MS:g} ms total | "
+        "peak RSS MB |")
+    add("|---|---|---|---|---|---|---|---|")
+    for k, d, f in rows:
+        if not d or "cpu_ms_per_action" not in d:
+            continue
+        cpu = d["cpu_ms_per_action"]
+        floor = f.get("cpu_ms_per_action") if f else None
+        above = None if floor is None else cpu - floor
+        rss = d.get("peak_rss_kb")
+        add(f"| {names[k]} | {d['actions']} | {cpu:.2f} | "
+            f"{'n/a' if floor is None else f'{floor:.2f}'} | "
+            f"{'n/a' if above is None else f'{above:.2f}'} | "
+            f"{'n/a' if above is None else verdict(above <= TARGET_ABOVE_FLOOR_MS)} | "
+            f"{verdict(cpu <= TARGET_WINDOW_ACTION_MS)} | "
+            f"{'n/a' if not rss else f'{rss / 1024:.1f}'} |")
+    add("")
+
+
+def paired_frames(out, add):
+    rows = [(p, load(out, f"paired_{p}.json")) for p in ("tealwave", "zephran")]
+    if not any(r and "ratio_median" in r for _, r in rows):
+        return
+    add("### First frame against the peer's imports, paired runs (Xvfb 1366x768)")
+    add("")
+    add(f"| program | pairs | first frame, median ms | peer, median ms | ratio median (min–max) | "
+        f"target ≥ {TARGET_FRAME_RATIO:g} |")
+    add("|---|---|---|---|---|---|")
+    for p, r in rows:
+        if not r or "ratio_median" not in r:
+            continue
+        add(f"| {p} | {r['pairs']} | {r['frame_median_ms']:.1f} | {r['peer_median_ms']:.0f} | "
+            f"{r['ratio_median']:.1f} ({r['ratio_min']:.1f}–{r['ratio_max']:.1f}) | "
+            f"{verdict(r['ratio_median'] >= TARGET_FRAME_RATIO)} |")
+    add("")
+
+
+def memory_at_ratio_2(out, add):
+    rows = [(p, load(out, f"dpr2_{p}.json")) for p in ("tealwave", "zephran")]
+    if not any(r and r.get("peak_rss_kb") for _, r in rows):
+        return
+    add("### Peak memory at a device pixel ratio of 2 (Xvfb 2732x1536, QT_SCALE_FACTOR=2)")
+    add("")
+    add(f"| program | peak RSS MB | target < {TARGET_RSS_DPR2_MB:g} MB | idle CPU % (schedstat) |")
+    add("|---|---|---|---|")
+    for p, r in rows:
+        if not r or not r.get("peak_rss_kb"):
+            continue
+        mb = r["peak_rss_kb"] / 1024
+        idle = r.get("cpu_percent_schedstat")
+        add(f"| {p} | {mb:.1f} | {verdict(mb < TARGET_RSS_DPR2_MB)} | "
+            f"{'n/a' if idle is None else f'{idle:.2f}'} |")
+    add("")
 
 
 def main():
@@ -122,7 +195,7 @@ def main():
     else:
         add("Peer stack: not measured (see the run's log).")
     add("")
-    add("| program | Qt platform | first frame, median ms (min) | peer / first frame | target ≥ 10 | "
+    add(f"| program | Qt platform | first frame, median ms (min) | peer / first frame | target ≥ {TARGET_FRAME_RATIO:g} | "
         "CPU to the frame, ms | peer CPU / that |")
     add("|---|---|---|---|---|---|---|")
     for tag in ("offscreen", "xvfb"):
@@ -174,25 +247,9 @@ def main():
                 f"{'n/a' if rss_mb is None else verdict(rss_mb < TARGET_RSS_MB)} |")
     add("")
 
-    drives = [(k, load(out, f"drive_{k}.json")) for k in ("mix", "zoom", "recursive")]
-    if any(d and "cpu_ms_per_action" in d for _, d in drives):
-        add("### CPU per panel action in the real window (Xvfb 1600x1200, scale 4, xdotool)")
-        add("")
-        add("The program's CPU over the actions less its idle rate over a stretch of the same length; "
-            "the window repaint and the transfer to the X server included, the X server's own CPU not.")
-        add("")
-        add(f"| actions | count | CPU ms per action | idle rate % | peak RSS MB | target < {TARGET_ACTION_MS:g} ms |")
-        add("|---|---|---|---|---|---|")
-        names = {"mix": "zoom views and recursive filters alternating", "zoom": "zoom view and back",
-                 "recursive": "recursive filter typed by name"}
-        for k, d in drives:
-            if not d or "cpu_ms_per_action" not in d:
-                continue
-            rss = d.get("peak_rss_kb")
-            add(f"| {names[k]} | {d['actions']} | {d['cpu_ms_per_action']:.2f} | "
-                f"{d['idle_rate_percent']:.2f} | {'n/a' if not rss else f'{rss / 1024:.1f}'} | "
-                f"{verdict(d['cpu_ms_per_action'] < TARGET_ACTION_MS)} |")
-        add("")
+    window_vs_floor(out, add)
+    paired_frames(out, add)
+    memory_at_ratio_2(out, add)
 
     canvas, plain = load(out, "session_canvas.json"), load(out, "session_plain.json")
     script = None

@@ -21,7 +21,7 @@ constexpr int bad_usage = 2;
 
 const char* const usage =
     "usage: session tealwave|zephran SCRIPT [--dir DIR] [--screen WIDTHxHEIGHT] [--console] "
-    "[--png FILE]\n"
+    "[--png FILE] [--png-scale N]\n"
     "  SCRIPT is a file of script lines, or - for standard input.\n";
 
 int fail(const std::string& message) {
@@ -62,6 +62,7 @@ struct Arguments {
   std::string script_path;
   std::string dir;
   std::string png;
+  double png_scale = 1;
   bool console_only = false;
   platform::scripted::Options options;
 };
@@ -83,6 +84,11 @@ std::string parse_arguments(int argc, char** argv, Arguments& args) {
       args.dir = argv[++i];
     } else if (arg == "--png" && has_value) {
       args.png = platform::absolute_path(argv[++i]);
+    } else if (arg == "--png-scale" && has_value) {
+      char* end = nullptr;
+      args.png_scale = std::strtod(argv[++i], &end);
+      if (*end != '\0' || !(args.png_scale >= 0.25 && args.png_scale <= 8))
+        return "--png-scale takes a factor from 0.25 to 8, for example 2";
     } else if (arg == "--screen" && has_value) {
       int w = 0;
       int h = 0;
@@ -132,7 +138,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<platform::Display> picture;
   if (!args.png.empty()) {
-    picture = platform::qt::make_offscreen_display();
+    picture = platform::qt::make_offscreen_display(args.png_scale);
     if (!picture)
       return fail("no renderer for --png on this build");
     args.options.mirror = picture.get();

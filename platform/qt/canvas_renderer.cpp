@@ -2,11 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPen>
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/console.h"
 #include "platform/qt/png_file.h"
@@ -31,9 +29,34 @@ QColor colour_from_rgb(std::uint32_t rgb) {
 
 QColor background_colour() { return colour_from_rgb(palette_rgb(background_palette_index)); }
 
+QSize scaled_size(QSize size, double scale) {
+  return QSize(std::max(1, static_cast<int>(std::lround(size.width() * scale))),
+               std::max(1, static_cast<int>(std::lround(size.height() * scale))));
+}
+
 } // namespace
 
+QString resolved_family(const std::string& name) {
+  if (name == "Times New Roman")
+    return QStringLiteral("Liberation Serif");
+  if (name == "Arial")
+    return QStringLiteral("Liberation Sans");
+  if (name == "Courier")
+    return QStringLiteral("Liberation Mono");
+  return QString::fromStdString(name);
+}
+
+QFont CanvasRenderer::text_font(const std::string& name, int size) {
+  QFont font(resolved_family(name));
+  // Points at 96 dpi; the font engine works in whole pixels anyway.
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * 4.0 / 3.0))));
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
 CanvasRenderer::CanvasRenderer() : colour_(colour_from_rgb(palette_rgb(0))) {
+  update_font();
   set_canvas(default_canvas_width, default_canvas_height);
 }
 
@@ -42,16 +65,145 @@ void CanvasRenderer::set_change_handler(std::function<void(const QRect&)> handle
 }
 
 void CanvasRenderer::set_canvas(int width, int height) {
-  image_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-  image_.setDotsPerMeterX(dots_per_metre_96_dpi);
-  image_.setDotsPerMeterY(dots_per_metre_96_dpi);
-  image_.fill(background_colour());
-  input_backing_ = QImage();
+  QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+  image.setDotsPerMeterX(dots_per_metre_96_dpi);
+  image.setDotsPerMeterY(dots_per_metre_96_dpi);
+  image.fill(background_colour());
+  canvas_ = Target{image, 1.0};
+  canvas_stale_ = false;
+  ops_.clear();
+  painted_ = 0;
+  input_mark_ = 0;
+  if (shown_)
+    shown_ = make_target(shown_->scale);
+  change_ = canvas_.image.rect();
 }
 
-void CanvasRenderer::changed(const QRect& rect) {
-  if (on_change_)
-    on_change_(rect.intersected(image_.rect()));
+void CanvasRenderer::update_font() {
+  font_ = text_font(font_name_, font_size_ > 0 ? font_size_ : default_font_size);
+  const QFontMetricsF metrics(font_, &canvas_.image);
+  ascent_ = metrics.ascent();
+  line_height_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
+  zero_width_ = metrics.horizontalAdvance(QLatin1Char('0'));
+}
+
+void CanvasRenderer::refresh_canvas() {
+  if (!canvas_stale_)
+    return;
+  repaint_all(canvas_);
+  canvas_stale_ = false;
+}
+
+const QImage& CanvasRenderer::image() {
+  paint_pending();
+  refresh_canvas();
+  return canvas_.image;
+}
+
+const QImage& CanvasRenderer::image_at(double scale) {
+  paint_pending();
+  if (scale == 1.0) {
+    shown_.reset();
+    refresh_canvas();
+    return canvas_.image;
+  }
+  if (!shown_ || shown_->scale != scale)
+    shown_ = make_target(scale);
+  return shown_->image;
+}
+
+QImage CanvasRenderer::render(double scale) const {
+  Target target{QImage(scaled_size(canvas_size(), scale), QImage::Format_RGB32), scale};
+  repaint_all(target);
+  return target.image;
+}
+
+CanvasRenderer::Target CanvasRenderer::make_target(double scale) const {
+  Target target{QImage(scaled_size(canvas_size(), scale), QImage::Format_RGB32), scale};
+  QPainter painter(&target.image);
+  painter.fillRect(target.image.rect(), background_colour());
+  paint_ops(painter, scale, ops_, 0, painted_);
+  return target;
+}
+
+void CanvasRenderer::repaint_all(Target& target) const {
+  QPainter painter(&target.image);
+  paint(painter, target.scale);
+}
+
+void CanvasRenderer::paint(QPainter& painter, double scale) const {
+  painter.fillRect(QRect(QPoint(0, 0), scaled_size(canvas_size(), scale)), background_colour());
+  paint_ops(painter, scale, ops_, 0, ops_.size());
+}
+
+void CanvasRenderer::flush() {
+  paint_pending();
+  const QRect change = change_.intersected(canvas_.image.rect());
+  change_ = QRect();
+  if (on_change_ && !change.isEmpty())
+    on_change_(change);
+}
+
+void CanvasRenderer::paint_pending() {
+  if (painted_ >= ops_.size())
+    return;
+  // While the window shows another scale, that picture alone is painted.
+  Target& target = shown_ ? *shown_ : canvas_;
+  canvas_stale_ = canvas_stale_ || shown_.has_value();
+  {
+    QPainter painter(&target.image);
+    paint_ops(painter, target.scale, ops_, painted_, ops_.size());
+  }
+  for (std::size_t i = painted_; i < ops_.size(); ++i)
+    change_ |= ops_[i].reach();
+  painted_ = ops_.size();
+}
+
+void CanvasRenderer::repaint(const QRect& area) {
+  const QRect within = area.intersected(canvas_.image.rect());
+  if (within.isEmpty())
+    return;
+  for (Target* target : {canvas_stale_ ? nullptr : &canvas_, shown_ ? &*shown_ : nullptr}) {
+    if (!target)
+      continue;
+    QPainter painter(&target->image);
+    painter.fillRect(device_rect(within, target->scale), background_colour());
+    paint_ops(painter, target->scale, ops_, 0, painted_, within);
+  }
+  change_ |= within;
+}
+
+void CanvasRenderer::add(DrawOp op) {
+  if (op.clip.isNull())
+    op.clip = canvas_.image.rect();
+  if (op.reach().isEmpty())
+    return;
+  if (op.kind == DrawOp::Kind::fill) {
+    const QRect cover = op.reach();
+    std::size_t kept = 0;
+    std::size_t kept_painted = 0;
+    for (std::size_t i = 0; i < ops_.size(); ++i) {
+      if (cover.contains(ops_[i].reach()))
+        continue;
+      if (i < painted_)
+        ++kept_painted;
+      if (kept != i)
+        ops_[kept] = std::move(ops_[i]);
+      ++kept;
+    }
+    ops_.resize(kept);
+    painted_ = kept_painted;
+    input_mark_ = std::min(input_mark_, kept);
+  }
+  ops_.push_back(std::move(op));
+  if (ops_.size() > display_list_limit) {
+    paint_pending();
+    refresh_canvas();
+    ops_.clear();
+    ops_.push_back(make_picture(canvas_.image));
+    painted_ = ops_.size();
+    input_mark_ = 0;
+  }
 }
 
 void CanvasRenderer::open_window(int width, int height, const std::string& title) {
@@ -59,14 +211,19 @@ void CanvasRenderer::open_window(int width, int height, const std::string& title
   set_canvas(width, height);
   console_pos_ = QPointF(console_margin, console_margin);
   console_left_ = console_margin;
-  changed(image_.rect());
 }
 
 void CanvasRenderer::clear_window() {
-  image_.fill(background_colour());
+  ops_.clear();
+  painted_ = 0;
+  input_mark_ = 0;
+  if (!canvas_stale_)
+    canvas_.image.fill(background_colour());
+  if (shown_)
+    shown_->image.fill(background_colour());
+  change_ = canvas_.image.rect();
   console_pos_ = QPointF(console_margin, console_margin);
   console_left_ = console_margin;
-  changed(image_.rect());
 }
 
 void CanvasRenderer::set_colour(int palette_index) {
@@ -91,63 +248,29 @@ void CanvasRenderer::draw_box(double x1, double y1, double x2, double y2, int ki
   // Inclusive of both corners (QRect::normalized would shift a reversed box).
   const QRect box(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                   QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
-  QPainter painter(&image_);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  const int spread = line_width_;
-
-  if (kind == box_filled) {
-    painter.fillRect(box, colour_);
-    changed(box);
-    return;
-  }
-  painter.setPen(QPen(colour_, line_width_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-  painter.setBrush(Qt::NoBrush);
-  if (kind == box_outline) {
-    // drawRect covers left..right and top..bottom for a rectangle one pixel
-    // narrower than the inclusive box.
-    painter.drawRect(QRect(box.topLeft(), QSize(box.width() - 1, box.height() - 1)));
-    changed(box.adjusted(-spread, -spread, spread, spread));
-    return;
-  }
-  if (a == b)
-    painter.drawPoint(a);
+  if (kind == box_filled)
+    add(make_fill(box, colour_));
+  else if (kind == box_outline)
+    add(make_outline(box, colour_, line_width_));
   else
-    painter.drawLine(a, b);
-  changed(box.adjusted(-spread, -spread, spread, spread));
+    add(make_line(a, b, colour_, line_width_));
 }
 
-void CanvasRenderer::set_font(const std::string& name) { font_name_ = name; }
-
-void CanvasRenderer::set_font_size(int size) { font_size_ = size; }
-
-QFont CanvasRenderer::text_font(int size) const {
-  QFont font(QString::fromStdString(font_name_));
-  // Points at 96 dpi; the font engine works in whole pixels anyway.
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * 4.0 / 3.0))));
-  font.setHintingPreference(QFont::PreferNoHinting);
-  font.setStyleStrategy(QFont::PreferAntialias);
-  return font;
+void CanvasRenderer::set_font(const std::string& name) {
+  font_name_ = name;
+  update_font();
 }
 
-QFont CanvasRenderer::console_font() const {
-  return text_font(font_size_ > 0 ? font_size_ : default_font_size);
+void CanvasRenderer::set_font_size(int size) {
+  font_size_ = size;
+  update_font();
 }
 
 void CanvasRenderer::draw_text(double x, double y, const std::string& text) {
   if (font_size_ <= 0 || text.empty() || std::isnan(x) || std::isnan(y))
     return;
-  const QFont font = text_font(font_size_);
-  const QFontMetricsF metrics(font, &image_);
-  const QString qtext = QString::fromStdString(text);
-  const QPointF baseline(whole_pixel(x), whole_pixel(y + metrics.ascent()));
-  QPainter painter(&image_);
-  painter.setFont(font);
-  painter.setPen(colour_);
-  painter.drawText(baseline, qtext);
-  const QRectF ink = metrics.boundingRect(qtext).translated(baseline);
-  const QRectF cell(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(qtext),
-                    metrics.height());
-  changed(ink.united(cell).toAlignedRect().adjusted(-2, -2, 2, 2));
+  const QPoint baseline(whole_pixel(x), whole_pixel(y + ascent_));
+  add(make_text(baseline, shape_text(font_, QString::fromStdString(text)), colour_));
 }
 
 void CanvasRenderer::set_console_position(double x, double y) {
@@ -156,56 +279,68 @@ void CanvasRenderer::set_console_position(double x, double y) {
   console_left_ = console_pos_.x();
 }
 
-int CanvasRenderer::console_line_height() const {
-  const QFontMetricsF metrics(console_font(), &image_);
-  return std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
-}
+int CanvasRenderer::console_line_height() const { return line_height_; }
 
-double CanvasRenderer::print_zone_pixels() const {
-  const QFontMetricsF metrics(console_font(), &image_);
-  return print_zone_width * metrics.horizontalAdvance(QLatin1Char('0'));
+double CanvasRenderer::print_zone_pixels() const { return print_zone_width * zero_width_; }
+
+QRect CanvasRenderer::console_area() const {
+  const QPoint at(whole_pixel(console_pos_.x()), whole_pixel(console_pos_.y()));
+  for (auto op = ops_.rbegin(); op != ops_.rend(); ++op)
+    if (op->kind == DrawOp::Kind::fill && op->reach().contains(at))
+      return op->reach();
+  return canvas_.image.rect();
 }
 
 void CanvasRenderer::fit_console_line() {
-  const int height = image_.height();
-  const double overflow = console_pos_.y() + console_line_height() - height;
+  const int height = canvas_size().height();
+  const double overflow = console_pos_.y() + line_height_ - height;
   if (overflow <= 0)
     return;
-  const int shift = std::min(static_cast<int>(std::ceil(overflow)), height);
-  const auto row_bytes = static_cast<std::size_t>(image_.bytesPerLine());
-  if (shift < height)
-    std::memmove(image_.scanLine(0), image_.constScanLine(shift),
-                 row_bytes * static_cast<std::size_t>(height - shift));
-  QPainter painter(&image_);
-  painter.fillRect(QRect(0, height - shift, image_.width(), shift), background_colour());
-  console_pos_.ry() -= shift;
-  changed(image_.rect());
+  // Whole lines, so that the line at the top stays whole.
+  const int lines = static_cast<int>(std::ceil(overflow / line_height_));
+  scroll_up(std::min(lines * line_height_, height));
+  console_pos_.ry() -= lines * line_height_;
+}
+
+void CanvasRenderer::scroll_up(int shift) {
+  paint_pending();
+  const QRect kept(0, 0, canvas_size().width(), canvas_size().height() - shift);
+  std::vector<DrawOp> moved;
+  moved.reserve(ops_.size());
+  for (DrawOp& op : ops_) {
+    op.shift_up(shift, kept);
+    // A line of text that leaves at the top goes as a whole.
+    const bool text_cut_at_top = op.kind == DrawOp::Kind::text && op.bounds.top() < 0;
+    if (!text_cut_at_top && !op.reach().isEmpty())
+      moved.push_back(std::move(op));
+  }
+  ops_ = std::move(moved);
+  painted_ = ops_.size();
+  input_mark_ = std::min(input_mark_, ops_.size());
+  if (!canvas_stale_)
+    repaint_all(canvas_);
+  if (shown_)
+    repaint_all(*shown_);
+  change_ = canvas_.image.rect();
 }
 
 void CanvasRenderer::print_at_console(const std::string& text) {
   if (text.empty())
     return;
   fit_console_line();
-  const QFont font = console_font();
-  const QFontMetricsF metrics(font, &image_);
-  const QString qtext = QString::fromStdString(text);
-  const double advance = metrics.horizontalAdvance(qtext);
+  const auto shaped = shape_text(font_, QString::fromStdString(text));
   if (font_size_ > 0) {
-    const QPointF baseline(whole_pixel(console_pos_.x()),
-                           whole_pixel(console_pos_.y() + metrics.ascent()));
-    QPainter painter(&image_);
-    painter.setFont(font);
-    painter.setPen(colour_);
-    painter.drawText(baseline, qtext);
-    const QRectF ink = metrics.boundingRect(qtext).translated(baseline);
-    const QRectF cell(console_pos_.x(), console_pos_.y(), advance, console_line_height());
-    changed(ink.united(cell).toAlignedRect().adjusted(-2, -2, 2, 2));
+    const QPoint baseline(whole_pixel(console_pos_.x()), whole_pixel(console_pos_.y() + ascent_));
+    DrawOp op = make_text(baseline, shaped, colour_);
+    op.clip = console_area();
+    add(std::move(op));
   }
-  console_pos_.rx() += advance;
+  console_pos_.rx() += shaped->advance;
 }
 
 void CanvasRenderer::console_newline() {
-  console_pos_ = QPointF(console_left_, console_pos_.y() + console_line_height());
+  console_pos_ = QPointF(console_margin, console_pos_.y() + line_height_);
+  console_left_ = console_margin;
 }
 
 void CanvasRenderer::console_print(const std::string& text, bool newline) {
@@ -219,8 +354,7 @@ void CanvasRenderer::console_print_number(double value) {
 }
 
 void CanvasRenderer::console_print_zone() {
-  const double zone = print_zone_pixels();
-  const double unit = zone / print_zone_width;
+  const double unit = zero_width_;
   if (unit <= 0)
     return;
   // A small tolerance keeps a position that is a whole number of characters
@@ -234,24 +368,25 @@ void CanvasRenderer::console_echo_input(const std::string& typed) { console_prin
 
 bool CanvasRenderer::save_png(const std::string& path) {
   QString error;
-  return write_png(image_, QString::fromStdString(path), error);
+  return write_png(image(), QString::fromStdString(path), error);
 }
 
 void CanvasRenderer::begin_input_line() {
   fit_console_line();
-  const int x = std::clamp(whole_pixel(console_pos_.x()) - 2, 0, image_.width());
-  const int y = std::clamp(whole_pixel(console_pos_.y()), 0, image_.height());
-  input_origin_ = QPoint(x, y);
-  input_backing_ = image_.copy(QRect(x, y, image_.width() - x, console_line_height()));
+  paint_pending();
+  input_mark_ = ops_.size();
 }
 
 void CanvasRenderer::erase_input_line() {
-  if (input_backing_.isNull())
+  if (input_mark_ >= ops_.size())
     return;
-  QPainter painter(&image_);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(input_origin_, input_backing_);
-  changed(QRect(input_origin_, input_backing_.size()));
+  QRect taken;
+  for (std::size_t i = input_mark_; i < ops_.size(); ++i)
+    if (i < painted_)
+      taken |= ops_[i].reach();
+  ops_.resize(input_mark_);
+  painted_ = std::min(painted_, ops_.size());
+  repaint(taken);
 }
 
 double CanvasRenderer::show_input_line(const std::string& typed) {

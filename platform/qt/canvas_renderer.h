@@ -1,24 +1,34 @@
 #pragma once
 /// \file
-/// The drawing half of the Qt backend: a persistent canvas image that every
-/// drawing and console call paints into. The window shows this image; the
-/// offscreen display is this renderer alone.
+/// The drawing half of the Qt backend: the canvas that every drawing and
+/// console call paints into, kept as the drawing operations since the last
+/// clear (a display list) and as the pictures painted from them: the canvas
+/// image at its logical size, and the canvas at the scale of the window that
+/// shows it. A new scale repaints the list, so the window stays sharp at any
+/// size and device pixel ratio. Operations are painted in batches, when the
+/// window is about to show them (flush) or the image is read.
 ///
-/// Pixel rules: shapes are drawn without antialiasing, with coordinates
-/// rounded to the nearest whole pixel, so that a line or box lands on
-/// predictable pixels. A line covers both end pixels; an outline or a filled
-/// box covers the pixels of both corners. Text is antialiased; a font size of
-/// n points is n * 4 / 3 pixels (96 dpi), rounded to a whole pixel.
+/// Pixel rules: see draw_ops.h. Text is antialiased; a font size of n points
+/// is n * 4 / 3 pixels (96 dpi), rounded to a whole pixel. "Times New Roman",
+/// "Arial" and "Courier" are drawn in Liberation Serif, Sans and Mono.
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QSize>
+#include <QString>
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
+#include "platform/qt/draw_ops.h"
+
+class QPainter;
 
 namespace platform::qt {
 
@@ -31,15 +41,40 @@ inline constexpr int console_margin = 4;
 /// Font and size (points) in effect before the first set_font/set_font_size.
 inline constexpr const char* default_font_name = "Courier";
 inline constexpr int default_font_size = 10;
+/// Operations kept at most; beyond it the canvas so far becomes one picture.
+inline constexpr std::size_t display_list_limit = 100000;
+
+/// The family a program's font name is drawn in: the metric-compatible
+/// Liberation font of the three names, any other name as it is.
+QString resolved_family(const std::string& name);
 
 class CanvasRenderer : public Display {
 public:
   CanvasRenderer();
 
-  /// The canvas as drawn so far.
-  const QImage& image() const { return image_; }
-  /// Called with the canvas rectangle (pixels) that a drawing call changed.
+  /// The canvas as drawn so far, at its logical size.
+  const QImage& image();
+  /// The logical size of the canvas (pixels).
+  QSize canvas_size() const { return canvas_.image.size(); }
+  /// The canvas painted at scale (device pixels per canvas pixel), kept and
+  /// brought up to date for showing; repainted from the list when scale is
+  /// new. Its size is the canvas size times scale, rounded.
+  const QImage& image_at(double scale);
+  /// A fresh picture of the canvas at scale, painted from the list.
+  QImage render(double scale) const;
+  /// Paints the whole canvas, background and every operation of the list,
+  /// with painter on a device that shows it at scale (device pixels per
+  /// canvas pixel): a vector picture is drawn from the same operations.
+  void paint(QPainter& painter, double scale) const;
+  /// Called by flush with the canvas rectangle (pixels) that changed since
+  /// the last flush.
   void set_change_handler(std::function<void(const QRect&)> handler);
+  /// Paints what was drawn since the last flush and reports the change.
+  void flush();
+  /// Number of operations in the display list.
+  std::size_t operation_count() const { return ops_.size(); }
+  /// The font a program's font name and size (points) are drawn in.
+  static QFont text_font(const std::string& name, int size);
   /// The title given by the last open_window ("" before).
   const std::string& title() const { return title_; }
 
@@ -71,38 +106,68 @@ public:
   double print_zone_pixels() const;
 
   // Editing of a typed line at the console position (console input).
-  /// Scrolls if needed so that the console line fits, and keeps a copy of
-  /// the line's pixels from the console position to the right edge.
+  /// Scrolls if needed so that the console line fits, and marks the canvas
+  /// as it is before the typed line.
   void begin_input_line();
-  /// Restores the kept pixels and draws typed at the console position,
-  /// without moving it. Returns the x just after the text (pixels).
+  /// Takes back the typed line shown before and draws typed at the console
+  /// position, without moving it. Returns the x just after the text (pixels).
   double show_input_line(const std::string& typed);
-  /// Restores the kept pixels (the typed text disappears).
+  /// Takes back the typed line (the canvas is as at begin_input_line).
   void erase_input_line();
+  /// The area console text is kept in at the console position: the last
+  /// filled box that holds the position, else the whole canvas.
+  QRect console_area() const;
 
 private:
-  QFont console_font() const;
-  QFont text_font(int size) const;
+  /// A picture of the canvas at one scale.
+  struct Target {
+    QImage image;
+    double scale = 1;
+  };
+
+  /// Brings the font and its measures up to date with name and size.
+  void update_font();
   void set_canvas(int width, int height);
-  void changed(const QRect& rect);
+  /// Adds an operation; a filled box drops those it covers.
+  void add(DrawOp op);
+  /// Paints the operations not yet painted onto every target.
+  void paint_pending();
+  /// Paints area (canvas pixels) of every target afresh from the list.
+  void repaint(const QRect& area);
+  void repaint_all(Target& target) const;
+  /// A new target of the canvas at scale, painted from the list.
+  Target make_target(double scale) const;
   /// Scrolls the canvas up so that a console line at console_pos_ fits.
   void fit_console_line();
+  /// Scrolls the canvas up by shift pixels.
+  void scroll_up(int shift);
   /// Draws text at the console position and moves the position past it.
   void print_at_console(const std::string& text);
   void console_newline();
 
-  QImage image_;
+  std::vector<DrawOp> ops_;
+  std::size_t painted_ = 0; ///< operations painted onto every target
+  QRect change_;            ///< canvas pixels changed since the last flush
+  Target canvas_;
+  std::optional<Target> shown_; ///< the canvas at the window's scale (not 1)
+  /// While the window shows another scale, the canvas image is painted only
+  /// when it is read.
+  bool canvas_stale_ = false;
+  /// Paints the canvas image afresh if it is stale.
+  void refresh_canvas();
   QColor colour_;
   int line_width_ = 1;
   std::string font_name_ = default_font_name;
   int font_size_ = default_font_size;
+  QFont font_;            ///< the console's font (default size when size <= 0)
+  double ascent_ = 0;     ///< of font_ (pixels)
+  int line_height_ = 1;   ///< of font_ (whole pixels)
+  double zero_width_ = 0; ///< advance of "0" in font_ (pixels)
   QPointF console_pos_{console_margin, console_margin};
   double console_left_ = console_margin;
   std::string title_;
   std::function<void(const QRect&)> on_change_;
-
-  QImage input_backing_;
-  QPoint input_origin_;
+  std::size_t input_mark_ = 0; ///< list length before the typed line
 };
 
 } // namespace platform::qt

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -29,26 +30,34 @@ int platform_buttons(Qt::MouseButtons buttons) {
   return held;
 }
 
-CanvasWidget::CanvasWidget(const QImage& canvas, Handlers handlers)
-    : canvas_(canvas), handlers_(std::move(handlers)) {
+CanvasWidget::CanvasWidget(CanvasRenderer& renderer, Handlers handlers)
+    : renderer_(renderer), handlers_(std::move(handlers)) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
   setMinimumSize(64, 48);
 }
 
-QSize CanvasWidget::sizeHint() const { return canvas_.size(); }
+QSize CanvasWidget::sizeHint() const { return renderer_.canvas_size(); }
 
 CanvasWidget::Placement CanvasWidget::placement() const {
   Placement p;
-  const double cw = canvas_.width();
-  const double ch = canvas_.height();
-  if (cw <= 0 || ch <= 0)
+  const QSize canvas = renderer_.canvas_size();
+  if (canvas.isEmpty())
     return p;
-  if (width() != canvas_.width() || height() != canvas_.height())
-    p.scale = std::min(width() / cw, height() / ch);
-  p.offset =
-      QPointF(std::round((width() - cw * p.scale) / 2), std::round((height() - ch * p.scale) / 2));
+  const double dpr = devicePixelRatioF();
+  const double device_w = std::round(width() * dpr);
+  const double device_h = std::round(height() * dpr);
+  p.device_scale = std::min(device_w / canvas.width(), device_h / canvas.height());
+  if (dpr == 1 && size() == canvas)
+    p.device_scale = 1;
+  const double shown_w = std::max(1.0, std::round(canvas.width() * p.device_scale));
+  const double shown_h = std::max(1.0, std::round(canvas.height() * p.device_scale));
+  p.device_offset = QPoint(static_cast<int>(std::floor((device_w - shown_w) / 2)),
+                           static_cast<int>(std::floor((device_h - shown_h) / 2)));
+  p.scale = p.device_scale / dpr;
+  p.offset = QPointF(p.device_offset) / dpr;
   return p;
 }
 
@@ -66,11 +75,11 @@ void CanvasWidget::canvas_changed(const QRect& canvas_rect) {
   if (canvas_rect.isEmpty())
     return;
   const Placement p = placement();
-  if (p.scale == 1) {
-    update(canvas_rect.translated(p.offset.toPoint()));
+  if (p.scale == 1 && p.offset == QPointF()) {
+    update(canvas_rect);
     return;
   }
-  const QRectF mapped(canvas_rect.topLeft() * p.scale + p.offset,
+  const QRectF mapped(QPointF(canvas_rect.topLeft()) * p.scale + p.offset,
                       QSizeF(canvas_rect.size()) * p.scale);
   update(mapped.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
@@ -91,33 +100,31 @@ void CanvasWidget::set_caret(std::optional<QLineF> caret) {
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
   const Placement p = placement();
-  const QRectF shown(p.offset, QSizeF(canvas_.size()) * p.scale);
+  const double dpr = devicePixelRatioF();
+  const QImage& shown = renderer_.image_at(p.device_scale);
+  QPainter painter(this);
+  const QRectF shown_area(p.offset, QSizeF(shown.size()) / dpr);
   const QRect area = event->rect();
 
   // The surround, where the window is wider or taller than the canvas.
-  QRegion surround(area);
-  surround -= shown.toAlignedRect();
-  for (const QRect& r : surround)
-    painter.fillRect(r, surround_colour);
+  if (!shown_area.toAlignedRect().contains(area)) {
+    QRegion surround(area);
+    surround -= shown_area.toRect();
+    for (const QRect& r : surround)
+      painter.fillRect(r, surround_colour);
+  }
 
-  if (p.scale == 1) {
-    const QRect target = area.intersected(shown.toRect());
-    painter.drawImage(target.topLeft(), canvas_, target.translated(-p.offset.toPoint()));
-  } else {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.setClipRect(area);
-    const QRectF source =
-        QRectF((QPointF(area.topLeft()) - p.offset) / p.scale, QSizeF(area.size()) / p.scale)
-            .adjusted(-2, -2, 2, 2)
-            .intersected(QRectF(canvas_.rect()));
-    const QRectF target(source.topLeft() * p.scale + p.offset, source.size() * p.scale);
-    painter.drawImage(target, canvas_, source);
+  // Device pixels of the picture, copied one to one.
+  const QRectF device_area(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr);
+  const QRectF source =
+      device_area.translated(-QPointF(p.device_offset)).intersected(QRectF(shown.rect()));
+  if (!source.isEmpty()) {
+    const QRectF target((source.topLeft() + QPointF(p.device_offset)) / dpr, source.size() / dpr);
+    painter.drawImage(target, shown, source);
   }
 
   if (caret_) {
-    painter.setClipping(false);
     painter.setPen(QPen(Qt::black, std::max(1.0, p.scale)));
     painter.drawLine(QLineF(canvas_to_widget(caret_->p1()), canvas_to_widget(caret_->p2())));
   }
@@ -138,14 +145,16 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) { report_mouse(event, true
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) { report_mouse(event, false, false); }
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
   if (event->matches(QKeySequence::Save) ||
-      (event->key() == Qt::Key_S && (event->modifiers() & Qt::ControlModifier))) {
+      (event->key() == Qt::Key_S && (modifiers & Qt::ControlModifier) &&
+       !(modifiers & Qt::ShiftModifier))) {
     if (handlers_.save && !event->isAutoRepeat())
       handlers_.save();
     return;
   }
   if (handlers_.key)
-    handlers_.key(KeyStroke{event->key(), event->text()});
+    handlers_.key(KeyStroke{event->key(), event->text(), modifiers, event->isAutoRepeat()});
 }
 
 void CanvasWidget::closeEvent(QCloseEvent* event) {
@@ -153,5 +162,16 @@ void CanvasWidget::closeEvent(QCloseEvent* event) {
     handlers_.close();
   event->accept();
 }
+
+void CanvasWidget::report_placed() {
+  if (handlers_.placed)
+    handlers_.placed();
+}
+
+void CanvasWidget::moveEvent(QMoveEvent* /*event*/) { report_placed(); }
+
+void CanvasWidget::resizeEvent(QResizeEvent* /*event*/) { report_placed(); }
+
+void CanvasWidget::showEvent(QShowEvent* /*event*/) { report_placed(); }
 
 } // namespace platform::qt

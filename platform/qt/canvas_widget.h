@@ -1,10 +1,10 @@
 #pragma once
 /// \file
-/// The window's one widget: shows the canvas image 1:1 when the widget has
-/// room for it and scaled to fit (aspect kept, centred) otherwise, and hands
-/// mouse, key and close events to the platform in canvas pixels.
+/// The window's one widget: shows the canvas as large as the widget allows
+/// (aspect kept, centred), painted by the renderer at the device resolution of
+/// the widget's size and screen, and hands mouse, key and close events to the
+/// platform in canvas pixels.
 
-#include <QImage>
 #include <QLineF>
 #include <QPointF>
 #include <QRect>
@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/platform.h"
+#include "platform/qt/canvas_renderer.h"
 #include "platform/qt/input_queue.h"
 
 namespace platform::qt {
@@ -23,16 +24,20 @@ public:
   struct Handlers {
     /// A press, move or release; state holds the buttons held after it.
     std::function<void(const MouseReading& state, bool is_move, bool is_press)> mouse;
-    /// A key press other than the save shortcut.
+    /// A key press other than the save shortcut (Ctrl+S; Ctrl+Shift+S is a
+    /// key like any other).
     std::function<void(const KeyStroke& key)> key;
     /// Ctrl+S.
     std::function<void()> save;
     /// The user closed the window.
     std::function<void()> close;
+    /// The window was shown, moved or resized.
+    std::function<void()> placed;
   };
 
-  /// canvas must outlive the widget; it may change size (call canvas_resized).
-  explicit CanvasWidget(const QImage& canvas, Handlers handlers);
+  /// renderer must outlive the widget; its canvas may change size (call
+  /// canvas_resized).
+  CanvasWidget(CanvasRenderer& renderer, Handlers handlers);
 
   /// Repaints the part of the widget that shows canvas_rect (canvas pixels).
   void canvas_changed(const QRect& canvas_rect);
@@ -46,6 +51,9 @@ public:
   QPointF canvas_to_widget(QPointF canvas_point) const;
   QPointF widget_to_canvas(QPointF widget_point) const;
 
+  /// Device pixels per canvas pixel at the widget's size and screen.
+  double device_scale() const { return placement().device_scale; }
+
   QSize sizeHint() const override;
 
 protected:
@@ -55,16 +63,25 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
+  /// Where the canvas lies: widget pixels per canvas pixel and the offset of
+  /// its top-left corner (widget pixels, a whole device pixel).
   struct Placement {
     double scale = 1;
     QPointF offset;
+    double device_scale = 1; ///< device pixels per canvas pixel
+    QPoint device_offset;    ///< the offset in device pixels
   };
   Placement placement() const;
   void report_mouse(const QMouseEvent* event, bool is_move, bool is_press);
 
-  const QImage& canvas_;
+  void report_placed();
+
+  CanvasRenderer& renderer_;
   Handlers handlers_;
   std::optional<QLineF> caret_;
 };

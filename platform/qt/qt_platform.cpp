@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QString>
 #include <clocale>
 #include <cstdlib>
 
 #include "platform/qt/canvas_renderer.h"
+#include "platform/qt/png_file.h"
 #include "platform/qt/window_platform.h"
 
 namespace platform::qt {
@@ -51,10 +53,19 @@ std::shared_ptr<QGuiApplication> offscreen_application() {
 /// A renderer that keeps the application object alive while it exists.
 class OffscreenCanvas final : public CanvasRenderer {
 public:
-  explicit OffscreenCanvas(std::shared_ptr<QGuiApplication> app) : app_(std::move(app)) {}
+  OffscreenCanvas(std::shared_ptr<QGuiApplication> app, double png_scale)
+      : app_(std::move(app)), png_scale_(png_scale) {}
+
+  bool save_png(const std::string& path) override {
+    if (png_scale_ == 1.0)
+      return CanvasRenderer::save_png(path);
+    QString error;
+    return write_png(render(png_scale_), QString::fromStdString(path), error);
+  }
 
 private:
   std::shared_ptr<QGuiApplication> app_;
+  double png_scale_;
 };
 
 } // namespace
@@ -74,8 +85,13 @@ std::unique_ptr<Platform> make_window_platform(int& argc, char** argv,
   return std::make_unique<WindowPlatform>(std::move(owned), program_name);
 }
 
-std::unique_ptr<Display> make_offscreen_display() {
-  return std::make_unique<OffscreenCanvas>(offscreen_application());
+void paint_drawn(Display& display) {
+  if (auto* renderer = dynamic_cast<CanvasRenderer*>(&display))
+    renderer->flush();
+}
+
+std::unique_ptr<Display> make_offscreen_display(double png_scale) {
+  return std::make_unique<OffscreenCanvas>(offscreen_application(), png_scale);
 }
 
 } // namespace platform::qt

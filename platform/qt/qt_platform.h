@@ -18,7 +18,13 @@ std::unique_ptr<Platform> make_window_platform(int& argc, char** argv,
 
 /// A renderer into an offscreen canvas image (no window), used to make a
 /// picture of a scripted session. Creates a GUI application on the offscreen
-/// platform if none exists yet.
-std::unique_ptr<Display> make_offscreen_display();
+/// platform if none exists yet. save_png writes the canvas painted at
+/// png_scale times its size (1: the canvas image itself).
+std::unique_ptr<Display> make_offscreen_display(double png_scale = 1.0);
+
+/// Paints what a display of this backend has been given to draw so far, as
+/// the window does whenever it waits for the user; does nothing for any other
+/// display.
+void paint_drawn(Display& display);
 
 } // namespace platform::qt

@@ -8,10 +8,14 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/console.h"
 #include "platform/qt/dialogs.h"
+#include "platform/qt/help_window.h"
+#include "platform/qt/line_editor.h"
 #include "platform/qt/png_file.h"
+#include "platform/qt/svg_file.h"
 
 namespace platform::qt {
 
@@ -53,20 +57,22 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
     on_mouse(state, is_move, is_press);
   };
   handlers.key = [this](const KeyStroke& key) { on_key(key); };
-  handlers.save = [this] { save_snapshot(); };
+  handlers.save = [this] { save_snapshot(false); };
   handlers.close = [this] { on_close(); };
-  window_ = std::make_unique<CanvasWidget>(canvas_.image(), std::move(handlers));
+  handlers.placed = [this] { on_placed(); };
+  window_ = std::make_unique<CanvasWidget>(canvas_, std::move(handlers));
   close_filter_ = std::make_unique<WindowCloseFilter>(*window_, [this] { on_close(); });
   if (QCoreApplication* core = QCoreApplication::instance())
     core->installNativeEventFilter(close_filter_.get());
-  window_->setWindowTitle(title_);
+  window_->setWindowTitle(normal_title());
   canvas_.set_change_handler([this](const QRect& rect) { window_->canvas_changed(rect); });
 
   wake_timer_.setSingleShot(true);
+  wake_timer_.setTimerType(Qt::PreciseTimer);
   title_timer_.setSingleShot(true);
   QObject::connect(&title_timer_, &QTimer::timeout, window_.get(),
-                   [this] { window_->setWindowTitle(title_); });
-  fit_window_to_canvas();
+                   [this] { window_->setWindowTitle(normal_title()); });
+  fit_window_to_screen();
 }
 
 WindowPlatform::~WindowPlatform() {
@@ -74,6 +80,7 @@ WindowPlatform::~WindowPlatform() {
     core->removeNativeEventFilter(close_filter_.get());
   canvas_.set_change_handler(nullptr);
   title_timer_.stop();
+  help_.reset();
   window_.reset();
 }
 
@@ -93,29 +100,71 @@ void WindowPlatform::ensure_shown() {
   window_->activateWindow();
 }
 
-void WindowPlatform::fit_window_to_canvas() {
-  QSize size = canvas_.image().size();
-  const QScreen* screen = screen_of(window_.get());
-  if (!screen) {
-    window_->resize(size);
-    return;
-  }
-  const QRect area = screen->availableGeometry();
-  const QSize frame =
-      shown_ ? window_->frameGeometry().size() - window_->geometry().size() : QSize(0, 0);
-  const QSize room = area.size() - frame;
-  if (size.width() > room.width() || size.height() > room.height())
-    size.scale(room, Qt::KeepAspectRatio);
-  window_->resize(size);
+QMargins WindowPlatform::frame_margins() const {
   if (!shown_)
-    window_->move(area.left() + (area.width() - size.width()) / 2,
-                  area.top() + (area.height() - size.height()) / 2);
+    return {};
+  const QRect frame = window_->frameGeometry();
+  const QRect inside = window_->geometry();
+  return QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
+                  frame.right() - inside.right(), frame.bottom() - inside.bottom());
 }
 
-void WindowPlatform::wait_for_events(int max_ms) {
-  wake_timer_.start(max_ms);
+void WindowPlatform::fit_window_to_screen() {
+  const QSize canvas = canvas_.canvas_size();
+  const QScreen* screen = screen_of(window_.get());
+  if (!screen) {
+    window_->resize(canvas);
+    return;
+  }
+  fitting_ = true;
+  const QRect area = screen->availableGeometry();
+  const QMargins frame = frame_margins();
+  const QSize room = area.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+  const QSize size = canvas.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  window_->resize(size);
+  // A top-level widget's position is that of its frame.
+  window_->move(area.left() + (room.width() - size.width()) / 2,
+                area.top() + (room.height() - size.height()) / 2);
+  fitted_size_ = size;
+  fitted_frame_ = frame;
+  fitting_ = false;
+  // The picture at the window's scale from the start: what is drawn before
+  // the first frame is painted once, at that scale.
+  static_cast<void>(canvas_.image_at(window_->device_scale()));
+}
+
+void WindowPlatform::on_placed() {
+  if (fitting_ || !shown_ || window_->size() != fitted_size_)
+    return;
+  if (frame_margins() != fitted_frame_)
+    fit_window_to_screen();
+}
+
+void WindowPlatform::present() {
+  canvas_.flush();
+  on_placed();
+}
+
+void WindowPlatform::wait_for_events() {
+  present();
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void WindowPlatform::show_before_dialog() {
+  ensure_shown();
+  present();
+  const QWindow* handle = window_->windowHandle();
+  if (!handle)
+    return;
+  const QDeadlineTimer deadline(first_frame_wait_ms);
+  while (!handle->isExposed() && !closed_ && !deadline.hasExpired()) {
+    if (!wake_timer_.isActive())
+      wake_timer_.start(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
   wake_timer_.stop();
+  if (handle->isExposed())
+    window_->repaint();
 }
 
 // Display: drawing goes to the canvas, which reports what to repaint.
@@ -125,9 +174,9 @@ void WindowPlatform::open_window(int width, int height, const std::string& title
   canvas_.open_window(width, height, title);
   title_ = title.empty() ? program_name_ : QString::fromStdString(title);
   if (!title_timer_.isActive())
-    window_->setWindowTitle(title_);
+    window_->setWindowTitle(normal_title());
   window_->canvas_resized();
-  fit_window_to_canvas();
+  fit_window_to_screen();
   ensure_shown();
 }
 
@@ -220,18 +269,15 @@ ScreenArea WindowPlatform::screen_size() {
 void WindowPlatform::poll_events() {
   check_open();
   ensure_shown();
+  present();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  // Any event ends the wait at once; the time limit only matters while
-  // nothing happens. A loop whose condition already holds returns after its
-  // first poll without waiting, and one that keeps waiting for the mouse
-  // wakes a few times a second only.
-  if (mouse_.waiting() == 0 && empty_polls_ > 0)
-    wait_for_events(empty_polls_ < idle_polls_before_long_wait ? event_wait_ms : idle_wait_ms);
+  // A loop whose condition already holds returns after its first poll
+  // without waiting; one that keeps waiting for the mouse sleeps until the
+  // next event arrives, so a still mouse costs nothing.
+  if (mouse_.waiting() == 0 && polled_empty_)
+    wait_for_events();
   check_open();
-  if (mouse_.advance())
-    empty_polls_ = 0;
-  else if (empty_polls_ < idle_polls_before_long_wait)
-    ++empty_polls_;
+  polled_empty_ = !mouse_.advance();
 }
 
 MouseReading WindowPlatform::read_mouse() {
@@ -242,25 +288,31 @@ MouseReading WindowPlatform::read_mouse() {
 void WindowPlatform::pause(int milliseconds) {
   check_open();
   ensure_shown();
-  const QDeadlineTimer deadline(std::max(milliseconds, 0));
+  present();
+  const QDeadlineTimer deadline(std::max(milliseconds, 0), Qt::PreciseTimer);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   for (;;) {
     check_open();
     const qint64 left = deadline.remainingTime();
     if (left <= 0)
-      return;
-    wait_for_events(static_cast<int>(std::min<qint64>(left, event_wait_ms)));
+      break;
+    // One timer for the deadline; other events may wake the wait before it.
+    if (!wake_timer_.isActive())
+      wake_timer_.start(static_cast<int>(left));
+    wait_for_events();
   }
+  wake_timer_.stop();
 }
 
 void WindowPlatform::wait_key() {
   check_open();
   ensure_shown();
+  present();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   keys_.clear();
   const unsigned long before = presses_;
   while (presses_ == before) {
-    wait_for_events(event_wait_ms);
+    wait_for_events();
     check_open();
   }
   keys_.clear();
@@ -278,6 +330,10 @@ void WindowPlatform::resync_mouse() {
   }
 }
 
+void WindowPlatform::start_after_dialog() {
+  mouse_.start_released(platform_buttons(QGuiApplication::mouseButtons()));
+}
+
 void WindowPlatform::on_mouse(const MouseReading& state, bool is_move, bool is_press) {
   mouse_.push(state, is_move);
   if (is_press)
@@ -287,36 +343,64 @@ void WindowPlatform::on_mouse(const MouseReading& state, bool is_move, bool is_p
 void WindowPlatform::on_key(const KeyStroke& key) {
   if (is_modifier_key(key.key))
     return;
+  if (key.key == Qt::Key_F1) { // help, no key for the program
+    if (!key.repeated)
+      show_help();
+    return;
+  }
+  const Qt::KeyboardModifiers control_shift = Qt::ControlModifier | Qt::ShiftModifier;
+  if (key.key == Qt::Key_S && (key.modifiers & control_shift) == control_shift) {
+    if (!key.repeated)
+      save_snapshot(true); // the picture as SVG, no key for the program
+    return;
+  }
   ++presses_;
-  keys_.push(key);
+  if (typing_)
+    keys_.push(key);
 }
 
 void WindowPlatform::on_close() {
   closed_ = true;
-  if (QDialog* dialog = active_dialog_.data())
-    dialog->reject();
+  // Every open dialogue goes, those a dialogue opened itself too (the file
+  // dialogue's own warnings): each blocks in a loop of its own, and the
+  // program's wait goes on only when all of them have returned.
+  close_open_dialogs();
+}
+
+void WindowPlatform::show_help() {
+  if (!help_) {
+    help_ = std::make_unique<HelpWindow>(
+        program_name_ + QStringLiteral(" — help"),
+        QString::fromStdString(help_markdown(program_name_.toStdString())), [this] {
+          // Keys go to the program's window again.
+          if (!closed_ && window_->isVisible())
+            window_->activateWindow();
+        });
+  }
+  help_->show_beside(*window_);
 }
 
 // Dialogues.
 
 int WindowPlatform::message_box(const std::string& text, int x, int y) {
   check_open();
-  ensure_shown();
+  show_before_dialog();
+  check_open();
   const QPoint at = window_->mapToGlobal(window_->canvas_to_widget(QPointF(x, y))).toPoint();
   const int button =
-      run_message_box(window_.get(), title_, split_message_text(text), at, active_dialog_);
+      run_message_box(window_.get(), title_, split_message_text(text), at);
   check_open();
-  resync_mouse();
+  start_after_dialog();
   return button;
 }
 
 std::string WindowPlatform::select_file(const std::string& mask) {
   check_open();
-  ensure_shown();
-  const QString path =
-      run_file_dialog(window_.get(), title_, split_file_mask(mask), active_dialog_);
+  show_before_dialog();
   check_open();
-  resync_mouse();
+  const QString path = run_file_dialog(window_.get(), title_, split_file_mask(mask));
+  check_open();
+  start_after_dialog();
   return path.toStdString();
 }
 
@@ -326,7 +410,7 @@ KeyStroke WindowPlatform::next_key() {
   for (;;) {
     if (auto key = keys_.take())
       return *key;
-    wait_for_events(event_wait_ms);
+    wait_for_events();
     check_open();
   }
 }
@@ -334,42 +418,58 @@ KeyStroke WindowPlatform::next_key() {
 QString WindowPlatform::read_line(bool number) {
   check_open();
   ensure_shown();
+  // Keys typed before the line is asked for are not part of it: what is
+  // pending goes first (the prompt is painted meanwhile), then the keys
+  // count until Enter.
+  present();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  check_open();
+  keys_.clear();
+  typing_ = true;
+  const QString typed = edit_line(number);
+  typing_ = false;
+  keys_.clear();
+  return typed;
+}
+
+QString WindowPlatform::edit_line(bool number) {
   canvas_.begin_input_line();
-  const int line_height = canvas_.console_line_height();
-  QString typed;
+  LineEditor line(history_);
   for (;;) {
-    const double end_x = canvas_.show_input_line(typed.toStdString());
-    const QPointF top(end_x + 1, canvas_.console_position().y());
-    window_->set_caret(QLineF(top, top + QPointF(0, line_height - 1)));
+    show_edited_line(line);
     KeyStroke key;
     try {
       key = next_key();
     } catch (const ProgramEnd&) {
       window_->set_caret(std::nullopt);
+      typing_ = false;
       throw;
     }
-    if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter) {
-      double value = 0;
-      if (!number || parse_finite_number(typed.toStdString(), value))
-        break;
-      typed.clear(); // refused: the line is typed again
-      QApplication::beep();
+    if (line.apply(key) != LineEditor::Outcome::entered)
       continue;
-    }
-    if (key.key == Qt::Key_Backspace) {
-      if (!typed.isEmpty())
-        typed.chop(typed.size() >= 2 && typed.back().isLowSurrogate() ? 2 : 1);
-      continue;
-    }
-    for (const QChar c : key.text)
-      if (c.isPrint() || c.isSurrogate())
-        typed += c;
+    double value = 0;
+    if (!number || parse_finite_number(line.text().toStdString(), value))
+      break;
+    line.clear(); // refused: the line is typed again
+    QApplication::beep();
   }
+  const QString typed = line.text();
+  history_.add(typed);
   window_->set_caret(std::nullopt);
   canvas_.erase_input_line();
   canvas_.console_echo_input(typed.toStdString());
   resync_mouse();
   return typed;
+}
+
+void WindowPlatform::show_edited_line(const LineEditor& line) {
+  // The caret's place first: the text before it, drawn and taken back.
+  double caret_x = canvas_.show_input_line(line.text().left(line.caret()).toStdString());
+  const double end_x = canvas_.show_input_line(line.text().toStdString());
+  if (line.caret() == line.text().size())
+    caret_x = end_x;
+  const QPointF top(caret_x + 1, canvas_.console_position().y());
+  window_->set_caret(QLineF(top, top + QPointF(0, canvas_.console_line_height() - 1)));
 }
 
 std::string WindowPlatform::console_input() { return read_line(false).toStdString(); }
@@ -390,13 +490,26 @@ std::string WindowPlatform::before_file_service(FileService /*service*/,
 
 void WindowPlatform::end_program() { throw ProgramEnd{}; }
 
+QString WindowPlatform::normal_title() const {
+  return detail_.isEmpty() ? title_ : title_ + QStringLiteral(" — ") + detail_;
+}
+
+void WindowPlatform::set_window_detail(const std::string& detail) {
+  check_open();
+  detail_ = QString::fromStdString(detail);
+  if (!title_timer_.isActive())
+    window_->setWindowTitle(normal_title());
+}
+
 // Ctrl+S.
 
-void WindowPlatform::save_snapshot() {
-  const QString path =
-      free_snapshot_path(QDir::currentPath(), program_name_, QDateTime::currentDateTime());
+void WindowPlatform::save_snapshot(bool vector) {
+  const QString path = free_snapshot_path(QDir::currentPath(), program_name_,
+                                          QDateTime::currentDateTime(),
+                                          vector ? QStringLiteral("svg") : QStringLiteral("png"));
   QString error;
-  if (write_png(canvas_.image(), path, error))
+  if (vector ? write_svg(canvas_, normal_title(), path, error)
+             : write_png(canvas_.image(), path, error))
     flash_title(QStringLiteral("saved ") + path);
   else
     flash_title(QStringLiteral("cannot save ") + path + QStringLiteral(": ") + error);

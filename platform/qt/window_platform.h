@@ -5,8 +5,8 @@
 /// console input, and the end of the program when the user closes the window.
 
 #include <QApplication>
-#include <QDialog>
-#include <QPointer>
+#include <QMargins>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <memory>
@@ -16,19 +16,15 @@
 #include "platform/qt/canvas_renderer.h"
 #include "platform/qt/canvas_widget.h"
 #include "platform/qt/input_queue.h"
+#include "platform/qt/line_editor.h"
 
 namespace platform::qt {
 
+class HelpWindow;
 class WindowCloseFilter;
 
-/// Longest sleep of one wait in the event loop (ms): bounds how late a
-/// waiting call notices a closed window or the end of a pause.
-inline constexpr int event_wait_ms = 16;
-/// Longest wait of a poll once the mouse has been still for a while (ms);
-/// events end it at once, so it only sets how often an idle program wakes.
-inline constexpr int idle_wait_ms = 100;
-/// Polls without a new mouse state before the long wait is used.
-inline constexpr int idle_polls_before_long_wait = 30;
+/// Longest wait for a new window to be exposed before a dialogue (ms).
+inline constexpr int first_frame_wait_ms = 250;
 /// How long the title bar shows where Ctrl+S saved the picture (ms).
 inline constexpr int saved_title_ms = 3000;
 
@@ -43,8 +39,9 @@ public:
 
   CanvasRenderer& renderer() { return canvas_; }
   CanvasWidget& window() { return *window_; }
-  /// The title the window shows when no message is flashed in it.
-  const QString& normal_title() const { return title_; }
+  /// The title the window shows when no message is flashed in it: the
+  /// program's title, then what is loaded.
+  QString normal_title() const;
 
   // Display
   void open_window(int width, int height, const std::string& title) override;
@@ -75,6 +72,7 @@ public:
   std::string console_input() override;
   double console_input_number() override;
   [[noreturn]] void end_program() override;
+  void set_window_detail(const std::string& detail) override;
 
 protected:
   /// The file services end the program once the window has been closed.
@@ -84,39 +82,71 @@ private:
   /// Throws ProgramEnd once the window has been closed.
   void check_open() const;
   void ensure_shown();
-  void fit_window_to_canvas();
-  /// Processes what is pending, or sleeps until an event arrives, at most
-  /// max_ms milliseconds.
-  void wait_for_events(int max_ms);
+  /// Sizes the window to the largest that fits the usable area of its
+  /// screen, frame included, with the canvas's aspect, and centres it there.
+  void fit_window_to_screen();
+  /// The window frame's widths around the widget (none before it is shown).
+  QMargins frame_margins() const;
+  /// The window was shown, moved or resized: once the frame the window
+  /// manager adds is known, the window is fitted again, unless the user has
+  /// resized it meanwhile.
+  void on_placed();
+  /// Paints what was drawn and shows it: the end of a redraw batch.
+  void present();
+  /// Shows what was drawn, then sleeps until events arrive and processes
+  /// them.
+  void wait_for_events();
+  /// Before a dialogue: the window shows what was drawn first, so that the
+  /// first frame does not wait for the dialogue to be built. Waits for the
+  /// window to be exposed at most first_frame_wait_ms.
+  void show_before_dialog();
   /// The next key meant for the program; waits for one.
   KeyStroke next_key();
   /// An edited console line; with number set, only a finite number ends it.
+  /// Only keys typed while it waits count.
   QString read_line(bool number);
-  /// After a modal dialogue or typed input: mouse states that arrived
-  /// meanwhile are dropped and the buttons are taken as they are now.
+  /// The editing of read_line, from an empty line to Enter.
+  QString edit_line(bool number);
+  /// Draws the line being typed and puts the caret where the next character
+  /// goes.
+  void show_edited_line(const LineEditor& line);
+  /// After a modal dialogue: the mouse starts afresh with no button held.
+  void start_after_dialog();
+  /// After typed input: mouse states that arrived meanwhile are dropped and
+  /// the buttons are taken as they are now.
   void resync_mouse();
-  void save_snapshot();
+  /// Ctrl+S (a PNG) and Ctrl+Shift+S (vector: an SVG): the canvas saved in
+  /// the working directory; the title says where for a while.
+  void save_snapshot(bool vector);
   void flash_title(const QString& message);
 
   void on_mouse(const MouseReading& state, bool is_move, bool is_press);
   void on_key(const KeyStroke& key);
   void on_close();
+  /// F1: the help window, beside this one.
+  void show_help();
 
   std::unique_ptr<QApplication> app_;
   QString program_name_;
   QString title_;
+  QString detail_; ///< what is loaded, shown in the title after title_
   CanvasRenderer canvas_;
   std::unique_ptr<CanvasWidget> window_;
   std::unique_ptr<WindowCloseFilter> close_filter_;
-  QTimer wake_timer_;
-  int empty_polls_ = 0; ///< polls in a row that found no new mouse state
+  std::unique_ptr<HelpWindow> help_; ///< made when F1 is first pressed
+  QTimer wake_timer_;                ///< ends the wait of a pause at its deadline
+  bool polled_empty_ = false; ///< the last poll found no new mouse state
+  QSize fitted_size_;         ///< the size fit_window_to_screen chose
+  QMargins fitted_frame_;     ///< the frame it took into account
+  bool fitting_ = false;
   QTimer title_timer_;
   MouseQueue mouse_;
   KeyQueue keys_;
+  LineHistory history_; ///< console lines entered in this run
   unsigned long presses_ = 0; ///< key and mouse presses seen so far
+  bool typing_ = false; ///< a console line waits for keys
   bool closed_ = false;
   bool shown_ = false;
-  QPointer<QDialog> active_dialog_;
 };
 
 } // namespace platform::qt

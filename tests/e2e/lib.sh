@@ -3,9 +3,10 @@
 # A test runs the real programs on an X server of its own (Xvfb started by
 # xvfb-run, no window manager), drives them with xdotool, and checks what they
 # show and write against the scripted twin, the `session` tool, run on the
-# same steps. With no window manager a window stays where the program put it
-# and the canvas is shown 1:1, so the window's pixels can be compared with the
-# picture `session --png` draws.
+# same steps. With no window manager a window stays where the program put it;
+# it opens as large as the screen allows and is resized to the canvas size,
+# where the canvas is shown 1:1, so the window's pixels can be compared with
+# the picture `session --png` draws.
 #
 # CTest passes (see CMakeLists.txt beside this file):
 #   E2E_BIN        folder of tealwave, zephran and session
@@ -19,8 +20,9 @@
 
 set -euo pipefail
 
-readonly E2E_SCREEN_W=1366
-readonly E2E_SCREEN_H=768
+# The screen of the test's X server; a test may set another before sourcing.
+readonly E2E_SCREEN_W=${E2E_SCREEN_W:-1366}
+readonly E2E_SCREEN_H=${E2E_SCREEN_H:-768}
 readonly E2E_SKIP=77
 readonly E2E_DISPLAY_LOST=75 # the test's X server went away: run it again
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -145,6 +147,16 @@ choose_resp_file() {
   RESP_NAME=$first
 }
 
+# resp_channel NAME: the channel a RESP file's name gives (RESP.NET.STA.LOC.CHA,
+# what follows left out), as Zephran's title shows it; other names as they are.
+resp_channel() {
+  if [[ $1 == RESP.* ]]; then
+    cut -d. -f1-5 <<< "$1"
+  else
+    echo "$1"
+  fi
+}
+
 # --- The scripted twin -------------------------------------------------------
 #
 # The real program and every `session` run use one working directory, made
@@ -164,13 +176,17 @@ reset_working_dir() {
   cp -r "$E2E_START"/. "$E2E_DIR"/
 }
 
-# session_run PROGRAM SCRIPT_FILE [PNG]: runs `session` in a fresh working
-# directory; its transcript goes beside the script.
+# session_run PROGRAM SCRIPT_FILE [PNG [SCALE]]: runs `session` in a fresh
+# working directory; its transcript goes beside the script. The picture is
+# painted at SCALE (1 by default).
 session_run() {
-  local program=$1 script=$2 png=${3:-}
+  local program=$1 script=$2 png=${3:-} scale=${4:-}
   local args=("$program" "$script" --dir "$E2E_DIR" --screen "${E2E_SCREEN_W}x${E2E_SCREEN_H}")
   if [[ -n $png ]]; then
     args+=(--png "$png")
+  fi
+  if [[ -n $scale ]]; then
+    args+=(--png-scale "$scale")
   fi
   reset_working_dir
   if ! QT_QPA_PLATFORM=offscreen "$E2E_BIN/session" "${args[@]}" > "$script.transcript" 2> "$script.err"; then
@@ -295,18 +311,28 @@ window_geometry() {
   WIN_X=$X WIN_Y=$Y WIN_W=$WIDTH WIN_H=$HEIGHT
 }
 
-# wait_main_window W H [SECONDS]: waits for the program's window of the canvas
-# size W by H (shown 1:1); sets MAIN_WIN and its geometry MAIN_X MAIN_Y MAIN_W MAIN_H.
+# wait_main_window W H [SECONDS]: waits for the program's main window, which
+# opens as large as the screen allows, and resizes it to the canvas size W by
+# H, where the canvas is shown 1:1; sets MAIN_WIN and its geometry MAIN_X
+# MAIN_Y MAIN_W MAIN_H.
 wait_main_window() {
   local want_w=$1 want_h=$2 limit=${3:-20}
-  local deadline=$((SECONDS + limit)) id
+  local deadline=$((SECONDS + limit)) id resized=
   while ((SECONDS < deadline)); do
     running "$PROG_PID" || fail_ended "before its window appeared"
     for id in $(program_windows); do
-      if window_geometry "$id" && ((WIN_W == want_w && WIN_H == want_h)); then
+      window_geometry "$id" || continue
+      if ((WIN_W == want_w && WIN_H == want_h)); then
         MAIN_WIN=$id MAIN_X=$WIN_X MAIN_Y=$WIN_Y MAIN_W=$WIN_W MAIN_H=$WIN_H
         log "window $MAIN_WIN at $MAIN_X,$MAIN_Y size ${WIN_W}x$WIN_H"
         return
+      fi
+      # The main window has the canvas's shape (within a pixel of rounding).
+      if [[ -z $resized ]] &&
+        (((WIN_W * want_h - WIN_H * want_w) ** 2 <= (want_w + want_h) ** 2)); then
+        log "window $id opened at ${WIN_W}x$WIN_H: resized to the canvas"
+        xdotool windowsize "$id" "$want_w" "$want_h" 2> /dev/null || true
+        resized=$id
       fi
     done
     sleep 0.05
@@ -351,10 +377,11 @@ window_crop() {
   import -window root -crop "${MAIN_W}x${MAIN_H}+${MAIN_X}+${MAIN_Y}" +repage "$1"
 }
 
-# Number of pixels in which two pictures of one size differ.
+# Number of pixels in which two pictures of one size differ (by more than
+# E2E_FUZZ, a percentage of the colour range, when it is set).
 pixels_differing() {
   local out
-  out=$(compare -metric AE "$1" "$2" null: 2>&1) || true
+  out=$(compare ${E2E_FUZZ:+-fuzz "$E2E_FUZZ"} -metric AE "$1" "$2" null: 2>&1) || true
   awk -v v="$out" 'BEGIN { if (v ~ /^[0-9.e+]+$/) printf "%d", v + 0; else print "error: " v }'
 }
 

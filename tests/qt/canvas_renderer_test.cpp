@@ -148,9 +148,7 @@ TEST_F(CanvasTest, TextSitsWithItsTopLeftCornerAtThePoint) {
     ASSERT_FALSE(ink.isEmpty());
     // A capital H stands on the baseline, which lies one ascent below y, and
     // is about 0.65 to 0.72 of the 40-pixel em high.
-    QFont font(family);
-    font.setPixelSize(40);
-    const QFontMetricsF metrics(font, &image());
+    const QFontMetricsF metrics(platform::qt::CanvasRenderer::text_font(family, 30), &image());
     EXPECT_NEAR(ink.bottom() + 1, 30 + metrics.ascent(), 1.5);
     EXPECT_GE(ink.height(), 25);
     EXPECT_LE(ink.height(), 30);

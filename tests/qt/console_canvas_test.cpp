@@ -47,7 +47,9 @@ TEST_F(ConsoleCanvasTest, TextMovesThePositionAndALineEndReturnsToTheMargin) {
   EXPECT_EQ(position().y(), 20);
   display->console_print("cd", true);
   const int line = renderer->console_line_height();
-  EXPECT_EQ(position(), QPointF(30, 20 + line));
+  // The next line starts at the console's left edge, not where the
+  // position was set.
+  EXPECT_EQ(position(), QPointF(platform::qt::console_margin, 20 + line));
   // One line of 10-point (13.3-pixel) text.
   EXPECT_GE(line, 14);
   EXPECT_LE(line, 20);
@@ -125,6 +127,22 @@ TEST_F(ConsoleCanvasTest, ALongListingKeepsItsLastLinesOnTheCanvas) {
   }
   // The last line printed stands in the bottom line of the canvas.
   EXPECT_FALSE(ink_box(renderer->image(), 0xFFFFFF, QRect(0, 100 - line, 200, line)).isEmpty());
+}
+
+TEST_F(ConsoleCanvasTest, ScrollingKeepsTheTopLineWhole) {
+  // A canvas whose height is no whole number of lines below the margin: the
+  // console scrolls by whole lines, and a line leaving at the top goes as a
+  // whole, so the top rows never show the cut-off foot of a line.
+  const int line = renderer->console_line_height();
+  const int height = platform::qt::console_margin + 6 * line + line / 2;
+  display->open_window(200, height, "scroll");
+  for (int i = 0; i < 40; ++i)
+    display->console_print("Hg|#= line " + std::to_string(i), true);
+  const QImage& canvas = renderer->image();
+  EXPECT_TRUE(ink_box(canvas, 0xFFFFFF, QRect(0, 0, 200, platform::qt::console_margin)).isEmpty());
+  const QRect ink = ink_box(canvas);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_LT(ink.top(), platform::qt::console_margin + line);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -14,18 +15,41 @@ using tz_test::TestWindow;
 
 namespace {
 
-TEST(WindowPlatform, ShowsTheCanvasOneToOneWhenItFits) {
-  TestWindow t(300, 200);
-  EXPECT_TRUE(t.window->isVisible());
-  EXPECT_EQ(t.window->size(), QSize(300, 200));
-  EXPECT_EQ(t.window->windowTitle(), QStringLiteral("Tealwave"));
+TEST(WindowPlatform, OpensAtTheLargestSizeThatFitsTheScreenWithTheCanvasAspect) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* what;
+    int width, height;
+  } cases[] = {{"smaller than the screen", 300, 200},
+               {"wider than the screen", area.width() * 2, area.height()},
+               {"taller than the screen", area.width() / 2, area.height() * 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWindow t(c.width, c.height, tz_test::Sizing::as_it_opens);
+    EXPECT_TRUE(t.window->isVisible());
+    EXPECT_EQ(t.window->windowTitle(), QStringLiteral("Tealwave"));
+    const QRect frame = t.window->frameGeometry();
+    EXPECT_TRUE(area.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    // Frame and area touch on one side pair: no larger size would fit.
+    const bool fills_width = frame.width() == area.width();
+    const bool fills_height = frame.height() == area.height();
+    EXPECT_TRUE(fills_width || fills_height);
+    const QSize size = t.window->size();
+    EXPECT_NEAR(double(size.width()) / size.height(), double(c.width) / c.height,
+                2.0 / std::min(size.width(), size.height()));
+  }
 }
 
-TEST(WindowPlatform, ScalesACanvasLargerThanTheScreenToFit) {
-  const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
-  TestWindow t(room.width() * 2, room.height());
-  EXPECT_EQ(t.window->width(), room.width());
-  EXPECT_EQ(t.window->height(), room.height() / 2);
+TEST(WindowPlatform, AResizedWindowShowsTheWholeCanvasCentred) {
+  TestWindow t(300, 200);
+  t.window->resize(500, 200);
+  // Scaled by 1, with 100 pixels on either side.
+  EXPECT_EQ(t.window->canvas_to_widget(QPointF(0, 0)), QPointF(100, 0));
+  EXPECT_EQ(t.window->canvas_to_widget(QPointF(300, 200)), QPointF(400, 200));
+  t.window->resize(600, 600);
+  EXPECT_EQ(t.window->canvas_to_widget(QPointF(0, 0)), QPointF(0, 100));
+  EXPECT_EQ(t.window->canvas_to_widget(QPointF(300, 200)), QPointF(600, 500));
 }
 
 TEST(WindowPlatform, ScreenSizeIsTheUsableAreaOfTheScreen) {
@@ -149,6 +173,14 @@ TEST(WindowPlatform, ClosingTheWindowEndsEveryWait) {
     EXPECT_THROW(t.platform->draw_box(0, 0, 1, 1, platform::box_line), platform::ProgramEnd);
     EXPECT_THROW(t.platform->poll_events(), platform::ProgramEnd);
   }
+}
+
+TEST(WindowPlatform, TheTitleSaysWhatIsLoaded) {
+  TestWindow t;
+  t.platform->set_window_detail("quake.sig — lp1 (period 20)");
+  EXPECT_EQ(t.window->windowTitle(), QString::fromUtf8("Tealwave — quake.sig — lp1 (period 20)"));
+  t.platform->set_window_detail("");
+  EXPECT_EQ(t.window->windowTitle(), QStringLiteral("Tealwave"));
 }
 
 TEST(WindowPlatform, EndProgramThrowsProgramEnd) {

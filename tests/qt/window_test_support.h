@@ -15,12 +15,20 @@
 
 namespace tz_test {
 
+/// How a test window is sized.
+enum class Sizing {
+  one_to_one,  ///< resized to the canvas, so that widget and canvas pixels agree
+  as_it_opens, ///< as the platform fits it to the screen
+};
+
 /// A window platform showing a canvas of the given size.
 struct TestWindow {
-  explicit TestWindow(int width = 300, int height = 200) {
+  explicit TestWindow(int width = 300, int height = 200, Sizing sizing = Sizing::one_to_one) {
     platform = platform::qt::make_window_platform(argc, argv, "Tealwave");
     window = platform::qt::window_of(*platform);
     platform->open_window(width, height, "Tealwave");
+    if (sizing == Sizing::one_to_one)
+      window->resize(width, height);
     static_cast<void>(QTest::qWaitForWindowExposed(window));
   }
   int argc = 1;

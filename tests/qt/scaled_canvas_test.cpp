@@ -1,0 +1,186 @@
+// The canvas at other scales: painted from the drawing operations since the
+// last clear, so that a window of any size and device pixel ratio shows it
+// sharply; the same picture whether it was kept up to date call by call or
+// painted afresh; filled boxes drop what they cover; the three font names
+// resolve to the Liberation fonts.
+#include <QFontInfo>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "canvas_test_support.h"
+#include "platform/display.h"
+#include "platform/qt/qt_access.h"
+#include "platform/qt/qt_platform.h"
+
+using tz_test::count_colour;
+using tz_test::ink_box;
+using tz_test::same_pixels;
+
+namespace {
+
+constexpr std::uint32_t red = 0xAA0000;
+
+class ScaledCanvasTest : public testing::Test {
+protected:
+  void SetUp() override {
+    display = platform::qt::make_offscreen_display();
+    renderer = platform::qt::renderer_of(*display);
+    ASSERT_NE(renderer, nullptr);
+    display->open_window(200, 150, "scaled");
+  }
+  /// A little of everything: boxes, lines level and slanted, text.
+  void draw_sample() {
+    display->set_colour(4);
+    display->draw_box(10, 10, 60, 40, platform::box_filled);
+    display->set_colour(0);
+    display->set_line_width(2);
+    display->draw_box(70, 10, 120, 40, platform::box_outline);
+    display->set_line_width(1);
+    display->draw_box(10, 50, 190, 50, platform::box_line);
+    for (int i = 0; i < 20; ++i)
+      display->draw_box(10 + 9 * i, 90 + (i % 2) * 20, 19 + 9 * i, 90 + ((i + 1) % 2) * 20,
+                        platform::box_line);
+    display->set_font("Arial");
+    display->set_font_size(12);
+    display->draw_text(20, 120, "Sharp 123");
+  }
+
+  std::unique_ptr<platform::Display> display;
+  platform::qt::CanvasRenderer* renderer = nullptr;
+};
+
+TEST_F(ScaledCanvasTest, BoxesAndLevelLinesCoverTheDevicePixelsOfTheirCanvasPixels) {
+  const struct {
+    double scale;
+    QRect fill; // device pixels of the filled box 10..60 x 10..40
+    QRect line; // of the level line 10..190 at 50, width 1
+  } cases[] = {
+      {2, QRect(QPoint(20, 20), QPoint(121, 81)), QRect(QPoint(20, 100), QPoint(381, 101))},
+      {1.5, QRect(QPoint(15, 15), QPoint(91, 61)), QRect(QPoint(15, 75), QPoint(286, 76))},
+      {1.25, QRect(QPoint(13, 13), QPoint(75, 50)), QRect(QPoint(13, 63), QPoint(238, 63))},
+  };
+  draw_sample();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    const QImage picture = renderer->render(c.scale);
+    EXPECT_EQ(picture.size(), QSize(qRound(200 * c.scale), qRound(150 * c.scale)));
+    // Every pixel of the box, and none around it.
+    EXPECT_EQ(count_colour(picture, red, c.fill), c.fill.width() * c.fill.height());
+    EXPECT_EQ(count_colour(picture, red, c.fill.adjusted(-1, -1, 1, 1)),
+              c.fill.width() * c.fill.height());
+    EXPECT_EQ(ink_box(picture, 0xFFFFFF, c.line.adjusted(-3, -3, 3, 3)), c.line);
+    EXPECT_EQ(count_colour(picture, 0, c.line), c.line.width() * c.line.height());
+  }
+}
+
+TEST_F(ScaledCanvasTest, TextAndLinesScaleWithThePicture) {
+  draw_sample();
+  const QRect text_area(15, 115, 150, 30);
+  const QRect ink1 = ink_box(renderer->image(), 0xFFFFFF, text_area);
+  const QImage twice = renderer->render(2);
+  const QRect ink2 = ink_box(twice, 0xFFFFFF, QRect(text_area.topLeft() * 2, text_area.size() * 2));
+  ASSERT_FALSE(ink1.isEmpty());
+  // Where the text lands at 96 dpi, doubled, within a pixel of antialiasing.
+  EXPECT_NEAR(ink2.left(), 2 * ink1.left(), 2);
+  EXPECT_NEAR(ink2.top(), 2 * ink1.top(), 2);
+  EXPECT_NEAR(ink2.width(), 2 * ink1.width(), 3);
+  EXPECT_NEAR(ink2.height(), 2 * ink1.height(), 3);
+  // The slanted lines are painted smooth at the device resolution: shades
+  // between black and white that the aliased canvas has none of, so the
+  // picture is no copy of the canvas scaled up.
+  const QRect zigzag(8, 88, 186, 26);
+  auto shades = [](const QImage& image, const QRect& area) {
+    const int all = area.width() * area.height();
+    return all - count_colour(image, 0, area) - count_colour(image, 0xFFFFFF, area);
+  };
+  EXPECT_EQ(shades(renderer->image(), zigzag), 0);
+  EXPECT_GT(shades(twice, QRect(zigzag.topLeft() * 2, zigzag.size() * 2)), 200);
+  EXPECT_FALSE(same_pixels(twice, renderer->image().scaled(400, 300)));
+}
+
+TEST_F(ScaledCanvasTest, KeptPictureEqualsOnePaintedAfresh) {
+  // The picture for a window is kept up to date call by call; whatever the
+  // calls did, it must be what painting the list at once gives.
+  for (double scale : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(scale);
+    display->clear_window();
+    static_cast<void>(renderer->image_at(scale));
+    draw_sample();
+    renderer->flush();
+    display->set_colour(15);
+    display->draw_box(60, 60, 140, 140, platform::box_filled); // covers some, cuts others
+    display->set_colour(0);
+    display->set_font("Courier");
+    display->set_font_size(10);
+    display->set_console_position(4, 130);
+    for (int i = 0; i < 4; ++i)
+      display->console_print("line " + std::to_string(i), true); // scrolls at the bottom
+    renderer->begin_input_line();
+    renderer->show_input_line("typed and taken back");
+    renderer->erase_input_line();
+    EXPECT_TRUE(same_pixels(renderer->image_at(scale), renderer->render(scale)));
+    EXPECT_TRUE(same_pixels(renderer->image(), renderer->render(1)));
+  }
+}
+
+TEST_F(ScaledCanvasTest, AFilledBoxDropsTheOperationsItCovers) {
+  draw_sample();
+  const std::size_t drawn = renderer->operation_count();
+  EXPECT_GT(drawn, 20u);
+  display->set_colour(15);
+  display->draw_box(0, 0, 125, 45, platform::box_filled); // the two boxes
+  EXPECT_EQ(renderer->operation_count(), drawn - 2 + 1);
+  display->draw_box(0, 0, 199, 149, platform::box_filled); // everything
+  EXPECT_EQ(renderer->operation_count(), 1u);
+  display->clear_window();
+  EXPECT_EQ(renderer->operation_count(), 0u);
+}
+
+TEST_F(ScaledCanvasTest, ConsoleTextStaysInTheFilledBoxItIsPrintedIn) {
+  display->open_window(300, 100, "console area");
+  display->set_colour(15);
+  display->draw_box(20, 20, 120, 60, platform::box_filled);
+  display->set_colour(0);
+  display->set_console_position(30, 30);
+  display->console_print(std::string(200, 'x'), false);
+  const QRect ink = ink_box(renderer->image());
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_LE(ink.right(), 120);
+  EXPECT_GE(ink.left(), 30);
+  // Outside any box, the console uses the whole canvas.
+  display->clear_window();
+  display->set_console_position(30, 30);
+  display->console_print(std::string(200, 'x'), false);
+  EXPECT_EQ(ink_box(renderer->image()).right(), 299);
+}
+
+TEST(FontNames, ResolveToTheLiberationFontsWhateverElseIsInstalled) {
+  const struct {
+    const char* name;
+    const char* family;
+  } cases[] = {{"Times New Roman", "Liberation Serif"},
+               {"Arial", "Liberation Sans"},
+               {"Courier", "Liberation Mono"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QFont font = platform::qt::CanvasRenderer::text_font(c.name, 10);
+    const QFontInfo info(font);
+    EXPECT_EQ(info.family(), QString::fromLatin1(c.family));
+    EXPECT_TRUE(info.exactMatch());
+    // And the text drawn under the program's name is that font's.
+    auto by_name = platform::qt::make_offscreen_display();
+    auto by_family = platform::qt::make_offscreen_display();
+    for (auto* d : {by_name.get(), by_family.get()}) {
+      d->open_window(300, 60, "font");
+      d->set_font(d == by_name.get() ? c.name : c.family);
+      d->set_font_size(20);
+      d->draw_text(5, 5, "Hamburgefonstiv");
+    }
+    EXPECT_TRUE(same_pixels(platform::qt::renderer_of(*by_name)->image(),
+                            platform::qt::renderer_of(*by_family)->image()));
+  }
+}
+
+} // namespace
