@@ -28,6 +28,18 @@ struct ScreenArea {
   int height = 0; ///< the desktop height
 };
 
+/// Tells where the pointer is in the units of what is drawn under it, for
+/// the window's status line. The program that draws knows its layout and
+/// registers one (see ReadoutRegistration).
+class PointerReadout {
+public:
+  virtual ~PointerReadout() = default;
+  /// The position (x, y) in canvas pixels in words ("sample 37 (of 256),
+  /// value 0.42 of the panel's peak"); "" where nothing is read (labels,
+  /// frame, outside the plots).
+  virtual std::string describe(double x, double y) const = 0;
+};
+
 /// Mouse position in canvas pixels and the buttons held: bit value 1 left,
 /// 2 right (so 3 is both).
 struct MouseReading {
@@ -76,6 +88,21 @@ public:
   /// Draws nothing; a platform without a title ignores it.
   virtual void set_window_detail(const std::string& detail) { static_cast<void>(detail); }
 
+  /// What the user is asked to do at the mouse waits and typed lines that
+  /// follow ("Click a panel"), for the window's status line; "" lets the
+  /// platform say it from the kind of wait. Dialogues, key waits and numbers
+  /// are always told by the platform. Draws nothing; a platform without a
+  /// status line ignores it.
+  virtual void set_wait_hint(const std::string& hint) { static_cast<void>(hint); }
+  /// The readout of the pointer's position, or null for none. The readout
+  /// must stay alive while registered.
+  virtual void set_pointer_readout(const PointerReadout* readout) {
+    static_cast<void>(readout);
+  }
+  /// The readout registered now (null for none, or where there is no status
+  /// line).
+  virtual const PointerReadout* pointer_readout() const { return nullptr; }
+
   // The file system, the same for every backend.
 
   /// The current working directory (absolute; "" when it cannot be told).
@@ -104,6 +131,38 @@ protected:
   /// Called after a change of directory or a write, with its outcome.
   virtual void after_file_service(FileService /*service*/, const std::string& /*path*/,
                                   const FileResult& /*result*/) {}
+};
+
+/// A wait hint for the life of a scope: the hint before it is "" again
+/// at its end.
+class WaitHint {
+public:
+  WaitHint(Platform& platform, const std::string& hint) : platform_(platform) {
+    platform_.set_wait_hint(hint);
+  }
+  ~WaitHint() { platform_.set_wait_hint(""); }
+  WaitHint(const WaitHint&) = delete;
+  WaitHint& operator=(const WaitHint&) = delete;
+
+private:
+  Platform& platform_;
+};
+
+/// A pointer readout registered for the life of a scope; the one before it
+/// is registered again at its end.
+class ReadoutRegistration {
+public:
+  ReadoutRegistration(Platform& platform, const PointerReadout& readout)
+      : platform_(platform), previous_(platform.pointer_readout()) {
+    platform_.set_pointer_readout(&readout);
+  }
+  ~ReadoutRegistration() { platform_.set_pointer_readout(previous_); }
+  ReadoutRegistration(const ReadoutRegistration&) = delete;
+  ReadoutRegistration& operator=(const ReadoutRegistration&) = delete;
+
+private:
+  Platform& platform_;
+  const PointerReadout* previous_;
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,22 @@ CanvasWidget::CanvasWidget(CanvasRenderer& renderer, Handlers handlers)
   setMinimumSize(64, 48);
 }
 
-QSize CanvasWidget::sizeHint() const { return renderer_.canvas_size(); }
+QSize CanvasWidget::sizeHint() const {
+  return renderer_.canvas_size() + QSize(0, status_line_height);
+}
+
+QRect CanvasWidget::status_rect() const {
+  const int h = std::min(status_line_height, height());
+  return QRect(0, height() - h, width(), h);
+}
+
+void CanvasWidget::set_status(const QString& hint, const QString& readout) {
+  if (hint == status_hint_ && readout == status_readout_)
+    return;
+  status_hint_ = hint;
+  status_readout_ = readout;
+  update(status_rect());
+}
 
 CanvasWidget::Placement CanvasWidget::placement() const {
   Placement p;
@@ -48,9 +64,9 @@ CanvasWidget::Placement CanvasWidget::placement() const {
     return p;
   const double dpr = devicePixelRatioF();
   const double device_w = std::round(width() * dpr);
-  const double device_h = std::round(height() * dpr);
+  const double device_h = std::round(std::max(1, height() - status_line_height) * dpr);
   p.device_scale = std::min(device_w / canvas.width(), device_h / canvas.height());
-  if (dpr == 1 && size() == canvas)
+  if (dpr == 1 && size() == canvas + QSize(0, status_line_height))
     p.device_scale = 1;
   const double shown_w = std::max(1.0, std::round(canvas.width() * p.device_scale));
   const double shown_h = std::max(1.0, std::round(canvas.height() * p.device_scale));
@@ -107,10 +123,15 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
   const QRectF shown_area(p.offset, QSizeF(shown.size()) / dpr);
   const QRect area = event->rect();
 
+  const QRect status = status_rect();
+  if (area.intersects(status))
+    paint_status(painter, status);
+
   // The surround, where the window is wider or taller than the canvas.
   if (!shown_area.toAlignedRect().contains(area)) {
     QRegion surround(area);
     surround -= shown_area.toRect();
+    surround -= status;
     for (const QRect& r : surround)
       painter.fillRect(r, surround_colour);
   }
@@ -128,6 +149,23 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
     painter.setPen(QPen(Qt::black, std::max(1.0, p.scale)));
     painter.drawLine(QLineF(canvas_to_widget(caret_->p1()), canvas_to_widget(caret_->p2())));
   }
+}
+
+void CanvasWidget::paint_status(QPainter& painter, const QRect& status) {
+  painter.save();
+  painter.setClipRect(status);
+  painter.fillRect(status, palette().color(QPalette::Window));
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawLine(status.topLeft(), status.topRight());
+  painter.setFont(font());
+  painter.setPen(palette().color(QPalette::WindowText));
+  const QRect text = status.adjusted(6, 1, -6, 0);
+  const int readout_width = painter.fontMetrics().horizontalAdvance(status_readout_);
+  painter.drawText(text, Qt::AlignVCenter | Qt::AlignRight, status_readout_);
+  const QRect left = text.adjusted(0, 0, -(readout_width + 16), 0);
+  painter.drawText(left, Qt::AlignVCenter | Qt::AlignLeft,
+                   painter.fontMetrics().elidedText(status_hint_, Qt::ElideRight, left.width()));
+  painter.restore();
 }
 
 void CanvasWidget::report_mouse(const QMouseEvent* event, bool is_move, bool is_press) {

@@ -1,13 +1,15 @@
 #pragma once
 /// \file
 /// The window's one widget: shows the canvas as large as the widget allows
-/// (aspect kept, centred), painted by the renderer at the device resolution of
+/// above its status line (aspect kept, centred), painted by the renderer at the device resolution of
 /// the widget's size and screen, and hands mouse, key and close events to the
 /// platform in canvas pixels.
 
 #include <QLineF>
+#include <QPainter>
 #include <QPointF>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -17,6 +19,9 @@
 #include "platform/qt/input_queue.h"
 
 namespace platform::qt {
+
+/// Height of the status line below the canvas (widget pixels).
+inline constexpr int status_line_height = 24;
 
 class CanvasWidget final : public QWidget {
 public:
@@ -46,6 +51,14 @@ public:
   /// The text caret of console input, a vertical line in canvas pixels;
   /// drawn over the canvas, never into it.
   void set_caret(std::optional<QLineF> caret);
+
+  /// The status line below the canvas: what the program waits for (left) and
+  /// the pointer's readout or a notice (right). Never part of the canvas.
+  void set_status(const QString& hint, const QString& readout);
+  const QString& status_hint() const { return status_hint_; }
+  const QString& status_readout() const { return status_readout_; }
+  /// Where the status line lies (widget pixels).
+  QRect status_rect() const;
 
   /// A canvas point in widget coordinates and back.
   QPointF canvas_to_widget(QPointF canvas_point) const;
@@ -78,12 +91,15 @@ private:
   };
   Placement placement() const;
   void report_mouse(const QMouseEvent* event, bool is_move, bool is_press);
+  void paint_status(QPainter& painter, const QRect& status);
 
   void report_placed();
 
   CanvasRenderer& renderer_;
   Handlers handlers_;
   std::optional<QLineF> caret_;
+  QString status_hint_;
+  QString status_readout_;
 };
 
 /// Buttons held as the platform counts them: 1 left, 2 right, 4 middle.

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -72,6 +73,11 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
   title_timer_.setSingleShot(true);
   QObject::connect(&title_timer_, &QTimer::timeout, window_.get(),
                    [this] { window_->setWindowTitle(normal_title()); });
+  notice_timer_.setSingleShot(true);
+  QObject::connect(&notice_timer_, &QTimer::timeout, window_.get(), [this] {
+    notice_.clear();
+    update_status();
+  });
   fit_window_to_screen();
 }
 
@@ -80,6 +86,8 @@ WindowPlatform::~WindowPlatform() {
     core->removeNativeEventFilter(close_filter_.get());
   canvas_.set_change_handler(nullptr);
   title_timer_.stop();
+  notice_timer_.stop();
+  readout_ = nullptr;
   help_.reset();
   window_.reset();
 }
@@ -120,7 +128,11 @@ void WindowPlatform::fit_window_to_screen() {
   const QRect area = screen->availableGeometry();
   const QMargins frame = frame_margins();
   const QSize room = area.size().shrunkBy(frame).expandedTo(QSize(1, 1));
-  const QSize size = canvas.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  // The status line takes its height below the canvas.
+  const QSize canvas_room =
+      (room - QSize(0, status_line_height)).expandedTo(QSize(1, 1));
+  const QSize size = canvas.scaled(canvas_room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) +
+                     QSize(0, status_line_height);
   window_->resize(size);
   // A top-level widget's position is that of its frame.
   window_->move(area.left() + (room.width() - size.width()) / 2,
@@ -268,6 +280,7 @@ ScreenArea WindowPlatform::screen_size() {
 
 void WindowPlatform::poll_events() {
   check_open();
+  show_wait(mouse_wait_hint, true);
   ensure_shown();
   present();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -306,6 +319,7 @@ void WindowPlatform::pause(int milliseconds) {
 
 void WindowPlatform::wait_key() {
   check_open();
+  show_wait(key_wait_hint, false);
   ensure_shown();
   present();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -336,6 +350,12 @@ void WindowPlatform::start_after_dialog() {
 
 void WindowPlatform::on_mouse(const MouseReading& state, bool is_move, bool is_press) {
   mouse_.push(state, is_move);
+  const QString read =
+      readout_ ? QString::fromStdString(readout_->describe(state.x, state.y)) : QString();
+  if (read != readout_text_) {
+    readout_text_ = read;
+    update_status();
+  }
   if (is_press)
     ++presses_;
 }
@@ -384,6 +404,7 @@ void WindowPlatform::show_help() {
 
 int WindowPlatform::message_box(const std::string& text, int x, int y) {
   check_open();
+  show_wait(dialog_wait_hint, false);
   show_before_dialog();
   check_open();
   const QPoint at = window_->mapToGlobal(window_->canvas_to_widget(QPointF(x, y))).toPoint();
@@ -396,6 +417,7 @@ int WindowPlatform::message_box(const std::string& text, int x, int y) {
 
 std::string WindowPlatform::select_file(const std::string& mask) {
   check_open();
+  show_wait(dialog_wait_hint, false);
   show_before_dialog();
   check_open();
   const QString path = run_file_dialog(window_.get(), title_, split_file_mask(mask));
@@ -417,6 +439,7 @@ KeyStroke WindowPlatform::next_key() {
 
 QString WindowPlatform::read_line(bool number) {
   check_open();
+  show_wait(number ? number_wait_hint : line_wait_hint, !number);
   ensure_shown();
   // Keys typed before the line is asked for are not part of it: what is
   // pending goes first (the prompt is painted meanwhile), then the keys
@@ -450,6 +473,7 @@ QString WindowPlatform::edit_line(bool number) {
     double value = 0;
     if (!number || parse_finite_number(line.text().toStdString(), value))
       break;
+    show_notice(QStringLiteral("not a number: ") + line.text());
     line.clear(); // refused: the line is typed again
     QApplication::beep();
   }
@@ -488,6 +512,13 @@ std::string WindowPlatform::before_file_service(FileService /*service*/,
   return {};
 }
 
+void WindowPlatform::after_file_service(FileService service, const std::string& path,
+                                        const FileResult& result) {
+  if (service != FileService::write || !result.ok)
+    return;
+  show_notice(QStringLiteral("stored ") + QFileInfo(QString::fromStdString(path)).fileName());
+}
+
 void WindowPlatform::end_program() { throw ProgramEnd{}; }
 
 QString WindowPlatform::normal_title() const {
@@ -508,16 +539,51 @@ void WindowPlatform::save_snapshot(bool vector) {
                                           QDateTime::currentDateTime(),
                                           vector ? QStringLiteral("svg") : QStringLiteral("png"));
   QString error;
-  if (vector ? write_svg(canvas_, normal_title(), path, error)
-             : write_png(canvas_.image(), path, error))
+  const bool saved = vector ? write_svg(canvas_, normal_title(), path, error)
+                            : write_png(canvas_.image(), path, error);
+  const QString kind = vector ? QStringLiteral("SVG") : QStringLiteral("PNG");
+  if (saved) {
     flash_title(QStringLiteral("saved ") + path);
-  else
-    flash_title(QStringLiteral("cannot save ") + path + QStringLiteral(": ") + error);
+    show_notice(QStringLiteral("saved %1 as %2").arg(kind, path));
+    return;
+  }
+  flash_title(QStringLiteral("cannot save ") + path + QStringLiteral(": ") + error);
+  show_notice(QStringLiteral("cannot save %1 as %2: %3").arg(kind, path, error));
 }
 
 void WindowPlatform::flash_title(const QString& message) {
   window_->setWindowTitle(message);
   title_timer_.start(saved_title_ms);
+}
+
+// The status line.
+
+void WindowPlatform::set_wait_hint(const std::string& hint) {
+  // No check_open: a hint's scope ends as the program unwinds after a close.
+  program_hint_ = QString::fromStdString(hint);
+}
+
+void WindowPlatform::set_pointer_readout(const PointerReadout* readout) {
+  readout_ = readout;
+  const MouseReading at = mouse_.latest();
+  readout_text_ = readout_ ? QString::fromStdString(readout_->describe(at.x, at.y)) : QString();
+  update_status();
+}
+
+void WindowPlatform::show_notice(const QString& notice) {
+  notice_ = notice;
+  notice_timer_.start(notice_ms);
+  update_status();
+}
+
+void WindowPlatform::show_wait(const char* fallback, bool program_may_say) {
+  hint_ = program_may_say && !program_hint_.isEmpty() ? program_hint_
+                                                       : QString::fromUtf8(fallback);
+  update_status();
+}
+
+void WindowPlatform::update_status() {
+  window_->set_status(hint_, notice_.isEmpty() ? readout_text_ : notice_);
 }
 
 } // namespace platform::qt

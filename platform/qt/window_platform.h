@@ -27,6 +27,16 @@ class WindowCloseFilter;
 inline constexpr int first_frame_wait_ms = 250;
 /// How long the title bar shows where Ctrl+S saved the picture (ms).
 inline constexpr int saved_title_ms = 3000;
+/// How long the status line shows a notice (ms).
+inline constexpr int notice_ms = 4000;
+
+/// What the status line says at each kind of wait when the program gives no
+/// hint of its own.
+inline constexpr const char* mouse_wait_hint = "Click to continue";
+inline constexpr const char* line_wait_hint = "Type and press Enter";
+inline constexpr const char* number_wait_hint = "Type a number and press Enter";
+inline constexpr const char* key_wait_hint = "Press a key";
+inline constexpr const char* dialog_wait_hint = "Choose in the dialogue";
 
 class WindowPlatform final : public Platform {
 public:
@@ -73,10 +83,19 @@ public:
   double console_input_number() override;
   [[noreturn]] void end_program() override;
   void set_window_detail(const std::string& detail) override;
+  void set_wait_hint(const std::string& hint) override;
+  void set_pointer_readout(const PointerReadout* readout) override;
+  const PointerReadout* pointer_readout() const override { return readout_; }
+
+  /// Shows a notice in the status line for notice_ms ("stored quake.OUT").
+  void show_notice(const QString& notice);
 
 protected:
   /// The file services end the program once the window has been closed.
   std::string before_file_service(FileService service, const std::string& path) override;
+  /// A file written says so in the status line.
+  void after_file_service(FileService service, const std::string& path,
+                          const FileResult& result) override;
 
 private:
   /// Throws ProgramEnd once the window has been closed.
@@ -119,6 +138,11 @@ private:
   /// the working directory; the title says where for a while.
   void save_snapshot(bool vector);
   void flash_title(const QString& message);
+  /// The status line shows what the program waits for now: the program's
+  /// hint, else fallback (one of the *_wait_hint texts).
+  void show_wait(const char* fallback, bool program_may_say);
+  /// The status line again from the hint, the notice and the readout.
+  void update_status();
 
   void on_mouse(const MouseReading& state, bool is_move, bool is_press);
   void on_key(const KeyStroke& key);
@@ -140,6 +164,12 @@ private:
   QMargins fitted_frame_;     ///< the frame it took into account
   bool fitting_ = false;
   QTimer title_timer_;
+  QString program_hint_;        ///< set_wait_hint's, "" for none
+  QString hint_;                ///< what the status line says is awaited
+  QString notice_;              ///< shown while notice_timer_ runs
+  QString readout_text_;        ///< the pointer's position in words
+  QTimer notice_timer_;
+  const PointerReadout* readout_ = nullptr;
   MouseQueue mouse_;
   KeyQueue keys_;
   LineHistory history_; ///< console lines entered in this run

@@ -70,6 +70,8 @@ void ScriptedPlatform::check_close() {
 }
 
 void ScriptedPlatform::stop_script_ended(const char* waiting_for) {
+  wait_hint_at_end_ = wait_hint_;
+  readout_at_end_ = readout_ ? readout_->describe(mouse_.x, mouse_.y) : std::string();
   flush_console_line(false);
   record(std::string("script_ended waiting_for ") + waiting_for);
   throw ScriptEnded{};

@@ -100,6 +100,15 @@ public:
   /// Kept for tests (window_detail), never in the transcript.
   void set_window_detail(const std::string& detail) override { window_detail_ = detail; }
   const std::string& window_detail() const { return window_detail_; }
+  /// Kept for tests, never in the transcript.
+  void set_wait_hint(const std::string& hint) override { wait_hint_ = hint; }
+  /// Kept for tests; the scripted run never reads the pointer for words.
+  void set_pointer_readout(const PointerReadout* readout) override { readout_ = readout; }
+  const PointerReadout* pointer_readout() const override { return readout_; }
+  /// The program's hint when the script ended (at the wait it ended in).
+  const std::string& wait_hint_at_end() const { return wait_hint_at_end_; }
+  /// What the readout registered then said of the mouse's last position.
+  const std::string& readout_at_end() const { return readout_at_end_; }
 
   /// Why the run stopped with status 2: a script line the program cannot be
   /// given ("line 7: answer 4, but the box has 2 buttons"); "" otherwise.
@@ -132,6 +141,10 @@ private:
   int idle_polls_ = 0;
   std::vector<std::string> transcript_;
   std::string window_detail_;
+  std::string wait_hint_;
+  std::string wait_hint_at_end_;
+  std::string readout_at_end_;
+  const PointerReadout* readout_ = nullptr;
   std::vector<std::string> console_lines_;
   std::string console_line_;
   bool console_line_open_ = false;

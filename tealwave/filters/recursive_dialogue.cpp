@@ -102,7 +102,10 @@ void select_recursive_filter(State& s) {
 
   p.set_console_position(line_x(s), line_y(s, 1));
   p.console_print(type_prompt, false);
-  s.filter_type_name = lower_case(p.console_input());
+  {
+    const platform::WaitHint hint(p, "Type a filter name and press Enter");
+    s.filter_type_name = lower_case(p.console_input());
+  }
   p.set_console_position(line_x(s), line_y(s, 2));
 
   RecursiveDesign& d = s.recursive;
@@ -120,6 +123,7 @@ void select_recursive_filter(State& s) {
     }
   } else {
     p.console_print(illegal_type_text, false);
+    const platform::WaitHint hint(p, "Press Enter to continue");
     (void)p.console_input(); // only confirms with Enter
     chosen = &no_filter_type();
   }

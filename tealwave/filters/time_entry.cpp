@@ -46,6 +46,7 @@ void draw_time_filter(State& s) {
   Signal& drawn = s.filter_response;
   clear_array(drawn);
 
+  const platform::WaitHint hint(p, draw_hint);
   // A stroke starts on one of the drawn samples 0 to 254.
   StrokePoint point;
   do {

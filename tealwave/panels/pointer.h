@@ -7,6 +7,9 @@
 
 namespace tealwave {
 
+/// What the status line asks for while a filter is drawn with the mouse.
+inline constexpr const char* draw_hint = "Press and draw from left to right; release to finish";
+
 /// The whole pixel nearest to a mouse coordinate, halves up.
 int nearest_pixel(double v);
 

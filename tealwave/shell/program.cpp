@@ -5,6 +5,7 @@
 #include "tealwave/dsp/transform.h"
 #include "tealwave/filters/controller.h"
 #include "tealwave/panels/pointer.h"
+#include "tealwave/panels/readout.h"
 #include "tealwave/shell/signal_file.h"
 #include "tealwave/shell/window_detail.h"
 #include "tealwave/shell/zoom.h"
@@ -113,6 +114,7 @@ void draw_start_screen(State& s) {
 
 void wait_panel_click(State& s) {
   auto& p = s.platform;
+  const platform::WaitHint hint(p, "Click a panel");
   for (;;) {
     p.poll_events();
     s.mouse_k = read_pointer(s);
@@ -178,6 +180,8 @@ void run(platform::Platform& platform) {
   while (!read_input_file(s)) {
   }
   show_window_detail(s);
+  const PanelReadout readout(s, false);
+  const platform::ReadoutRegistration readout_shown(platform, readout);
   for (;;) {
     wait_panel_click(s);
     dispatch_panel(s);

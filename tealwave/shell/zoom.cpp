@@ -2,6 +2,7 @@
 
 #include "tealwave/panels/panels.h"
 #include "tealwave/panels/pointer.h"
+#include "tealwave/panels/readout.h"
 #include "tealwave/shell/signal_file.h"
 
 namespace tealwave {
@@ -15,9 +16,15 @@ void show_zoom(State& s) {
 
   p.draw_text(s.time_left, s.output_plot_bottom,
               "continue with left click, store output as " + s.output_name + " with right click");
-  if (wait_for_press(p) == 2)
-    write_output_file(s);
-  wait_for_release(p);
+  {
+    const PanelReadout readout(s, true);
+    const platform::ReadoutRegistration readout_shown(p, readout);
+    const platform::WaitHint hint(p, "Left click to continue; right click stores the output as " +
+                                         s.output_name);
+    if (wait_for_press(p) == 2)
+      write_output_file(s);
+    wait_for_release(p);
+  }
 
   draw_panel_frame(s);
   show_time_panel(s, PanelRow::input, s.input_signal);

@@ -78,8 +78,12 @@ void draw_spectrum_filter(State& s) {
     // The input spectrum as a guide.
     show_spectrum_panel(s, PanelRow::filter, {s.input_spectrum_re, s.input_spectrum_im});
     clear_array(s.drawn_amplitude);
-    const Stroke stroke = draw_stroke(s, base_line);
-    wait_for_release(p);
+    Stroke stroke;
+    {
+      const platform::WaitHint hint(p, draw_hint);
+      stroke = draw_stroke(s, base_line);
+      wait_for_release(p);
+    }
 
     // Screen y to height above the base line.
     for (int i = stroke.start; i <= stroke.last; ++i)

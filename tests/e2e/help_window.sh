@@ -40,8 +40,8 @@ window_geometry "$help" || fail "the help window has no geometry"
 log "help window $help at $WIN_X,$WIN_Y size ${WIN_W}x$WIN_H"
 shot "$E2E_ARTIFACTS/$E2E_NAME.png"
 # Beside the program's window: to its right or left, or at the screen's edge
-# where neither side has room for it.
-if ((WIN_X != MAIN_X + MAIN_W && WIN_X + WIN_W != MAIN_X && WIN_X + WIN_W != E2E_SCREEN_W)); then
+# (left or right) where neither side has room for it.
+if ((WIN_X != MAIN_X + MAIN_W && WIN_X + WIN_W != MAIN_X && WIN_X + WIN_W != E2E_SCREEN_W && WIN_X != 0)); then
   fail "the help window at x $WIN_X (width $WIN_W) is not beside the window at $MAIN_X (width $MAIN_W)"
 fi
 ((WIN_Y == MAIN_Y)) || fail "the help window's top $WIN_Y is not the window's $MAIN_Y"

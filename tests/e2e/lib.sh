@@ -25,6 +25,10 @@ readonly E2E_SCREEN_W=${E2E_SCREEN_W:-1366}
 readonly E2E_SCREEN_H=${E2E_SCREEN_H:-768}
 readonly E2E_SKIP=77
 readonly E2E_DISPLAY_LOST=75 # the test's X server went away: run it again
+# Height of the status line below the canvas at a device pixel ratio of 1
+# (status_line_height in platform/qt/canvas_widget.h); the canvas is what lies
+# above it.
+readonly E2E_STATUS_H=24
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Runs the calling script again under a fresh X server of its own, and ends
@@ -313,25 +317,27 @@ window_geometry() {
 
 # wait_main_window W H [SECONDS]: waits for the program's main window, which
 # opens as large as the screen allows, and resizes it to the canvas size W by
-# H, where the canvas is shown 1:1; sets MAIN_WIN and its geometry MAIN_X
-# MAIN_Y MAIN_W MAIN_H.
+# H and the status line below, where the canvas is shown 1:1; sets MAIN_WIN
+# and the geometry of its canvas MAIN_X MAIN_Y MAIN_W MAIN_H.
 wait_main_window() {
   local want_w=$1 want_h=$2 limit=${3:-20}
-  local deadline=$((SECONDS + limit)) id resized=
+  local deadline=$((SECONDS + limit)) id resized= canvas_h
   while ((SECONDS < deadline)); do
     running "$PROG_PID" || fail_ended "before its window appeared"
     for id in $(program_windows); do
       window_geometry "$id" || continue
-      if ((WIN_W == want_w && WIN_H == want_h)); then
-        MAIN_WIN=$id MAIN_X=$WIN_X MAIN_Y=$WIN_Y MAIN_W=$WIN_W MAIN_H=$WIN_H
+      if ((WIN_W == want_w && WIN_H == want_h + E2E_STATUS_H)); then
+        MAIN_WIN=$id MAIN_X=$WIN_X MAIN_Y=$WIN_Y MAIN_W=$WIN_W MAIN_H=$want_h
         log "window $MAIN_WIN at $MAIN_X,$MAIN_Y size ${WIN_W}x$WIN_H"
         return
       fi
-      # The main window has the canvas's shape (within a pixel of rounding).
+      # The main window's canvas has the canvas's shape (within a pixel of
+      # rounding).
+      canvas_h=$((WIN_H - E2E_STATUS_H))
       if [[ -z $resized ]] &&
-        (((WIN_W * want_h - WIN_H * want_w) ** 2 <= (want_w + want_h) ** 2)); then
+        (((WIN_W * want_h - canvas_h * want_w) ** 2 <= (want_w + want_h) ** 2)); then
         log "window $id opened at ${WIN_W}x$WIN_H: resized to the canvas"
-        xdotool windowsize "$id" "$want_w" "$want_h" 2> /dev/null || true
+        xdotool windowsize "$id" "$want_w" "$((want_h + E2E_STATUS_H))" 2> /dev/null || true
         resized=$id
       fi
     done
@@ -372,9 +378,16 @@ wait_window_gone() {
   fail "window $id still shown after $limit s"
 }
 
-# window_crop OUT_PNG: what the main window shows now, as seen on the screen.
+# window_crop OUT_PNG: what the main window's canvas shows now, as seen on the
+# screen.
 window_crop() {
   import -window root -crop "${MAIN_W}x${MAIN_H}+${MAIN_X}+${MAIN_Y}" +repage "$1"
+}
+
+# status_crop OUT_PNG: the main window's status line now, as seen on the
+# screen.
+status_crop() {
+  import -window root -crop "${MAIN_W}x${E2E_STATUS_H}+${MAIN_X}+$((MAIN_Y + MAIN_H))" +repage "$1"
 }
 
 # Number of pixels in which two pictures of one size differ (by more than

@@ -66,7 +66,7 @@ show_at() {
   PICTURE=$E2E_WORK/$3.png
   twin_picture "$screen" "$scale" "$PICTURE"
   read -r pic_w pic_h <<< "$(identify -format '%w %h' "$PICTURE")"
-  MAIN_X=$((WIN_X + (WIN_W - pic_w) / 2)) MAIN_Y=$((WIN_Y + (WIN_H - pic_h) / 2))
+  MAIN_X=$((WIN_X + (WIN_W - pic_w) / 2)) MAIN_Y=$((WIN_Y + (WIN_H - STATUS_DEV - pic_h) / 2))
   MAIN_W=$pic_w MAIN_H=$pic_h
   log "$3: ${WIN_W}x$WIN_H shows the canvas at scale $scale (${pic_w}x$pic_h)"
   # Antialiased edges may differ by a shade here and there (large text is
@@ -100,6 +100,8 @@ shares=()
 check_ratio() {
   local name=$1 ratio=$2 screen scale sharp plain=$E2E_WORK/$1-plain.png
   shift 2
+  # The status line below the canvas, in device pixels at this ratio.
+  STATUS_DEV=$(awk -v s="$E2E_STATUS_H" -v r="$ratio" 'BEGIN { printf "%d", s * r + 0.5 }')
   screen=$(awk -v w="$E2E_SCREEN_W" -v h="$E2E_SCREEN_H" -v r="$ratio" \
     'BEGIN { printf "%dx%d", w / r + 0.5, h / r + 0.5 }')
   twin_picture "$screen" 1 "$plain"
@@ -110,11 +112,11 @@ check_ratio() {
   for setting in "$@"; do unset "${setting%%=*}"; done
   first_window
   log "$name: the window opened at ${WIN_W}x$WIN_H for a canvas of ${CANVAS_W}x$CANVAS_H"
-  show_at "$screen" "$(fit_scale "$WIN_W" "$WIN_H")" "$name-opened"
+  show_at "$screen" "$(fit_scale "$WIN_W" "$((WIN_H - STATUS_DEV))")" "$name-opened"
   # The frame's share of the window, over its share of the canvas: how much
   # of the window the canvas fills.
   local in_window in_canvas
-  in_window=$(share "$PICTURE" "$WIN_W" "$WIN_H")
+  in_window=$(share "$PICTURE" "$WIN_W" "$((WIN_H - STATUS_DEV))")
   in_canvas=$(share "$plain" "$CANVAS_W" "$CANVAS_H")
   shares+=("$(awk -v a="$in_window" -v b="$in_canvas" 'BEGIN {
     split(a, x, " "); split(b, y, " "); printf "%.4f %.4f", x[1] / y[1], x[2] / y[2] }')")
@@ -123,14 +125,14 @@ check_ratio() {
   # The window at a size of its own, and the picture painted at its scale.
   local want_w want_h
   if [[ $ratio == 1 ]]; then
-    want_w=$E2E_SCREEN_W want_h=$E2E_SCREEN_H
+    want_w=$E2E_SCREEN_W want_h=$((E2E_SCREEN_H - STATUS_DEV))
     scale=$(fit_scale "$want_w" "$want_h")
   else
     scale=$ratio
     want_w=$(awk -v c="$CANVAS_W" -v r="$ratio" 'BEGIN { printf "%d", c * r + 0.5 }')
     want_h=$(awk -v c="$CANVAS_H" -v r="$ratio" 'BEGIN { printf "%d", c * r + 0.5 }')
   fi
-  resize_window "$want_w" "$want_h"
+  resize_window "$want_w" "$((want_h + STATUS_DEV))"
   show_at "$screen" "$scale" "$name-sharp"
   sharp=$PICTURE
   local pic_w=$MAIN_W pic_h=$MAIN_H tolerance=$TOLERANCE

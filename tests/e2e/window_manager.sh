@@ -61,7 +61,7 @@ while [[ -z $MAIN_WIN ]]; do
   running "$PROG_PID" || fail_ended "before its window appeared"
   for id in $(program_windows); do
     if window_geometry "$id" &&
-      (((WIN_W * canvas_h - WIN_H * canvas_w) ** 2 <= (canvas_w + canvas_h) ** 2)); then
+      (((WIN_W * canvas_h - (WIN_H - E2E_STATUS_H) * canvas_w) ** 2 <= (canvas_w + canvas_h) ** 2)); then
       MAIN_WIN=$id
       break
     fi
@@ -88,8 +88,10 @@ if [[ $program == zephran ]]; then
   framed_geometry "$MAIN_WIN" || fail "the window went away"
 fi
 
-# What the window shows: the canvas at the window's scale, centred.
-scale=$(awk -v w="$WIN_W" -v h="$WIN_H" -v cw="$canvas_w" -v ch="$canvas_h" \
+# What the window shows: the canvas at the window's scale, centred above the
+# status line.
+room_h=$((WIN_H - E2E_STATUS_H))
+scale=$(awk -v w="$WIN_W" -v h="$room_h" -v cw="$canvas_w" -v ch="$canvas_h" \
   'BEGIN { a = w / cw; b = h / ch; printf "%.17g", a < b ? a : b }')
 want=$E2E_WORK/wanted.png
 reset_working_dir
@@ -98,7 +100,7 @@ QT_QPA_PLATFORM=offscreen "$E2E_BIN/session" "$program" "$want.script" --dir "$E
   --screen "${E2E_SCREEN_W}x${E2E_SCREEN_H}" --png "$want" --png-scale "$scale" > /dev/null 2>&1 ||
   fail "session failed"
 read -r pic_w pic_h <<< "$(identify -format '%w %h' "$want")"
-MAIN_X=$((WIN_X + (WIN_W - pic_w) / 2)) MAIN_Y=$((WIN_Y + (WIN_H - pic_h) / 2))
+MAIN_X=$((WIN_X + (WIN_W - pic_w) / 2)) MAIN_Y=$((WIN_Y + (room_h - pic_h) / 2))
 MAIN_W=$pic_w MAIN_H=$pic_h
 ((MAIN_Y + MAIN_H <= E2E_SCREEN_H)) || fail "the canvas's bottom lies below the screen"
 log "the window shows the canvas at scale $scale (${pic_w}x$pic_h)"

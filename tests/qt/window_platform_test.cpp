@@ -35,7 +35,8 @@ TEST(WindowPlatform, OpensAtTheLargestSizeThatFitsTheScreenWithTheCanvasAspect) 
     const bool fills_width = frame.width() == area.width();
     const bool fills_height = frame.height() == area.height();
     EXPECT_TRUE(fills_width || fills_height);
-    const QSize size = t.window->size();
+    // The canvas's part of the window, above the status line.
+    const QSize size = t.window->size() - QSize(0, platform::qt::status_line_height);
     EXPECT_NEAR(double(size.width()) / size.height(), double(c.width) / c.height,
                 2.0 / std::min(size.width(), size.height()));
   }
@@ -43,11 +44,12 @@ TEST(WindowPlatform, OpensAtTheLargestSizeThatFitsTheScreenWithTheCanvasAspect) 
 
 TEST(WindowPlatform, AResizedWindowShowsTheWholeCanvasCentred) {
   TestWindow t(300, 200);
-  t.window->resize(500, 200);
+  const int status = platform::qt::status_line_height;
+  t.window->resize(500, 200 + status);
   // Scaled by 1, with 100 pixels on either side.
   EXPECT_EQ(t.window->canvas_to_widget(QPointF(0, 0)), QPointF(100, 0));
   EXPECT_EQ(t.window->canvas_to_widget(QPointF(300, 200)), QPointF(400, 200));
-  t.window->resize(600, 600);
+  t.window->resize(600, 600 + status);
   EXPECT_EQ(t.window->canvas_to_widget(QPointF(0, 0)), QPointF(0, 100));
   EXPECT_EQ(t.window->canvas_to_widget(QPointF(300, 200)), QPointF(600, 500));
 }
@@ -101,7 +103,7 @@ TEST(WindowPlatform, HoveringDoesNotBuildABacklog) {
 
 TEST(WindowPlatform, MousePositionsOfAScaledWindowAreCanvasPixels) {
   TestWindow t(300, 200);
-  t.window->resize(150, 100);
+  t.window->resize(150, 100 + platform::qt::status_line_height);
   send_mouse(t.window, QEvent::MouseButtonPress, QPointF(120, 80), Qt::LeftButton, Qt::LeftButton);
   t.platform->poll_events();
   const platform::MouseReading m = t.platform->read_mouse();

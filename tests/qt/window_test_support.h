@@ -17,7 +17,8 @@ namespace tz_test {
 
 /// How a test window is sized.
 enum class Sizing {
-  one_to_one,  ///< resized to the canvas, so that widget and canvas pixels agree
+  one_to_one,  ///< resized to the canvas and the status line below it, so
+               ///< that widget and canvas pixels agree
   as_it_opens, ///< as the platform fits it to the screen
 };
 
@@ -28,7 +29,7 @@ struct TestWindow {
     window = platform::qt::window_of(*platform);
     platform->open_window(width, height, "Tealwave");
     if (sizing == Sizing::one_to_one)
-      window->resize(width, height);
+      window->resize(width, height + platform::qt::status_line_height);
     static_cast<void>(QTest::qWaitForWindowExposed(window));
   }
   int argc = 1;
