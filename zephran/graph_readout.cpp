@@ -29,7 +29,7 @@ std::string GraphReadout::describe(double x, double y) const {
   const double log_f = (x - x_of_1hz) / pixels_per_decade;
   const double f = std::pow(10.0, log_f);
   const double log_gain = (plot_bottom - y) / pixels_per_decade - level_offset_;
-  const double phase = -(y - plot_top) / pixels_per_pi;
+  const double phase = (plot_top - y) / pixels_per_pi + 0.0; // no "-0.00" at the top edge
   char text[200];
   std::snprintf(text, sizeof text, "f = %.4g Hz (period %.4g s), gain %.4g%s%s, phase %.2f \u03c0",
                 f, 1.0 / f, std::pow(10.0, log_gain), gain_unit_.empty() ? "" : " ",

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -73,6 +74,7 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
   title_timer_.setSingleShot(true);
   QObject::connect(&title_timer_, &QTimer::timeout, window_.get(),
                    [this] { window_->setWindowTitle(normal_title()); });
+  status_log_ = qEnvironmentVariable(status_log_variable);
   notice_timer_.setSingleShot(true);
   QObject::connect(&notice_timer_, &QTimer::timeout, window_.get(), [this] {
     notice_.clear();
@@ -583,7 +585,17 @@ void WindowPlatform::show_wait(const char* fallback, bool program_may_say) {
 }
 
 void WindowPlatform::update_status() {
-  window_->set_status(hint_, notice_.isEmpty() ? readout_text_ : notice_);
+  const QString right = notice_.isEmpty() ? readout_text_ : notice_;
+  window_->set_status(hint_, right);
+  if (status_log_.isEmpty())
+    return;
+  const QString line = hint_ + QLatin1Char('\t') + right + QLatin1Char('\n');
+  if (line == last_logged_)
+    return;
+  last_logged_ = line;
+  QFile log(status_log_);
+  if (log.open(QIODevice::Append | QIODevice::Text))
+    log.write(line.toUtf8());
 }
 
 } // namespace platform::qt

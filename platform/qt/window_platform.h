@@ -27,6 +27,10 @@ class WindowCloseFilter;
 inline constexpr int first_frame_wait_ms = 250;
 /// How long the title bar shows where Ctrl+S saved the picture (ms).
 inline constexpr int saved_title_ms = 3000;
+/// The environment variable naming a file to which every change of the
+/// status line is appended, one line "HINT<tab>READOUT OR NOTICE" a change
+/// (for the real-window tests; unset, nothing is written).
+inline constexpr const char* status_log_variable = "TZ_STATUS_LOG";
 /// How long the status line shows a notice (ms).
 inline constexpr int notice_ms = 4000;
 
@@ -169,6 +173,8 @@ private:
   QString notice_;              ///< shown while notice_timer_ runs
   QString readout_text_;        ///< the pointer's position in words
   QTimer notice_timer_;
+  QString status_log_;  ///< the file named by status_log_variable, "" for none
+  QString last_logged_; ///< the status line last written to it
   const PointerReadout* readout_ = nullptr;
   MouseQueue mouse_;
   KeyQueue keys_;

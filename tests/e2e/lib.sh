@@ -280,8 +280,9 @@ start_program() {
   # Its own settings folder: Qt's file dialog remembers the last folder there.
   local lsan
   lsan=$(program_lsan_options)
+  # With E2E_STATUS_LOG set, the status line's changes are written there.
   (cd "$dir" && XDG_CONFIG_HOME=$E2E_WORK/config QT_QPA_PLATFORM=xcb LSAN_OPTIONS=$lsan \
-    exec "$E2E_BIN/$program") > "$E2E_LOG" 2>&1 &
+    TZ_STATUS_LOG=${E2E_STATUS_LOG:-} exec "$E2E_BIN/$program") > "$E2E_LOG" 2>&1 &
   PROG_PID=$!
   E2E_PIDS+=("$PROG_PID")
   log "started $program as $PROG_PID"
@@ -489,6 +490,8 @@ wait_exit() {
 #                       the last wait)
 #   E2E_HOOK_BEFORE=N   run the command E2E_HOOK before step N, with the
 #   E2E_HOOK=COMMAND    expected picture and the caret's allowance as arguments
+#   E2E_HOOK_EACH=CMD   run CMD before every step (and after the last), with
+#                       the step's number (from 0) as argument
 drive() {
   local program=$1
   shift
@@ -524,6 +527,9 @@ drive() {
     ((i != shot_at)) || shot "$E2E_ARTIFACTS/$E2E_NAME.png"
     if ((i == ${E2E_HOOK_BEFORE:--1})); then
       "$E2E_HOOK" "$pictures/before-$i.png" "$tolerance"
+    fi
+    if [[ -n ${E2E_HOOK_EACH:-} ]]; then
+      "$E2E_HOOK_EACH" "$i"
     fi
     ((i < count)) || break
     make_step "${steps[i]}"
