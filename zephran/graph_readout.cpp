@@ -23,6 +23,21 @@ GraphReadout::GraphReadout(int level_offset, const Record& r) : level_offset_(le
   gain_unit_ = out + "/" + (in.find('/') != std::string::npos ? "(" + in + ")" : in);
 }
 
+namespace {
+
+/// Three significant digits, whole numbers from 1000 to a million written
+/// out ("0.251", "4", "1234", "1e+07").
+std::string number_words(double v) {
+  char text[32];
+  if (std::fabs(v) >= 1000 && std::fabs(v) < 1e6)
+    std::snprintf(text, sizeof text, "%.0f", v);
+  else
+    std::snprintf(text, sizeof text, "%.3g", v);
+  return text;
+}
+
+} // namespace
+
 std::string GraphReadout::describe(double x, double y) const {
   if (x < plot_left || x > plot_right || y < plot_top || y > plot_bottom)
     return {};
@@ -30,11 +45,11 @@ std::string GraphReadout::describe(double x, double y) const {
   const double f = std::pow(10.0, log_f);
   const double log_gain = (plot_bottom - y) / pixels_per_decade - level_offset_;
   const double phase = (plot_top - y) / pixels_per_pi + 0.0; // no "-0.00" at the top edge
-  char text[200];
-  std::snprintf(text, sizeof text, "f = %.4g Hz (period %.4g s), gain %.4g%s%s, phase %.2f \u03c0",
-                f, 1.0 / f, std::pow(10.0, log_gain), gain_unit_.empty() ? "" : " ",
-                gain_unit_.c_str(), phase);
-  return text;
+  char phase_text[32];
+  std::snprintf(phase_text, sizeof phase_text, "%.2f", phase);
+  return "f = " + number_words(f) + " Hz (period " + number_words(1 / f) + " s), gain " +
+         number_words(std::pow(10.0, log_gain)) + (gain_unit_.empty() ? "" : " " + gain_unit_) +
+         ", phase " + phase_text + " \u03c0";
 }
 
 } // namespace zephran

@@ -1,0 +1,189 @@
+// The window's status line: what it says at each kind of wait, the pointer's
+// readout in canvas pixels whatever the window's scale, the notices, and
+// that it lies below the canvas and never in it.
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+
+#include "canvas_test_support.h"
+#include "platform/qt/window_platform.h"
+#include "window_test_support.h"
+
+using tz_test::send_mouse;
+using tz_test::TestWindow;
+using tz_test::when_modal;
+
+namespace {
+
+namespace qt = platform::qt;
+
+void type(QWidget* window, const QString& text) {
+  QTest::keyClicks(window, text);
+  QTest::keyClick(window, Qt::Key_Return);
+}
+
+/// Says where it was asked, in canvas pixels.
+class EchoReadout final : public platform::PointerReadout {
+public:
+  std::string describe(double x, double y) const override {
+    if (x < 0 || y < 0)
+      return {};
+    return "at " + std::to_string(static_cast<int>(std::lround(x))) + "," +
+           std::to_string(static_cast<int>(std::lround(y)));
+  }
+};
+
+TEST(StatusLine, SaysWhatEachKindOfWaitAsksFor) {
+  TestWindow t;
+  platform::Platform& p = *t.platform;
+  // The mouse waits poll until a press comes, as the programs' loops do.
+  auto wait_press = [&] {
+    do
+      p.poll_events();
+    while (p.mouse_buttons() == 0);
+    send_mouse(t.window, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+    p.poll_events();
+  };
+  auto press = [&] {
+    send_mouse(t.window, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+  };
+  const struct {
+    const char* what;
+    const char* program_hint; ///< "" for none
+    std::function<void()> wait;
+    std::function<void()> answer;
+    const char* expected;
+  } cases[] = {
+      {"a key", "", [&] { p.wait_key(); }, [&] { QTest::keyClick(t.window, Qt::Key_Q); },
+       "Press a key"},
+      {"a line", "", [&] { p.console_input(); }, [&] { type(t.window, "x"); }, "Type and press Enter"},
+      {"a line the program names", "Type a filter name and press Enter",
+       [&] { p.console_input(); }, [&] { type(t.window, "lp1"); },
+       "Type a filter name and press Enter"},
+      {"a number, whatever the program's hint", "Click a panel",
+       [&] { p.console_input_number(); }, [&] { type(t.window, "20"); }, "Type a number and press Enter"},
+      {"a click", "", [&] { wait_press(); }, [&] { press(); }, "Click to continue"},
+      {"a click the program names", "Click a panel", [&] { wait_press(); }, [&] { press(); },
+       "Click a panel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const platform::WaitHint hint(p, c.program_hint);
+    QString during;
+    QTimer::singleShot(20, t.window, [&] {
+      during = t.window->status_hint();
+      c.answer();
+    });
+    c.wait();
+    EXPECT_EQ(during, QString::fromUtf8(c.expected));
+  }
+
+  // A dialogue says so, whatever the program's hint.
+  const platform::WaitHint hint(p, "Click a panel");
+  QString during;
+  when_modal([&](QWidget* modal) {
+    during = t.window->status_hint();
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  p.message_box("ok?|yes|no", 10, 10);
+  EXPECT_EQ(during, "Choose in the dialogue");
+}
+
+TEST(StatusLine, ReadsThePointerInCanvasPixelsAtAnyScale) {
+  TestWindow t(300, 200);
+  const EchoReadout readout;
+  const platform::ReadoutRegistration shown(*t.platform, readout);
+  const struct {
+    int width, height; ///< of the canvas's part of the window
+  } sizes[] = {{300, 200}, {150, 100}, {600, 500}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    t.window->resize(size.width, size.height + qt::status_line_height);
+    send_mouse(t.window, QEvent::MouseMove, {120, 80}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(t.window->status_readout(), "at 120,80");
+    send_mouse(t.window, QEvent::MouseMove, {-10, 80}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(t.window->status_readout(), ""); // where the readout says nothing
+  }
+  {
+    // A readout for a while (another view): the one before comes back after.
+    class Fixed final : public platform::PointerReadout {
+      std::string describe(double, double) const override { return "band"; }
+    } band;
+    const platform::ReadoutRegistration view(*t.platform, band);
+    send_mouse(t.window, QEvent::MouseMove, {30, 40}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(t.window->status_readout(), "band");
+  }
+  EXPECT_EQ(t.platform->pointer_readout(), &readout);
+  EXPECT_EQ(t.window->status_readout(), "at 30,40");
+}
+
+TEST(StatusLine, NoticesAFileWrittenAPictureSavedAndARefusedNumber) {
+  TestWindow t;
+  QTemporaryDir scratch;
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(scratch.path()));
+
+  ASSERT_TRUE(t.platform->write_file("quake.OUT", "1\n").ok);
+  EXPECT_EQ(t.window->status_readout(), "stored quake.OUT");
+
+  QString saved_notice;
+  QTimer::singleShot(20, t.window, [&] {
+    QTest::keyClick(t.window, Qt::Key_S, Qt::ControlModifier);
+    saved_notice = t.window->status_readout();
+    type(t.window, "abc");
+  });
+  QString refused;
+  QTimer::singleShot(80, t.window, [&] {
+    refused = t.window->status_readout();
+    type(t.window, "20");
+  });
+  EXPECT_EQ(t.platform->console_input_number(), 20);
+  const QStringList saved = QDir(scratch.path()).entryList({"*.png"});
+  QDir::setCurrent(previous);
+  EXPECT_EQ(refused, "not a number: abc");
+  ASSERT_EQ(saved.size(), 1);
+  // The picture saved just before the refused number: its notice came first.
+  const QString path = QDir(scratch.path()).absoluteFilePath(saved.front());
+  EXPECT_EQ(saved_notice, "saved PNG as " + path);
+  EXPECT_EQ(t.window->windowTitle(), "saved " + path);
+  // A notice over a readout gives way to it again when it ends.
+  const EchoReadout readout;
+  const platform::ReadoutRegistration shown(*t.platform, readout);
+  send_mouse(t.window, QEvent::MouseMove, {12, 34}, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(t.window->status_readout(), "not a number: abc");
+  QTest::qWait(qt::notice_ms + 200);
+  EXPECT_EQ(t.window->status_readout(), "at 12,34");
+}
+
+TEST(StatusLine, LiesBelowTheCanvasAndNeverInIt) {
+  TestWindow t;
+  t.platform->set_colour(12);
+  t.platform->draw_box(10, 10, 120, 60, platform::box_filled);
+  t.platform->pause(1);
+  const QImage canvas = qt::renderer_of(*t.platform)->image();
+  EXPECT_EQ(canvas.size(), QSize(300, 200));
+
+  const EchoReadout readout;
+  const platform::ReadoutRegistration registered(*t.platform, readout);
+  auto shown = [&](QPointF at) {
+    send_mouse(t.window, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    t.platform->pause(1);
+    return t.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage a = shown({5, 5});
+  const QImage b = shown({250, 150});
+  ASSERT_EQ(a.size(), QSize(300, 200 + qt::status_line_height));
+  // The canvas part of the window is the canvas, whatever the status says.
+  EXPECT_TRUE(tz_test::same_pixels(a.copy(0, 0, 300, 200),
+                                   canvas.convertToFormat(QImage::Format_RGB32)));
+  EXPECT_TRUE(tz_test::same_pixels(a.copy(0, 0, 300, 200), b.copy(0, 0, 300, 200)));
+  // The strip below shows the text: it differs from one readout to the other.
+  EXPECT_FALSE(tz_test::same_pixels(a.copy(0, 200, 300, qt::status_line_height),
+                                    b.copy(0, 200, 300, qt::status_line_height)));
+  EXPECT_TRUE(tz_test::same_pixels(qt::renderer_of(*t.platform)->image(), canvas));
+}
+
+} // namespace
