@@ -71,6 +71,11 @@ public:
   /// Ends the program at once (throws ProgramEnd).
   [[noreturn]] virtual void end_program() = 0;
 
+  /// What is loaded, in words ("quake.sig — lp1 (period 20)"), for the
+  /// window's title after the program's name; "" leaves the name alone.
+  /// Draws nothing; a platform without a title ignores it.
+  virtual void set_window_detail(const std::string& detail) { static_cast<void>(detail); }
+
   // The file system, the same for every backend.
 
   /// The current working directory (absolute; "" when it cannot be told).

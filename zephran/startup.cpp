@@ -47,6 +47,12 @@ void select_resp_file(platform::Platform& p, Record& r) {
     p.console_print("no file selected", true);
     p.end_program();
   }
+  // RESP.NET.STA.LOC.CHA names a channel; anything after it is left out.
+  std::string name = r.resp_path.substr(r.resp_path.find_last_of('/') + 1);
+  for (std::size_t at = 0, dots = 0; name.starts_with("RESP.") && at < name.size(); ++at)
+    if (name[at] == '.' && ++dots == 5)
+      name.resize(at);
+  p.set_window_detail(name);
 }
 
 } // namespace zephran

@@ -114,8 +114,12 @@ void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& ar
 
 void CanvasRenderer::repaint_all(Target& target) const {
   QPainter painter(&target.image);
-  painter.fillRect(target.image.rect(), background_colour());
-  paint_ops(painter, target.scale, ops_, 0, ops_.size());
+  paint(painter, target.scale);
+}
+
+void CanvasRenderer::paint(QPainter& painter, double scale) const {
+  painter.fillRect(QRect(QPoint(0, 0), scaled_size(canvas_size(), scale)), background_colour());
+  paint_ops(painter, scale, ops_, 0, ops_.size());
 }
 
 void CanvasRenderer::flush() {

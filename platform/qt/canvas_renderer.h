@@ -28,6 +28,8 @@
 #include "platform/display.h"
 #include "platform/qt/draw_ops.h"
 
+class QPainter;
+
 namespace platform::qt {
 
 /// Canvas size before any open_window, in pixels.
@@ -63,6 +65,10 @@ public:
   /// From now on the canvas image is painted only when it is read: the
   /// window paints the list itself (paint_area).
   void paint_image_on_demand() { image_on_demand_ = true; }
+  /// Paints the whole canvas, background and every operation of the list,
+  /// with painter on a device that shows it at scale (device pixels per
+  /// canvas pixel): a vector picture is drawn from the same operations.
+  void paint(QPainter& painter, double scale) const;
   /// Called by flush with the canvas rectangle (pixels) that changed since
   /// the last flush.
   void set_change_handler(std::function<void(const QRect&)> handler);

@@ -149,14 +149,16 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) { report_mouse(event, true
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) { report_mouse(event, false, false); }
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
   if (event->matches(QKeySequence::Save) ||
-      (event->key() == Qt::Key_S && (event->modifiers() & Qt::ControlModifier))) {
+      (event->key() == Qt::Key_S && (modifiers & Qt::ControlModifier) &&
+       !(modifiers & Qt::ShiftModifier))) {
     if (handlers_.save && !event->isAutoRepeat())
       handlers_.save();
     return;
   }
   if (handlers_.key)
-    handlers_.key(KeyStroke{event->key(), event->text()});
+    handlers_.key(KeyStroke{event->key(), event->text(), modifiers, event->isAutoRepeat()});
 }
 
 void CanvasWidget::closeEvent(QCloseEvent* event) {

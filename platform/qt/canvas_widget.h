@@ -24,7 +24,8 @@ public:
   struct Handlers {
     /// A press, move or release; state holds the buttons held after it.
     std::function<void(const MouseReading& state, bool is_move, bool is_press)> mouse;
-    /// A key press other than the save shortcut.
+    /// A key press other than the save shortcut (Ctrl+S; Ctrl+Shift+S is a
+    /// key like any other).
     std::function<void(const KeyStroke& key)> key;
     /// Ctrl+S.
     std::function<void()> save;

@@ -44,19 +44,32 @@ bool WindowCloseFilter::nativeEventFilter(const QByteArray& event_type, void* me
 #if defined(TZ_HAVE_XCB)
   if (delete_atom_ == 0 || event_type != "xcb_generic_event_t" || !message)
     return false;
+  if (!window_.testAttribute(Qt::WA_WState_Created))
+    return false;
+  const auto own = static_cast<xcb_window_t>(window_.winId());
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-    return false;
-  const auto* client = static_cast<const xcb_client_message_event_t*>(message);
-  if (client->format != 32 || client->type != protocols_atom_ ||
-      client->data.data32[0] != delete_atom_)
-    return false;
-  if (!window_.testAttribute(Qt::WA_WState_Created) ||
-      client->window != static_cast<xcb_window_t>(window_.winId()))
-    return false;
-  // Qt still handles the event; where no dialogue blocks the window it closes
-  // it as usual, and the handler runs once more, which changes nothing.
-  on_close_();
+  switch (event->response_type & 0x7f) {
+  case XCB_CLIENT_MESSAGE: {
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    if (client->format != 32 || client->type != protocols_atom_ ||
+        client->data.data32[0] != delete_atom_ || client->window != own)
+      return false;
+    // Qt still handles the event; where no dialogue blocks the window it
+    // closes it as usual, and the handler runs once more, which changes
+    // nothing.
+    on_close_();
+    break;
+  }
+  case XCB_DESTROY_NOTIFY:
+    // Someone else destroyed the window (Qt destroys a native window only
+    // after it has left the widget, whose id then differs): with no window
+    // left, the program ends as if it had been closed.
+    if (static_cast<const xcb_destroy_notify_event_t*>(message)->window == own)
+      on_close_();
+    break;
+  default:
+    break;
+  }
 #else
   (void)event_type;
   (void)message;

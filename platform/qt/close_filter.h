@@ -2,7 +2,8 @@
 /// \file
 /// Sees the window manager's request to close the program's window even while
 /// a modal dialogue is open (Qt drops such a close for a window a dialogue
-/// blocks), so that closing the window ends the program from every wait.
+/// blocks), and the destruction of the window by another client (which Qt
+/// does not report at all), so that either ends the program from every wait.
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -14,11 +15,11 @@ namespace platform::qt {
 
 class WindowCloseFilter : public QAbstractNativeEventFilter {
 public:
-  /// on_close runs when the window manager asks window to close.
+  /// on_close runs when the window manager asks window to close, and when
+  /// another client destroys it.
   WindowCloseFilter(const QWidget& window, std::function<void()> on_close);
 
-  bool nativeEventFilter(const QByteArray& event_type, void* message,
-                         qintptr* result) override;
+  bool nativeEventFilter(const QByteArray& event_type, void* message, qintptr* result) override;
 
 private:
   const QWidget& window_;

@@ -1,6 +1,8 @@
 #include "platform/qt/dialogs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -58,7 +60,7 @@ QPoint inside_screen(QPoint top_left, QSize size) {
 } // namespace
 
 int run_message_box(QWidget* parent, const QString& title, const MessageBoxText& text,
-                    QPoint global_top_left, QPointer<QDialog>& active) {
+                    QPoint global_top_left) {
   QMessageBox box(parent);
   box.setWindowTitle(title);
   box.setText(text.question);
@@ -73,17 +75,14 @@ int run_message_box(QWidget* parent, const QString& title, const MessageBoxText&
   box.adjustSize();
   box.move(inside_screen(global_top_left, box.sizeHint()));
 
-  active = &box;
   box.exec();
-  active = nullptr;
   const auto clicked = std::find(buttons.begin(), buttons.end(), box.clickedButton());
   if (clicked == buttons.end())
     return 1;
   return static_cast<int>(clicked - buttons.begin()) + 1;
 }
 
-QString run_file_dialog(QWidget* parent, const QString& title, const FileMask& mask,
-                        QPointer<QDialog>& active) {
+QString run_file_dialog(QWidget* parent, const QString& title, const FileMask& mask) {
   QString directory = QDir::currentPath();
   if (!mask.directory.isEmpty()) {
     const QString wanted = QDir::current().absoluteFilePath(mask.directory);
@@ -96,15 +95,21 @@ QString run_file_dialog(QWidget* parent, const QString& title, const FileMask& m
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(mask.pattern);
 
-  active = &dialog;
   const int result = dialog.exec();
-  active = nullptr;
   if (result != QDialog::Accepted)
     return QString();
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty())
     return QString();
   return QDir::cleanPath(QFileInfo(chosen.front()).absoluteFilePath());
+}
+
+void close_open_dialogs() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    if (dialog && dialog->isVisible())
+      dialog->reject();
+  }
 }
 
 } // namespace platform::qt

@@ -3,9 +3,7 @@
 /// The modal message box and the file dialogue of the window platform, and
 /// the parsing of their arguments.
 
-#include <QDialog>
 #include <QPoint>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -33,15 +31,18 @@ FileMask split_file_mask(const std::string& mask);
 /// Shows a modal message box with its top-left corner at global_top_left
 /// (moved inside the screen if it would stick out) and the buttons in the
 /// order given. Returns the 1-based button; Escape or closing the box gives 1.
-/// active points to the box while it is open.
 int run_message_box(QWidget* parent, const QString& title, const MessageBoxText& text,
-                    QPoint global_top_left, QPointer<QDialog>& active);
+                    QPoint global_top_left);
 
 /// Shows the file dialogue in mask's directory (relative to the current
 /// directory; the current directory itself when that does not exist),
 /// filtered by mask's pattern. Returns the chosen file's absolute path, ""
-/// when cancelled. active points to the dialogue while it is open.
-QString run_file_dialog(QWidget* parent, const QString& title, const FileMask& mask,
-                        QPointer<QDialog>& active);
+/// when cancelled.
+QString run_file_dialog(QWidget* parent, const QString& title, const FileMask& mask);
+
+/// Cancels every dialogue that is open, those opened by another dialogue
+/// (the file dialogue's warnings) too; each returns from its loop as the
+/// event loops unwind.
+void close_open_dialogs();
 
 } // namespace platform::qt

@@ -2,7 +2,15 @@
 
 namespace platform::qt {
 
-void MouseQueue::push(const MouseReading& state, bool is_move) {
+void MouseQueue::push(MouseReading state, bool is_move) {
+  if (ignored_buttons_ != 0) {
+    const int held = state.buttons;
+    state.buttons = held & ~ignored_buttons_;
+    ignored_buttons_ &= held;
+    // What is left of a press or release of an ignored button moves the
+    // pointer only.
+    is_move = is_move || state.buttons == 0;
+  }
   if (is_move && state.buttons == 0 && !queue_.empty() && queue_.back().is_move &&
       queue_.back().state.buttons == 0) {
     queue_.back().state = state;
@@ -24,6 +32,12 @@ void MouseQueue::skip_to_latest() {
     return;
   current_ = queue_.back().state;
   queue_.clear();
+}
+
+void MouseQueue::start_released(int held) {
+  skip_to_latest();
+  current_.buttons = 0;
+  ignored_buttons_ = held;
 }
 
 std::optional<KeyStroke> KeyQueue::take() {

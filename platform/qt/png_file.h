@@ -13,13 +13,15 @@ namespace platform::qt {
 /// complete. On failure path is left as it was and error says why.
 bool write_png(const QImage& image, const QString& path, QString& error);
 
-/// File name of a saved picture: the program name in lower case and the local
-/// time, "tealwave-20261221-081500.png".
-QString snapshot_file_name(const QString& program_name, const QDateTime& when);
+/// File name of a saved picture: the program name in lower case, the local
+/// time and the extension, "tealwave-20261221-081500.png".
+QString snapshot_file_name(const QString& program_name, const QDateTime& when,
+                           const QString& extension = QStringLiteral("png"));
 
 /// A path in directory for a picture taken at when that names no existing
-/// file: the snapshot name, with "-2", "-3", ... before ".png" if needed.
+/// file: the snapshot name, with "-2", "-3", ... before the extension if
+/// needed.
 QString free_snapshot_path(const QString& directory, const QString& program_name,
-                           const QDateTime& when);
+                           const QDateTime& when, const QString& extension = QStringLiteral("png"));
 
 } // namespace platform::qt

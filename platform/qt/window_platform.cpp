@@ -12,7 +12,10 @@
 
 #include "platform/console.h"
 #include "platform/qt/dialogs.h"
+#include "platform/qt/help_window.h"
+#include "platform/qt/line_editor.h"
 #include "platform/qt/png_file.h"
+#include "platform/qt/svg_file.h"
 
 namespace platform::qt {
 
@@ -54,14 +57,14 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
     on_mouse(state, is_move, is_press);
   };
   handlers.key = [this](const KeyStroke& key) { on_key(key); };
-  handlers.save = [this] { save_snapshot(); };
+  handlers.save = [this] { save_snapshot(false); };
   handlers.close = [this] { on_close(); };
   handlers.placed = [this] { on_placed(); };
   window_ = std::make_unique<CanvasWidget>(canvas_, std::move(handlers));
   close_filter_ = std::make_unique<WindowCloseFilter>(*window_, [this] { on_close(); });
   if (QCoreApplication* core = QCoreApplication::instance())
     core->installNativeEventFilter(close_filter_.get());
-  window_->setWindowTitle(title_);
+  window_->setWindowTitle(normal_title());
   canvas_.set_change_handler([this](const QRect& rect) { window_->canvas_changed(rect); });
   // The window paints from the list; the image is painted for Ctrl+S alone.
   canvas_.paint_image_on_demand();
@@ -70,7 +73,7 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
   wake_timer_.setTimerType(Qt::PreciseTimer);
   title_timer_.setSingleShot(true);
   QObject::connect(&title_timer_, &QTimer::timeout, window_.get(),
-                   [this] { window_->setWindowTitle(title_); });
+                   [this] { window_->setWindowTitle(normal_title()); });
   fit_window_to_screen();
 }
 
@@ -79,6 +82,7 @@ WindowPlatform::~WindowPlatform() {
     core->removeNativeEventFilter(close_filter_.get());
   canvas_.set_change_handler(nullptr);
   title_timer_.stop();
+  help_.reset();
   window_.reset();
 }
 
@@ -169,7 +173,7 @@ void WindowPlatform::open_window(int width, int height, const std::string& title
   canvas_.open_window(width, height, title);
   title_ = title.empty() ? program_name_ : QString::fromStdString(title);
   if (!title_timer_.isActive())
-    window_->setWindowTitle(title_);
+    window_->setWindowTitle(normal_title());
   window_->canvas_resized();
   fit_window_to_screen();
   ensure_shown();
@@ -325,6 +329,10 @@ void WindowPlatform::resync_mouse() {
   }
 }
 
+void WindowPlatform::start_after_dialog() {
+  mouse_.start_released(platform_buttons(QGuiApplication::mouseButtons()));
+}
+
 void WindowPlatform::on_mouse(const MouseReading& state, bool is_move, bool is_press) {
   mouse_.push(state, is_move);
   if (is_press)
@@ -334,14 +342,41 @@ void WindowPlatform::on_mouse(const MouseReading& state, bool is_move, bool is_p
 void WindowPlatform::on_key(const KeyStroke& key) {
   if (is_modifier_key(key.key))
     return;
+  if (key.key == Qt::Key_F1) { // help, no key for the program
+    if (!key.repeated)
+      show_help();
+    return;
+  }
+  const Qt::KeyboardModifiers control_shift = Qt::ControlModifier | Qt::ShiftModifier;
+  if (key.key == Qt::Key_S && (key.modifiers & control_shift) == control_shift) {
+    if (!key.repeated)
+      save_snapshot(true); // the picture as SVG, no key for the program
+    return;
+  }
   ++presses_;
-  keys_.push(key);
+  if (typing_)
+    keys_.push(key);
 }
 
 void WindowPlatform::on_close() {
   closed_ = true;
-  if (QDialog* dialog = active_dialog_.data())
-    dialog->reject();
+  // Every open dialogue goes, those a dialogue opened itself too (the file
+  // dialogue's own warnings): each blocks in a loop of its own, and the
+  // program's wait goes on only when all of them have returned.
+  close_open_dialogs();
+}
+
+void WindowPlatform::show_help() {
+  if (!help_) {
+    help_ = std::make_unique<HelpWindow>(
+        program_name_ + QStringLiteral(" — help"),
+        QString::fromStdString(help_markdown(program_name_.toStdString())), [this] {
+          // Keys go to the program's window again.
+          if (!closed_ && window_->isVisible())
+            window_->activateWindow();
+        });
+  }
+  help_->show_beside(*window_);
 }
 
 // Dialogues.
@@ -352,9 +387,9 @@ int WindowPlatform::message_box(const std::string& text, int x, int y) {
   check_open();
   const QPoint at = window_->mapToGlobal(window_->canvas_to_widget(QPointF(x, y))).toPoint();
   const int button =
-      run_message_box(window_.get(), title_, split_message_text(text), at, active_dialog_);
+      run_message_box(window_.get(), title_, split_message_text(text), at);
   check_open();
-  resync_mouse();
+  start_after_dialog();
   return button;
 }
 
@@ -362,10 +397,9 @@ std::string WindowPlatform::select_file(const std::string& mask) {
   check_open();
   show_before_dialog();
   check_open();
-  const QString path =
-      run_file_dialog(window_.get(), title_, split_file_mask(mask), active_dialog_);
+  const QString path = run_file_dialog(window_.get(), title_, split_file_mask(mask));
   check_open();
-  resync_mouse();
+  start_after_dialog();
   return path.toStdString();
 }
 
@@ -383,42 +417,58 @@ KeyStroke WindowPlatform::next_key() {
 QString WindowPlatform::read_line(bool number) {
   check_open();
   ensure_shown();
+  // Keys typed before the line is asked for are not part of it: what is
+  // pending goes first (the prompt is painted meanwhile), then the keys
+  // count until Enter.
+  present();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  check_open();
+  keys_.clear();
+  typing_ = true;
+  const QString typed = edit_line(number);
+  typing_ = false;
+  keys_.clear();
+  return typed;
+}
+
+QString WindowPlatform::edit_line(bool number) {
   canvas_.begin_input_line();
-  const int line_height = canvas_.console_line_height();
-  QString typed;
+  LineEditor line(history_);
   for (;;) {
-    const double end_x = canvas_.show_input_line(typed.toStdString());
-    const QPointF top(end_x + 1, canvas_.console_position().y());
-    window_->set_caret(QLineF(top, top + QPointF(0, line_height - 1)));
+    show_edited_line(line);
     KeyStroke key;
     try {
       key = next_key();
     } catch (const ProgramEnd&) {
       window_->set_caret(std::nullopt);
+      typing_ = false;
       throw;
     }
-    if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter) {
-      double value = 0;
-      if (!number || parse_finite_number(typed.toStdString(), value))
-        break;
-      typed.clear(); // refused: the line is typed again
-      QApplication::beep();
+    if (line.apply(key) != LineEditor::Outcome::entered)
       continue;
-    }
-    if (key.key == Qt::Key_Backspace) {
-      if (!typed.isEmpty())
-        typed.chop(typed.size() >= 2 && typed.back().isLowSurrogate() ? 2 : 1);
-      continue;
-    }
-    for (const QChar c : key.text)
-      if (c.isPrint() || c.isSurrogate())
-        typed += c;
+    double value = 0;
+    if (!number || parse_finite_number(line.text().toStdString(), value))
+      break;
+    line.clear(); // refused: the line is typed again
+    QApplication::beep();
   }
+  const QString typed = line.text();
+  history_.add(typed);
   window_->set_caret(std::nullopt);
   canvas_.erase_input_line();
   canvas_.console_echo_input(typed.toStdString());
   resync_mouse();
   return typed;
+}
+
+void WindowPlatform::show_edited_line(const LineEditor& line) {
+  // The caret's place first: the text before it, drawn and taken back.
+  double caret_x = canvas_.show_input_line(line.text().left(line.caret()).toStdString());
+  const double end_x = canvas_.show_input_line(line.text().toStdString());
+  if (line.caret() == line.text().size())
+    caret_x = end_x;
+  const QPointF top(caret_x + 1, canvas_.console_position().y());
+  window_->set_caret(QLineF(top, top + QPointF(0, canvas_.console_line_height() - 1)));
 }
 
 std::string WindowPlatform::console_input() { return read_line(false).toStdString(); }
@@ -439,13 +489,26 @@ std::string WindowPlatform::before_file_service(FileService /*service*/,
 
 void WindowPlatform::end_program() { throw ProgramEnd{}; }
 
+QString WindowPlatform::normal_title() const {
+  return detail_.isEmpty() ? title_ : title_ + QStringLiteral(" — ") + detail_;
+}
+
+void WindowPlatform::set_window_detail(const std::string& detail) {
+  check_open();
+  detail_ = QString::fromStdString(detail);
+  if (!title_timer_.isActive())
+    window_->setWindowTitle(normal_title());
+}
+
 // Ctrl+S.
 
-void WindowPlatform::save_snapshot() {
-  const QString path =
-      free_snapshot_path(QDir::currentPath(), program_name_, QDateTime::currentDateTime());
+void WindowPlatform::save_snapshot(bool vector) {
+  const QString path = free_snapshot_path(QDir::currentPath(), program_name_,
+                                          QDateTime::currentDateTime(),
+                                          vector ? QStringLiteral("svg") : QStringLiteral("png"));
   QString error;
-  if (write_png(canvas_.image(), path, error))
+  if (vector ? write_svg(canvas_, normal_title(), path, error)
+             : write_png(canvas_.image(), path, error))
     flash_title(QStringLiteral("saved ") + path);
   else
     flash_title(QStringLiteral("cannot save ") + path + QStringLiteral(": ") + error);

@@ -5,9 +5,7 @@
 /// console input, and the end of the program when the user closes the window.
 
 #include <QApplication>
-#include <QDialog>
 #include <QMargins>
-#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -18,9 +16,11 @@
 #include "platform/qt/canvas_renderer.h"
 #include "platform/qt/canvas_widget.h"
 #include "platform/qt/input_queue.h"
+#include "platform/qt/line_editor.h"
 
 namespace platform::qt {
 
+class HelpWindow;
 class WindowCloseFilter;
 
 /// Longest wait for a new window to be exposed before a dialogue (ms).
@@ -39,8 +39,9 @@ public:
 
   CanvasRenderer& renderer() { return canvas_; }
   CanvasWidget& window() { return *window_; }
-  /// The title the window shows when no message is flashed in it.
-  const QString& normal_title() const { return title_; }
+  /// The title the window shows when no message is flashed in it: the
+  /// program's title, then what is loaded.
+  QString normal_title() const;
 
   // Display
   void open_window(int width, int height, const std::string& title) override;
@@ -71,6 +72,7 @@ public:
   std::string console_input() override;
   double console_input_number() override;
   [[noreturn]] void end_program() override;
+  void set_window_detail(const std::string& detail) override;
 
 protected:
   /// The file services end the program once the window has been closed.
@@ -101,24 +103,38 @@ private:
   /// The next key meant for the program; waits for one.
   KeyStroke next_key();
   /// An edited console line; with number set, only a finite number ends it.
+  /// Only keys typed while it waits count.
   QString read_line(bool number);
-  /// After a modal dialogue or typed input: mouse states that arrived
-  /// meanwhile are dropped and the buttons are taken as they are now.
+  /// The editing of read_line, from an empty line to Enter.
+  QString edit_line(bool number);
+  /// Draws the line being typed and puts the caret where the next character
+  /// goes.
+  void show_edited_line(const LineEditor& line);
+  /// After a modal dialogue: the mouse starts afresh with no button held.
+  void start_after_dialog();
+  /// After typed input: mouse states that arrived meanwhile are dropped and
+  /// the buttons are taken as they are now.
   void resync_mouse();
-  void save_snapshot();
+  /// Ctrl+S (a PNG) and Ctrl+Shift+S (vector: an SVG): the canvas saved in
+  /// the working directory; the title says where for a while.
+  void save_snapshot(bool vector);
   void flash_title(const QString& message);
 
   void on_mouse(const MouseReading& state, bool is_move, bool is_press);
   void on_key(const KeyStroke& key);
   void on_close();
+  /// F1: the help window, beside this one.
+  void show_help();
 
   std::unique_ptr<QApplication> app_;
   QString program_name_;
   QString title_;
+  QString detail_; ///< what is loaded, shown in the title after title_
   CanvasRenderer canvas_;
   std::unique_ptr<CanvasWidget> window_;
   std::unique_ptr<WindowCloseFilter> close_filter_;
-  QTimer wake_timer_;         ///< ends the wait of a pause at its deadline
+  std::unique_ptr<HelpWindow> help_; ///< made when F1 is first pressed
+  QTimer wake_timer_;                ///< ends the wait of a pause at its deadline
   bool polled_empty_ = false; ///< the last poll found no new mouse state
   QSize fitted_size_;         ///< the size fit_window_to_screen chose
   QMargins fitted_frame_;     ///< the frame it took into account
@@ -126,10 +142,11 @@ private:
   QTimer title_timer_;
   MouseQueue mouse_;
   KeyQueue keys_;
+  LineHistory history_; ///< console lines entered in this run
   unsigned long presses_ = 0; ///< key and mouse presses seen so far
+  bool typing_ = false; ///< a console line waits for keys
   bool closed_ = false;
   bool shown_ = false;
-  QPointer<QDialog> active_dialog_;
 };
 
 } // namespace platform::qt

@@ -97,6 +97,9 @@ public:
   std::string console_input() override;
   double console_input_number() override;
   [[noreturn]] void end_program() override;
+  /// Kept for tests (window_detail), never in the transcript.
+  void set_window_detail(const std::string& detail) override { window_detail_ = detail; }
+  const std::string& window_detail() const { return window_detail_; }
 
   /// Why the run stopped with status 2: a script line the program cannot be
   /// given ("line 7: answer 4, but the box has 2 buttons"); "" otherwise.
@@ -128,6 +131,7 @@ private:
   MouseReading mouse_{};
   int idle_polls_ = 0;
   std::vector<std::string> transcript_;
+  std::string window_detail_;
   std::vector<std::string> console_lines_;
   std::string console_line_;
   bool console_line_open_ = false;

@@ -6,6 +6,7 @@
 #include "tealwave/filters/controller.h"
 #include "tealwave/panels/pointer.h"
 #include "tealwave/shell/signal_file.h"
+#include "tealwave/shell/window_detail.h"
 #include "tealwave/shell/zoom.h"
 #include "tealwave/spectral/spectrum_entry.h"
 
@@ -176,9 +177,11 @@ void run(platform::Platform& platform) {
   // A file that cannot be used is reported; the dialogue then opens again.
   while (!read_input_file(s)) {
   }
+  show_window_detail(s);
   for (;;) {
     wait_panel_click(s);
     dispatch_panel(s);
+    show_window_detail(s);
   }
 }
 

@@ -179,6 +179,7 @@ bool read_input_file(State& s) {
     return false;
   }
   s.input_path = path;
+  s.filter_words.clear(); // a new input starts without a filter
   s.output_name = derive_output_name(path);
   s.input_signal = signal.samples;
 

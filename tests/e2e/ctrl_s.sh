@@ -18,16 +18,16 @@ e2e_begin "ctrl_s_$program"
 make_working_dir "$E2E_WORK/start"
 case $program in
   tealwave)
-    title=Tealwave
+    title="Tealwave — quake.sig — lp1 (period 20)" # what is loaded at the save
     output=quake.OUT
     steps=("click 489 300" "file data/quake.sig" "click 489 400" "click 729 160" "type lp1"
       "type 20" "click 249 600" "click 249 600 right" "click 729 600")
     save_before=6 # the main loop, the filter and output drawn
     ;;
   zephran)
-    title=Zephran
     output=response.lst
     choose_resp_file "$E2E_WORK/start"
+    title="Zephran — $(resp_channel "$RESP_NAME")"
     rm -f "$E2E_WORK/start/response.lst"
     ;;
   *) fail "unknown program $program" ;;
@@ -45,18 +45,25 @@ fi
 twin_run "$program" "${steps[@]}"
 tail -1 "$TWIN_TRANSCRIPT" | grep -qx end_program || fail "the scripted run does not end"
 
-# Ctrl+S, once the window shows the picture $1 (with $2 pixels of caret).
+# save_picture KEYS EXT: presses KEYS and waits for the picture $program-*.EXT
+# in the working directory; sets saved, its path.
+save_picture() {
+  local keys=$1 extension=$2 deadline=$((SECONDS + 10))
+  xdotool key "$keys"
+  while :; do
+    saved=$(find "$E2E_DIR" -maxdepth 1 -name "$program-*.$extension" -print -quit)
+    [[ -z $saved ]] || return 0
+    ((SECONDS < deadline)) || fail "$keys saved no $program-*.$extension in the working directory"
+    nap 0.02
+  done
+}
+
+# Ctrl+S, once the window shows the picture $1 (with $2 pixels of caret), then
+# Ctrl+Shift+S.
 save_with_ctrl_s() {
   local picture=$1 tolerance=$2 seen=$E2E_WORK/window-at-save.png saved name differing
   window_crop "$seen"
-  xdotool key ctrl+s
-  local deadline=$((SECONDS + 10))
-  while :; do
-    saved=$(find "$E2E_DIR" -maxdepth 1 -name "$program-*.png" -print -quit)
-    [[ -z $saved ]] || break
-    ((SECONDS < deadline)) || fail "Ctrl+S saved no $program-*.png in the working directory"
-    nap 0.02
-  done
+  save_picture ctrl+s png
   name=$(basename "$saved")
   log "Ctrl+S saved $name"
   mv "$saved" "$E2E_ARTIFACTS/$E2E_NAME-saved.png"
@@ -88,7 +95,40 @@ save_with_ctrl_s() {
 
   # Nothing drawn into the canvas meanwhile.
   wait_window_shows "$picture" "$tolerance" 2
+  save_with_ctrl_shift_s "$picture" "$tolerance"
 }
+
+# Ctrl+Shift+S at the same wait: the picture as SVG, which a real renderer
+# draws as the canvas is drawn smooth, and as the canvas (the PNG $1) within
+# the smoothing of hard edges (see picture_match.cpp for the measures).
+save_with_ctrl_shift_s() {
+  local picture=$1 tolerance=$2 saved name drawn=$E2E_WORK/svg-drawn.png match
+  if ! command -v rsvg-convert > /dev/null; then
+    log "no rsvg-convert (librsvg2-bin): the SVG is not checked"
+    return
+  fi
+  save_picture ctrl+shift+s svg
+  name=$(basename "$saved")
+  [[ $name =~ ^$program-[0-9]{8}-[0-9]{6}\.svg$ ]] || fail "unexpected name of the SVG: $name"
+  nap 0.2 # the file is complete when renamed into place; let the title follow
+  mv "$saved" "$E2E_ARTIFACTS/$E2E_NAME-saved.svg"
+  saved=$E2E_ARTIFACTS/$E2E_NAME-saved.svg
+  grep -q '<path' "$saved" || fail "the SVG holds no vector shapes"
+  rsvg-convert --format png --output "$drawn" "$saved" || fail "rsvg-convert cannot draw $name"
+  [[ $(identify -format '%wx%h' "$drawn") == "$(identify -format '%wx%h' "$picture")" ]] ||
+    fail "the SVG is drawn at $(identify -format '%wx%h' "$drawn"), the canvas is $(identify -format '%wx%h' "$picture")"
+  match=$("$E2E_PICTURE_MATCH" "$picture" "$drawn" "$E2E_WORK/fine.png") ||
+    fail "picture_match cannot compare the SVG drawn with the canvas"
+  cp "$drawn" "$E2E_ARTIFACTS/$E2E_NAME-svg-drawn.png"
+  log "the SVG drawn against the canvas: $match"
+  [[ $match == *" within smoothing" ]] || fail "the SVG drawn differs from the canvas: $match"
+  log "Ctrl+Shift+S saved $name: drawn by rsvg-convert it equals the canvas within smoothing"
+  wait_window_shows "$picture" "$tolerance" 2
+}
+
+# The canvas at the save painted 4 times as fine, for the SVG's check.
+printf '%s\n' "${steps[@]:0:save_before}" > "$E2E_WORK/fine.script"
+session_run "$program" "$E2E_WORK/fine.script" "$E2E_WORK/fine.png" 4
 
 E2E_ENDS=1 E2E_SHOT_BEFORE=$save_before E2E_HOOK_BEFORE=$save_before E2E_HOOK=save_with_ctrl_s \
   drive "$program" "${steps[@]}"

@@ -147,6 +147,16 @@ choose_resp_file() {
   RESP_NAME=$first
 }
 
+# resp_channel NAME: the channel a RESP file's name gives (RESP.NET.STA.LOC.CHA,
+# what follows left out), as Zephran's title shows it; other names as they are.
+resp_channel() {
+  if [[ $1 == RESP.* ]]; then
+    cut -d. -f1-5 <<< "$1"
+  else
+    echo "$1"
+  fi
+}
+
 # --- The scripted twin -------------------------------------------------------
 #
 # The real program and every `session` run use one working directory, made
@@ -166,13 +176,17 @@ reset_working_dir() {
   cp -r "$E2E_START"/. "$E2E_DIR"/
 }
 
-# session_run PROGRAM SCRIPT_FILE [PNG]: runs `session` in a fresh working
-# directory; its transcript goes beside the script.
+# session_run PROGRAM SCRIPT_FILE [PNG [SCALE]]: runs `session` in a fresh
+# working directory; its transcript goes beside the script. The picture is
+# painted at SCALE (1 by default).
 session_run() {
-  local program=$1 script=$2 png=${3:-}
+  local program=$1 script=$2 png=${3:-} scale=${4:-}
   local args=("$program" "$script" --dir "$E2E_DIR" --screen "${E2E_SCREEN_W}x${E2E_SCREEN_H}")
   if [[ -n $png ]]; then
     args+=(--png "$png")
+  fi
+  if [[ -n $scale ]]; then
+    args+=(--png-scale "$scale")
   fi
   reset_working_dir
   if ! QT_QPA_PLATFORM=offscreen "$E2E_BIN/session" "${args[@]}" > "$script.transcript" 2> "$script.err"; then

@@ -55,17 +55,75 @@ TEST_F(ConsoleInputTest, ReturnsTheTypedLineWithBackspaceApplied) {
             QPointF(platform::qt::console_margin, 30 + renderer().console_line_height()));
 }
 
-TEST_F(ConsoleInputTest, KeysTypedAheadAreRead) {
-  type(t.window, "first");
-  type(t.window, "");
-  EXPECT_EQ(t.platform->console_input(), "first");
-  EXPECT_EQ(t.platform->console_input(), "");
+TEST_F(ConsoleInputTest, OnlyKeysTypedWhileTheLineWaitsCount) {
+  // Typed at the panels, with no line asked for: not kept for the next one.
+  type(t.window, "dif");
+  t.platform->poll_events();
+  QTimer::singleShot(20, t.window, [&] { type(t.window, "lp1"); });
+  EXPECT_EQ(t.platform->console_input(), "lp1");
+  // Nor are keys typed after Enter, before the next line is asked for.
+  QTimer::singleShot(20, t.window, [&] {
+    type(t.window, "2");
+    type(t.window, "late");
+  });
+  EXPECT_EQ(t.platform->console_input_number(), 2);
+  t.platform->pause(30);
+  QTimer::singleShot(20, t.window, [&] { type(t.window, "lp2"); });
+  EXPECT_EQ(t.platform->console_input(), "lp2");
+}
+
+/// True when column x of the window is dark in every row from top to bottom.
+bool dark_column(QWidget* window, int x, int top, int bottom) {
+  const QImage shown = window->grab().toImage();
+  for (int y = top; y <= bottom; ++y)
+    if (qGray(shown.pixel(x, y)) >= 128)
+      return false;
+  return true;
+}
+
+TEST_F(ConsoleInputTest, EditingKeysAndRecallGiveTheExpectedLine) {
+  const int line_height = renderer().console_line_height();
+  bool caret_at_start = false, caret_at_end = true;
+  QTimer::singleShot(20, t.window, [&] {
+    QTest::keyClicks(t.window, "lx1");
+    QTest::keyClick(t.window, Qt::Key_Left);
+    QTest::keyClick(t.window, Qt::Key_Backspace); // the x in the middle
+    QTest::keyClick(t.window, Qt::Key_Home);
+  });
+  QTimer::singleShot(120, t.window, [&] {
+    // The caret stands before the first character, not after the last.
+    caret_at_start = dark_column(t.window, 21, 30, 30 + line_height - 1);
+    caret_at_end = dark_column(t.window, 21 + 2 * int(renderer().print_zone_pixels() / 14), 30,
+                               30 + line_height - 1);
+    QTest::keyClick(t.window, Qt::Key_End);
+    QTest::keyClick(t.window, Qt::Key_Left);
+    QTest::keyClicks(t.window, "p");
+    type(t.window, "");
+  });
+  EXPECT_EQ(t.platform->console_input(), "lp1");
+  EXPECT_TRUE(caret_at_start);
+  EXPECT_FALSE(caret_at_end);
+  // Only the line as entered is on the canvas, whatever was edited on it.
+  EXPECT_TRUE(same_pixels(renderer().image(), printed_reference({300, 200}, 20, 30, {"lp1"})));
+
+  // Up recalls the lines entered earlier in the run, newest first.
+  QTimer::singleShot(20, t.window, [&] { type(t.window, "20"); });
+  EXPECT_EQ(t.platform->console_input_number(), 20);
+  QTimer::singleShot(20, t.window, [&] {
+    QTest::keyClick(t.window, Qt::Key_Up);
+    QTest::keyClick(t.window, Qt::Key_Up);
+    QTest::keyClick(t.window, Qt::Key_Backspace);
+    type(t.window, "2");
+  });
+  EXPECT_EQ(t.platform->console_input(), "lp2");
 }
 
 TEST_F(ConsoleInputTest, NumberInputRefusesTextThatIsNoFiniteNumber) {
-  for (const char* refused : {"abc", "", "1e999", "12,5", "-"})
-    type(t.window, refused);
-  type(t.window, "12.5");
+  QTimer::singleShot(20, t.window, [&] {
+    for (const char* refused : {"abc", "", "1e999", "12,5", "-"})
+      type(t.window, refused);
+    type(t.window, "12.5");
+  });
   EXPECT_EQ(t.platform->console_input_number(), 12.5);
   // Refused lines were erased: only the accepted one is on the canvas.
   EXPECT_TRUE(same_pixels(renderer().image(), printed_reference({300, 200}, 20, 30, {"12.5"})));
@@ -79,8 +137,10 @@ TEST_F(ConsoleInputTest, CtrlSSavesTheCanvasAndIsNoKeyForTheProgram) {
   t.platform->draw_box(10, 10, 120, 60, platform::box_filled);
   const QImage before = renderer().image();
 
-  QTest::keyClick(t.window, Qt::Key_S, Qt::ControlModifier);
-  type(t.window, "ok");
+  QTimer::singleShot(20, t.window, [&] {
+    QTest::keyClick(t.window, Qt::Key_S, Qt::ControlModifier);
+    type(t.window, "ok");
+  });
   const std::string typed = t.platform->console_input();
   QDir::setCurrent(previous);
 
@@ -114,6 +174,8 @@ TEST_F(ConsoleInputTest, CtrlSDoesNotEndWaitKey) {
 TEST(SnapshotName, IsTheProgramInLowerCaseAndTheLocalTime) {
   const QDateTime when(QDate(2026, 12, 21), QTime(8, 15, 0));
   EXPECT_EQ(platform::qt::snapshot_file_name("Tealwave", when), "tealwave-20261221-081500.png");
+  EXPECT_EQ(platform::qt::snapshot_file_name("Tealwave", when, "svg"),
+            "tealwave-20261221-081500.svg");
 
   QTemporaryDir scratch;
   const QString first = platform::qt::free_snapshot_path(scratch.path(), "Zephran", when);
@@ -122,6 +184,9 @@ TEST(SnapshotName, IsTheProgramInLowerCaseAndTheLocalTime) {
   ASSERT_TRUE(platform::qt::write_png(QImage(4, 4, QImage::Format_RGB32), first, error));
   EXPECT_EQ(platform::qt::free_snapshot_path(scratch.path(), "Zephran", when),
             QDir(scratch.path()).absoluteFilePath("zephran-20261221-081500-2.png"));
+  // Each kind of picture is numbered on its own.
+  EXPECT_EQ(platform::qt::free_snapshot_path(scratch.path(), "Zephran", when, "svg"),
+            QDir(scratch.path()).absoluteFilePath("zephran-20261221-081500.svg"));
 }
 
 } // namespace

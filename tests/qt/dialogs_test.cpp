@@ -2,12 +2,16 @@
 // them.
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -165,6 +169,52 @@ TEST_F(FileDialogTest, AMissingDirectoryOpensTheCurrentOne) {
   });
   EXPECT_EQ(t.platform->select_file("RESPfiles\\*"), "");
   EXPECT_EQ(opened_in, QDir(scratch.path()).canonicalPath());
+}
+
+/// Runs action once a message box is the active modal widget.
+void when_message_box(std::function<void(QMessageBox*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(box);
+    }
+  });
+  timer->start();
+}
+
+TEST_F(FileDialogTest, ClosingTheWindowEndsTheDialogueWhileItsOwnWarningIsUp) {
+  TestWindow t;
+  QString warning;
+  bool warning_left_open = false;
+  when_modal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    when_message_box([&](QMessageBox* box) {
+      warning = box->text();
+      // Should the close leave the box up, it is closed here after a while,
+      // so that the test ends.
+      QPointer<QMessageBox> guarded(box);
+      QTimer::singleShot(3000, [guarded, &warning_left_open] {
+        if (guarded && guarded->isVisible()) {
+          warning_left_open = true;
+          guarded->reject();
+        }
+      });
+      t.window->close();
+    });
+    // A name typed that does not exist: the dialogue warns in a box of its own.
+    dialog->selectFile("nosuch.sig");
+    static_cast<QDialog*>(dialog)->accept(); // the dialogue's own check, as Enter
+  });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_THROW(t.platform->select_file("data\\*.sig"), platform::ProgramEnd);
+  EXPECT_TRUE(warning.contains("nosuch.sig")) << warning.toStdString();
+  EXPECT_FALSE(warning_left_open);
+  EXPECT_LT(clock.elapsed(), 2000);
 }
 
 } // namespace

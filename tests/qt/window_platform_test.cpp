@@ -175,6 +175,14 @@ TEST(WindowPlatform, ClosingTheWindowEndsEveryWait) {
   }
 }
 
+TEST(WindowPlatform, TheTitleSaysWhatIsLoaded) {
+  TestWindow t;
+  t.platform->set_window_detail("quake.sig — lp1 (period 20)");
+  EXPECT_EQ(t.window->windowTitle(), QString::fromUtf8("Tealwave — quake.sig — lp1 (period 20)"));
+  t.platform->set_window_detail("");
+  EXPECT_EQ(t.window->windowTitle(), QStringLiteral("Tealwave"));
+}
+
 TEST(WindowPlatform, EndProgramThrowsProgramEnd) {
   TestWindow t;
   EXPECT_THROW(t.platform->end_program(), platform::ProgramEnd);

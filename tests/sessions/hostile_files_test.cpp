@@ -257,6 +257,7 @@ TEST_F(HostileFiles, WriteProtectedOutputsAreKeptAndReplacedOnesKeepTheirMode) {
   EXPECT_EQ(mode_of(output), 0600u);
 
   const fs::path list = work_ / "response.lst";
+  std::ofstream(list) << "an older list\n";
   ::chmod(list.c_str(), 0444);
   const std::string before = read_all(list);
   const Run kept = zephran_to_the_end();
