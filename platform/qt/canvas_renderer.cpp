@@ -74,6 +74,8 @@ void CanvasRenderer::set_canvas(int width, int height) {
   ops_.clear();
   painted_ = 0;
   input_mark_ = 0;
+  if (shown_)
+    shown_ = make_target(shown_->scale);
   change_ = canvas_.image.rect();
 }
 
@@ -98,10 +100,30 @@ const QImage& CanvasRenderer::image() {
   return canvas_.image;
 }
 
+const QImage& CanvasRenderer::image_at(double scale) {
+  paint_pending();
+  if (scale == 1.0) {
+    shown_.reset();
+    refresh_canvas();
+    return canvas_.image;
+  }
+  if (!shown_ || shown_->scale != scale)
+    shown_ = make_target(scale);
+  return shown_->image;
+}
+
 QImage CanvasRenderer::render(double scale) const {
   Target target{QImage(scaled_size(canvas_size(), scale), QImage::Format_RGB32), scale};
   repaint_all(target);
   return target.image;
+}
+
+CanvasRenderer::Target CanvasRenderer::make_target(double scale) const {
+  Target target{QImage(scaled_size(canvas_size(), scale), QImage::Format_RGB32), scale};
+  QPainter painter(&target.image);
+  painter.fillRect(target.image.rect(), background_colour());
+  paint_ops(painter, scale, ops_, 0, painted_);
+  return target;
 }
 
 void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& area) const {
@@ -133,11 +155,13 @@ void CanvasRenderer::flush() {
 void CanvasRenderer::paint_pending() {
   if (painted_ >= ops_.size())
     return;
-  // While the window paints the list itself, the image waits to be read.
-  canvas_stale_ = canvas_stale_ || image_on_demand_;
-  if (!canvas_stale_) {
-    QPainter painter(&canvas_.image);
-    paint_ops(painter, 1.0, ops_, painted_, ops_.size());
+  // While the window shows another scale, that picture alone is painted;
+  // while the window paints the list itself, none.
+  canvas_stale_ = canvas_stale_ || shown_.has_value() || image_on_demand_;
+  if (shown_ || !image_on_demand_) {
+    Target& target = shown_ ? *shown_ : canvas_;
+    QPainter painter(&target.image);
+    paint_ops(painter, target.scale, ops_, painted_, ops_.size());
   }
   for (std::size_t i = painted_; i < ops_.size(); ++i)
     change_ |= ops_[i].reach();
@@ -148,10 +172,12 @@ void CanvasRenderer::repaint(const QRect& area) {
   const QRect within = area.intersected(canvas_.image.rect());
   if (within.isEmpty())
     return;
-  if (!canvas_stale_) {
-    QPainter painter(&canvas_.image);
-    painter.fillRect(within, background_colour());
-    paint_ops(painter, 1.0, ops_, 0, painted_, within);
+  for (Target* target : {canvas_stale_ ? nullptr : &canvas_, shown_ ? &*shown_ : nullptr}) {
+    if (!target)
+      continue;
+    QPainter painter(&target->image);
+    painter.fillRect(device_rect(within, target->scale), background_colour());
+    paint_ops(painter, target->scale, ops_, 0, painted_, within);
   }
   change_ |= within;
 }
@@ -202,6 +228,8 @@ void CanvasRenderer::clear_window() {
   input_mark_ = 0;
   if (!canvas_stale_)
     canvas_.image.fill(background_colour());
+  if (shown_)
+    shown_->image.fill(background_colour());
   change_ = canvas_.image.rect();
   console_pos_ = QPointF(console_margin, console_margin);
   console_left_ = console_margin;
@@ -300,6 +328,8 @@ void CanvasRenderer::scroll_up(int shift) {
   input_mark_ = std::min(input_mark_, ops_.size());
   if (!canvas_stale_)
     repaint_all(canvas_);
+  if (shown_)
+    repaint_all(*shown_);
   change_ = canvas_.image.rect();
 }
 

@@ -2,11 +2,11 @@
 /// \file
 /// The drawing half of the Qt backend: the canvas that every drawing and
 /// console call paints into, kept as the drawing operations since the last
-/// clear (a display list). The window paints what it shows straight from the
-/// list at its own scale (paint_area), so it stays sharp at any size and
-/// device pixel ratio; the canvas image at its logical size is painted from
-/// the same list, in batches, when the window is about to show a change
-/// (flush) or when the image is read.
+/// clear (a display list) and as the pictures painted from them: the canvas
+/// image at its logical size, and the canvas at the scale of the window that
+/// shows it. A new scale repaints the list, so the window stays sharp at any
+/// size and device pixel ratio. Operations are painted in batches, when the
+/// window is about to show them (flush) or the image is read.
 ///
 /// Pixel rules: see draw_ops.h. Text is antialiased; a font size of n points
 /// is n * 4 / 3 pixels (96 dpi), rounded to a whole pixel. "Times New Roman",
@@ -22,6 +22,7 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
   const QImage& image();
   /// The logical size of the canvas (pixels).
   QSize canvas_size() const { return canvas_.image.size(); }
+  /// The canvas painted at scale (device pixels per canvas pixel), kept and
+  /// brought up to date for showing; repainted from the list when scale is
+  /// new. Its size is the canvas size times scale, rounded.
+  const QImage& image_at(double scale);
   /// A fresh picture of the canvas at scale, painted from the list.
   QImage render(double scale) const;
   /// Paints area (canvas pixels) of the canvas at scale with painter, whose
@@ -138,6 +143,8 @@ private:
   /// Paints area (canvas pixels) of every target afresh from the list.
   void repaint(const QRect& area);
   void repaint_all(Target& target) const;
+  /// A new target of the canvas at scale, painted from the list.
+  Target make_target(double scale) const;
   /// Scrolls the canvas up so that a console line at console_pos_ fits.
   void fit_console_line();
   /// Scrolls the canvas up by shift pixels.
@@ -150,7 +157,9 @@ private:
   std::size_t painted_ = 0; ///< operations painted onto every target
   QRect change_;            ///< canvas pixels changed since the last flush
   Target canvas_;
-  /// The canvas image lags behind the list (painted when it is read).
+  std::optional<Target> shown_; ///< the canvas at the window's scale (not 1)
+  /// While the window shows another scale, the canvas image is painted only
+  /// when it is read.
   bool canvas_stale_ = false;
   bool image_on_demand_ = false;
   /// Paints the canvas image afresh if it is stale.

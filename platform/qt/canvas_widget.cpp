@@ -119,13 +119,15 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
   // The canvas painted straight from its list, in device pixels: the
   // exposed canvas pixels, a pixel more on every side for rounding.
   const QRectF device_area(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr);
-  const QRectF canvas_area((device_area.topLeft() - QPointF(p.device_offset)) / p.device_scale,
-                           device_area.size() / p.device_scale);
+  const QRectF canvas_area(
+      (device_area.topLeft() - QPointF(p.device_offset)) / p.device_scale,
+      device_area.size() / p.device_scale);
   painter.save();
   painter.setTransform(
       QTransform().scale(1 / dpr, 1 / dpr).translate(p.device_offset.x(), p.device_offset.y()));
   painter.setClipRect(device_area.translated(-QPointF(p.device_offset)));
-  renderer_.paint_area(painter, p.device_scale, canvas_area.toAlignedRect().adjusted(-1, -1, 1, 1));
+  renderer_.paint_area(painter, p.device_scale,
+                       canvas_area.toAlignedRect().adjusted(-1, -1, 1, 1));
   painter.restore();
 
   if (caret_) {

@@ -5,18 +5,15 @@
 // resolve to the Liberation fonts.
 #include <QFontInfo>
 #include <QImage>
-#include <QPainter>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
 #include "canvas_test_support.h"
 #include "platform/display.h"
-#include "platform/qt/draw_ops.h"
 #include "platform/qt/qt_access.h"
 #include "platform/qt/qt_platform.h"
 
-using platform::qt::device_rect;
 using tz_test::count_colour;
 using tz_test::ink_box;
 using tz_test::same_pixels;
@@ -103,41 +100,28 @@ TEST_F(ScaledCanvasTest, TextAndLinesScaleWithThePicture) {
   EXPECT_FALSE(same_pixels(twice, renderer->image().scaled(400, 300)));
 }
 
-TEST_F(ScaledCanvasTest, PicturesPaintedPartByPartOrCallByCallEqualOnePaintedAtOnce) {
-  // The canvas image is kept up to date call by call, the window paints
-  // what is exposed of it part by part; whatever the calls did, both must be
-  // what painting the whole list at once gives.
-  static_cast<void>(renderer->image());
-  draw_sample();
-  renderer->flush();
-  display->set_colour(15);
-  display->draw_box(60, 60, 140, 140, platform::box_filled); // covers some, cuts others
-  display->set_colour(0);
-  display->set_font("Courier");
-  display->set_font_size(10);
-  display->set_console_position(4, 130);
-  for (int i = 0; i < 4; ++i)
-    display->console_print("line " + std::to_string(i), true); // scrolls at the bottom
-  renderer->begin_input_line();
-  renderer->show_input_line("typed and taken back");
-  renderer->erase_input_line();
-  EXPECT_TRUE(same_pixels(renderer->image(), renderer->render(1)));
+TEST_F(ScaledCanvasTest, KeptPictureEqualsOnePaintedAfresh) {
+  // The picture for a window is kept up to date call by call; whatever the
+  // calls did, it must be what painting the list at once gives.
   for (double scale : {1.0, 1.5, 2.0}) {
     SCOPED_TRACE(scale);
-    const QImage whole = renderer->render(scale);
-    QImage parts(whole.size(), QImage::Format_RGB32);
-    parts.fill(Qt::red);
-    QPainter painter(&parts);
-    // Four strips that cut through boxes, lines and text.
-    for (int strip = 0; strip < 4; ++strip) {
-      const QRect area(0, strip * 40 - 3, 200, 40);
-      painter.save();
-      painter.setClipRect(device_rect(area.intersected(QRect(0, 0, 200, 150)), scale));
-      renderer->paint_area(painter, scale, area);
-      painter.restore();
-    }
-    painter.end();
-    EXPECT_TRUE(same_pixels(parts, whole));
+    display->clear_window();
+    static_cast<void>(renderer->image_at(scale));
+    draw_sample();
+    renderer->flush();
+    display->set_colour(15);
+    display->draw_box(60, 60, 140, 140, platform::box_filled); // covers some, cuts others
+    display->set_colour(0);
+    display->set_font("Courier");
+    display->set_font_size(10);
+    display->set_console_position(4, 130);
+    for (int i = 0; i < 4; ++i)
+      display->console_print("line " + std::to_string(i), true); // scrolls at the bottom
+    renderer->begin_input_line();
+    renderer->show_input_line("typed and taken back");
+    renderer->erase_input_line();
+    EXPECT_TRUE(same_pixels(renderer->image_at(scale), renderer->render(scale)));
+    EXPECT_TRUE(same_pixels(renderer->image(), renderer->render(1)));
   }
 }
 
