@@ -126,14 +126,6 @@ CanvasRenderer::Target CanvasRenderer::make_target(double scale) const {
   return target;
 }
 
-void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& area) const {
-  const QRect within = area.intersected(canvas_.image.rect());
-  if (within.isEmpty())
-    return;
-  painter.fillRect(device_rect(within, scale), background_colour());
-  paint_ops(painter, scale, ops_, 0, ops_.size(), within);
-}
-
 void CanvasRenderer::repaint_all(Target& target) const {
   QPainter painter(&target.image);
   paint(painter, target.scale);
@@ -155,11 +147,10 @@ void CanvasRenderer::flush() {
 void CanvasRenderer::paint_pending() {
   if (painted_ >= ops_.size())
     return;
-  // While the window shows another scale, that picture alone is painted;
-  // while the window paints the list itself, none.
-  canvas_stale_ = canvas_stale_ || shown_.has_value() || image_on_demand_;
-  if (shown_ || !image_on_demand_) {
-    Target& target = shown_ ? *shown_ : canvas_;
+  // While the window shows another scale, that picture alone is painted.
+  Target& target = shown_ ? *shown_ : canvas_;
+  canvas_stale_ = canvas_stale_ || shown_.has_value();
+  {
     QPainter painter(&target.image);
     paint_ops(painter, target.scale, ops_, painted_, ops_.size());
   }

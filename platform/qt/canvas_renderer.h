@@ -63,13 +63,6 @@ public:
   const QImage& image_at(double scale);
   /// A fresh picture of the canvas at scale, painted from the list.
   QImage render(double scale) const;
-  /// Paints area (canvas pixels) of the canvas at scale with painter, whose
-  /// coordinates are device pixels of the canvas's picture at that scale:
-  /// the background, then every operation that reaches the area.
-  void paint_area(QPainter& painter, double scale, const QRect& area) const;
-  /// From now on the canvas image is painted only when it is read: the
-  /// window paints the list itself (paint_area).
-  void paint_image_on_demand() { image_on_demand_ = true; }
   /// Paints the whole canvas, background and every operation of the list,
   /// with painter on a device that shows it at scale (device pixels per
   /// canvas pixel): a vector picture is drawn from the same operations.
@@ -161,7 +154,6 @@ private:
   /// While the window shows another scale, the canvas image is painted only
   /// when it is read.
   bool canvas_stale_ = false;
-  bool image_on_demand_ = false;
   /// Paints the canvas image afresh if it is stale.
   void refresh_canvas();
   QColor colour_;

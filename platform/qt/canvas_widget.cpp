@@ -7,7 +7,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
-#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -103,9 +102,9 @@ void CanvasWidget::set_caret(std::optional<QLineF> caret) {
 void CanvasWidget::paintEvent(QPaintEvent* event) {
   const Placement p = placement();
   const double dpr = devicePixelRatioF();
-  const QSize canvas = renderer_.canvas_size();
+  const QImage& shown = renderer_.image_at(p.device_scale);
   QPainter painter(this);
-  const QRectF shown_area(p.offset, QSizeF(canvas) * p.scale);
+  const QRectF shown_area(p.offset, QSizeF(shown.size()) / dpr);
   const QRect area = event->rect();
 
   // The surround, where the window is wider or taller than the canvas.
@@ -116,19 +115,14 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
       painter.fillRect(r, surround_colour);
   }
 
-  // The canvas painted straight from its list, in device pixels: the
-  // exposed canvas pixels, a pixel more on every side for rounding.
+  // Device pixels of the picture, copied one to one.
   const QRectF device_area(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr);
-  const QRectF canvas_area(
-      (device_area.topLeft() - QPointF(p.device_offset)) / p.device_scale,
-      device_area.size() / p.device_scale);
-  painter.save();
-  painter.setTransform(
-      QTransform().scale(1 / dpr, 1 / dpr).translate(p.device_offset.x(), p.device_offset.y()));
-  painter.setClipRect(device_area.translated(-QPointF(p.device_offset)));
-  renderer_.paint_area(painter, p.device_scale,
-                       canvas_area.toAlignedRect().adjusted(-1, -1, 1, 1));
-  painter.restore();
+  const QRectF source =
+      device_area.translated(-QPointF(p.device_offset)).intersected(QRectF(shown.rect()));
+  if (!source.isEmpty()) {
+    const QRectF target((source.topLeft() + QPointF(p.device_offset)) / dpr, source.size() / dpr);
+    painter.drawImage(target, shown, source);
+  }
 
   if (caret_) {
     painter.setPen(QPen(Qt::black, std::max(1.0, p.scale)));

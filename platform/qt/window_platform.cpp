@@ -66,8 +66,6 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
     core->installNativeEventFilter(close_filter_.get());
   window_->setWindowTitle(normal_title());
   canvas_.set_change_handler([this](const QRect& rect) { window_->canvas_changed(rect); });
-  // The window paints from the list; the image is painted for Ctrl+S alone.
-  canvas_.paint_image_on_demand();
 
   wake_timer_.setSingleShot(true);
   wake_timer_.setTimerType(Qt::PreciseTimer);
@@ -130,6 +128,9 @@ void WindowPlatform::fit_window_to_screen() {
   fitted_size_ = size;
   fitted_frame_ = frame;
   fitting_ = false;
+  // The picture at the window's scale from the start: what is drawn before
+  // the first frame is painted once, at that scale.
+  static_cast<void>(canvas_.image_at(window_->device_scale()));
 }
 
 void WindowPlatform::on_placed() {
