@@ -15,7 +15,6 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QPainter>
 #include <QPointF>
 #include <QRect>
 #include <QSize>
