@@ -96,9 +96,7 @@ public:
   virtual void set_wait_hint(const std::string& hint) { static_cast<void>(hint); }
   /// The readout of the pointer's position, or null for none. The readout
   /// must stay alive while registered.
-  virtual void set_pointer_readout(const PointerReadout* readout) {
-    static_cast<void>(readout);
-  }
+  virtual void set_pointer_readout(const PointerReadout* readout) { static_cast<void>(readout); }
   /// The readout registered now (null for none, or where there is no status
   /// line).
   virtual const PointerReadout* pointer_readout() const { return nullptr; }

@@ -1,9 +1,9 @@
 #pragma once
 /// \file
 /// The window's one widget: shows the canvas as large as the widget allows
-/// above its status line (aspect kept, centred), painted by the renderer at the device resolution of
-/// the widget's size and screen, and hands mouse, key and close events to the
-/// platform in canvas pixels.
+/// above its status line (aspect kept, centred), painted by the renderer at the device resolution
+/// of the widget's size and screen, and hands mouse, key and close events to the platform in canvas
+/// pixels.
 
 #include <QLineF>
 #include <QPainter>

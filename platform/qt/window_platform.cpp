@@ -131,8 +131,7 @@ void WindowPlatform::fit_window_to_screen() {
   const QMargins frame = frame_margins();
   const QSize room = area.size().shrunkBy(frame).expandedTo(QSize(1, 1));
   // The status line takes its height below the canvas.
-  const QSize canvas_room =
-      (room - QSize(0, status_line_height)).expandedTo(QSize(1, 1));
+  const QSize canvas_room = (room - QSize(0, status_line_height)).expandedTo(QSize(1, 1));
   const QSize size = canvas.scaled(canvas_room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) +
                      QSize(0, status_line_height);
   window_->resize(size);
@@ -410,8 +409,7 @@ int WindowPlatform::message_box(const std::string& text, int x, int y) {
   show_before_dialog();
   check_open();
   const QPoint at = window_->mapToGlobal(window_->canvas_to_widget(QPointF(x, y))).toPoint();
-  const int button =
-      run_message_box(window_.get(), title_, split_message_text(text), at);
+  const int button = run_message_box(window_.get(), title_, split_message_text(text), at);
   check_open();
   start_after_dialog();
   return button;
@@ -537,9 +535,9 @@ void WindowPlatform::set_window_detail(const std::string& detail) {
 // Ctrl+S.
 
 void WindowPlatform::save_snapshot(bool vector) {
-  const QString path = free_snapshot_path(QDir::currentPath(), program_name_,
-                                          QDateTime::currentDateTime(),
-                                          vector ? QStringLiteral("svg") : QStringLiteral("png"));
+  const QString path =
+      free_snapshot_path(QDir::currentPath(), program_name_, QDateTime::currentDateTime(),
+                         vector ? QStringLiteral("svg") : QStringLiteral("png"));
   QString error;
   const bool saved = vector ? write_svg(canvas_, normal_title(), path, error)
                             : write_png(canvas_.image(), path, error);
@@ -579,8 +577,7 @@ void WindowPlatform::show_notice(const QString& notice) {
 }
 
 void WindowPlatform::show_wait(const char* fallback, bool program_may_say) {
-  hint_ = program_may_say && !program_hint_.isEmpty() ? program_hint_
-                                                       : QString::fromUtf8(fallback);
+  hint_ = program_may_say && !program_hint_.isEmpty() ? program_hint_ : QString::fromUtf8(fallback);
   update_status();
 }
 

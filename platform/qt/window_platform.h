@@ -163,24 +163,24 @@ private:
   std::unique_ptr<WindowCloseFilter> close_filter_;
   std::unique_ptr<HelpWindow> help_; ///< made when F1 is first pressed
   QTimer wake_timer_;                ///< ends the wait of a pause at its deadline
-  bool polled_empty_ = false; ///< the last poll found no new mouse state
-  QSize fitted_size_;         ///< the size fit_window_to_screen chose
-  QMargins fitted_frame_;     ///< the frame it took into account
+  bool polled_empty_ = false;        ///< the last poll found no new mouse state
+  QSize fitted_size_;                ///< the size fit_window_to_screen chose
+  QMargins fitted_frame_;            ///< the frame it took into account
   bool fitting_ = false;
   QTimer title_timer_;
-  QString program_hint_;        ///< set_wait_hint's, "" for none
-  QString hint_;                ///< what the status line says is awaited
-  QString notice_;              ///< shown while notice_timer_ runs
-  QString readout_text_;        ///< the pointer's position in words
+  QString program_hint_; ///< set_wait_hint's, "" for none
+  QString hint_;         ///< what the status line says is awaited
+  QString notice_;       ///< shown while notice_timer_ runs
+  QString readout_text_; ///< the pointer's position in words
   QTimer notice_timer_;
   QString status_log_;  ///< the file named by status_log_variable, "" for none
   QString last_logged_; ///< the status line last written to it
   const PointerReadout* readout_ = nullptr;
   MouseQueue mouse_;
   KeyQueue keys_;
-  LineHistory history_; ///< console lines entered in this run
+  LineHistory history_;       ///< console lines entered in this run
   unsigned long presses_ = 0; ///< key and mouse presses seen so far
-  bool typing_ = false; ///< a console line waits for keys
+  bool typing_ = false;       ///< a console line waits for keys
   bool closed_ = false;
   bool shown_ = false;
 };

@@ -247,6 +247,21 @@ zephran_answers() {
   fail "Zephran did not end after 12 empty answers: $(tail -1 "$TWIN_TRANSCRIPT")"
 }
 
+# zephran_session_steps START: a Zephran session in the starting directory
+# START: a RESP file chosen (no response.lst yet), then every question
+# answered with Enter; sets steps, ANSWERS and RESP_NAME.
+zephran_session_steps() {
+  local start=$1 n
+  choose_resp_file "$start"
+  rm -f "$start/response.lst"
+  set_start_dir "$start"
+  zephran_answers "file RESPfiles/$RESP_NAME"
+  steps=("file RESPfiles/$RESP_NAME")
+  for ((n = 0; n < ANSWERS; ++n)); do
+    steps+=("type")
+  done
+}
+
 # The canvas size `session` opens the window with: "W H".
 session_window_size() {
   awk '$1 == "open_window" { print $2, $3; exit }' "$1"

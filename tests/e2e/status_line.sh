@@ -130,14 +130,7 @@ if [[ $program == tealwave ]]; then
     log "step $i: the status line asks \"${hints[i]}\""
   }
 else
-  choose_resp_file "$E2E_WORK/start"
-  rm -f "$E2E_WORK/start/response.lst"
-  set_start_dir "$E2E_WORK/start"
-  zephran_answers "file RESPfiles/$RESP_NAME"
-  steps=("file RESPfiles/$RESP_NAME")
-  for ((n = 0; n < ANSWERS; ++n)); do
-    steps+=("type")
-  done
+  zephran_session_steps "$E2E_WORK/start"
   graph=$((ANSWERS - 1)) # the wait under the graph
   check_step() {
     local i=$1

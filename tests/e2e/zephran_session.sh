@@ -9,18 +9,10 @@ e2e_enter_display "$@"
 e2e_begin zephran_session
 
 make_working_dir "$E2E_WORK/start"
-choose_resp_file "$E2E_WORK/start"
-rm -f "$E2E_WORK/start/response.lst"
-set_start_dir "$E2E_WORK/start"
-
 # The questions: " ok?" after the poles and zeros, " ok?" after the high-pass
 # rule, the kind of sensitivity (Enter is "s"), " ok?" after the summary, the
 # question under the graph (Enter ends), the last " ok?".
-zephran_answers "file RESPfiles/$RESP_NAME"
-steps=("file RESPfiles/$RESP_NAME")
-for ((n = 0; n < ANSWERS; ++n)); do
-  steps+=("type")
-done
+zephran_session_steps "$E2E_WORK/start"
 log "$RESP_NAME: $ANSWERS answers"
 grep -qx 'write_file "response.lst"' "$TWIN_TRANSCRIPT" || fail "the scripted run wrote no response.lst"
 

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "canvas_test_support.h"
@@ -59,12 +59,12 @@ TEST(StatusLine, SaysWhatEachKindOfWaitAsksFor) {
   } cases[] = {
       {"a key", "", [&] { p.wait_key(); }, [&] { QTest::keyClick(t.window, Qt::Key_Q); },
        "Press a key"},
-      {"a line", "", [&] { p.console_input(); }, [&] { type(t.window, "x"); }, "Type and press Enter"},
-      {"a line the program names", "Type a filter name and press Enter",
-       [&] { p.console_input(); }, [&] { type(t.window, "lp1"); },
-       "Type a filter name and press Enter"},
-      {"a number, whatever the program's hint", "Click a panel",
-       [&] { p.console_input_number(); }, [&] { type(t.window, "20"); }, "Type a number and press Enter"},
+      {"a line", "", [&] { p.console_input(); }, [&] { type(t.window, "x"); },
+       "Type and press Enter"},
+      {"a line the program names", "Type a filter name and press Enter", [&] { p.console_input(); },
+       [&] { type(t.window, "lp1"); }, "Type a filter name and press Enter"},
+      {"a number, whatever the program's hint", "Click a panel", [&] { p.console_input_number(); },
+       [&] { type(t.window, "20"); }, "Type a number and press Enter"},
       {"a click", "", [&] { wait_press(); }, [&] { press(); }, "Click to continue"},
       {"a click the program names", "Click a panel", [&] { wait_press(); }, [&] { press(); },
        "Click a panel"},
@@ -177,8 +177,8 @@ TEST(StatusLine, LiesBelowTheCanvasAndNeverInIt) {
   const QImage b = shown({250, 150});
   ASSERT_EQ(a.size(), QSize(300, 200 + qt::status_line_height));
   // The canvas part of the window is the canvas, whatever the status says.
-  EXPECT_TRUE(tz_test::same_pixels(a.copy(0, 0, 300, 200),
-                                   canvas.convertToFormat(QImage::Format_RGB32)));
+  EXPECT_TRUE(
+      tz_test::same_pixels(a.copy(0, 0, 300, 200), canvas.convertToFormat(QImage::Format_RGB32)));
   EXPECT_TRUE(tz_test::same_pixels(a.copy(0, 0, 300, 200), b.copy(0, 0, 300, 200)));
   // The strip below shows the text: it differs from one readout to the other.
   EXPECT_FALSE(tz_test::same_pixels(a.copy(0, 200, 300, qt::status_line_height),

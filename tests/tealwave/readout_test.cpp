@@ -78,8 +78,9 @@ TEST(PointerReadout, SpectrumPanelsReadFrequencyPeriodAndTheShareOfThePeak) {
         {0, 0, "frequency 0 cycles/sample (constant), amplitude 0.00 of the peak"},
     };
     for (const auto& c : cases)
-      EXPECT_EQ(tealwave::describe_panels(s, s.freq_origin + k * c.line, base - 50 * k * c.amplitude),
-                c.words);
+      EXPECT_EQ(
+          tealwave::describe_panels(s, s.freq_origin + k * c.line, base - 50 * k * c.amplitude),
+          c.words);
   }
 }
 
@@ -109,9 +110,10 @@ TEST(PointerReadout, TheWordsAgreeWithWhereTheDrawingPutsAPeak) {
   // One spike in time at sample 37, one line in frequency at 32.
   tealwave::Signal spike{};
   spike[37] = -3.5;
-  const auto time_lines = tealwave_test::boxes(
-      scene.run([&](tealwave::State& st) { tealwave::show_time_panel(st, PanelRow::filter, spike); }),
-      0);
+  const auto time_lines = tealwave_test::boxes(scene.run([&](tealwave::State& st) {
+    tealwave::show_time_panel(st, PanelRow::filter, spike);
+  }),
+                                               0);
   ASSERT_FALSE(time_lines.empty());
   const Box* lowest = &time_lines.front();
   for (const Box& b : time_lines)
@@ -145,8 +147,8 @@ TEST(PointerReadout, TheOutputViewReadsEachBandByName) {
   const struct {
     const char* name;
     PanelRow row;
-  } cases[] = {{"input", PanelRow::input}, {"output", PanelRow::filter},
-               {"reference", PanelRow::output}};
+  } cases[] = {
+      {"input", PanelRow::input}, {"output", PanelRow::filter}, {"reference", PanelRow::output}};
   for (const auto& c : cases) {
     const double base = tealwave::band_base_y(s, c.row);
     EXPECT_EQ(bands.describe(s.zoom_left + k * 12, base - 15 * k),
