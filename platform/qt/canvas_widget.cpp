@@ -212,4 +212,9 @@ void CanvasWidget::resizeEvent(QResizeEvent* /*event*/) { report_placed(); }
 
 void CanvasWidget::showEvent(QShowEvent* /*event*/) { report_placed(); }
 
+void CanvasWidget::leaveEvent(QEvent* /*event*/) {
+  if (handlers_.left)
+    handlers_.left();
+}
+
 } // namespace platform::qt

@@ -38,6 +38,8 @@ public:
     std::function<void()> close;
     /// The window was shown, moved or resized.
     std::function<void()> placed;
+    /// The pointer left the window.
+    std::function<void()> left;
   };
 
   /// renderer must outlive the widget; its canvas may change size (call
@@ -79,6 +81,7 @@ protected:
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
 private:
   /// Where the canvas lies: widget pixels per canvas pixel and the offset of

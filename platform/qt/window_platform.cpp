@@ -62,6 +62,10 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
   handlers.save = [this] { save_snapshot(false); };
   handlers.close = [this] { on_close(); };
   handlers.placed = [this] { on_placed(); };
+  handlers.left = [this] { // no readout of a pointer elsewhere
+    readout_text_.clear();
+    update_status();
+  };
   window_ = std::make_unique<CanvasWidget>(canvas_, std::move(handlers));
   close_filter_ = std::make_unique<WindowCloseFilter>(*window_, [this] { on_close(); });
   if (QCoreApplication* core = QCoreApplication::instance())

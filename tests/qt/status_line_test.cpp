@@ -106,6 +106,10 @@ TEST(StatusLine, ReadsThePointerInCanvasPixelsAtAnyScale) {
     EXPECT_EQ(t.window->status_readout(), "at 120,80");
     send_mouse(t.window, QEvent::MouseMove, {-10, 80}, Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(t.window->status_readout(), ""); // where the readout says nothing
+    send_mouse(t.window, QEvent::MouseMove, {120, 80}, Qt::NoButton, Qt::NoButton);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(t.window, &leave);
+    EXPECT_EQ(t.window->status_readout(), ""); // the pointer is elsewhere
   }
   {
     // A readout for a while (another view): the one before comes back after.
