@@ -337,7 +337,7 @@ window_geometry() {
 # and the geometry of its canvas MAIN_X MAIN_Y MAIN_W MAIN_H.
 wait_main_window() {
   local want_w=$1 want_h=$2 limit=${3:-20}
-  local deadline=$((SECONDS + limit)) id resized= canvas_h
+  local deadline=$((SECONDS + limit)) id resized=0 canvas_h
   while ((SECONDS < deadline)); do
     running "$PROG_PID" || fail_ended "before its window appeared"
     for id in $(program_windows); do
@@ -350,11 +350,14 @@ wait_main_window() {
       # The main window's canvas has the canvas's shape (within a pixel of
       # rounding).
       canvas_h=$((WIN_H - E2E_STATUS_H))
-      if [[ -z $resized ]] &&
+      # The request is sent again after a second: a program that fits its
+      # window anew once it is shown (a slow sanitizer build, say) may have
+      # undone the first one.
+      if ((SECONDS >= resized)) &&
         (((WIN_W * want_h - canvas_h * want_w) ** 2 <= (want_w + want_h) ** 2)); then
         log "window $id opened at ${WIN_W}x$WIN_H: resized to the canvas"
         xdotool windowsize "$id" "$want_w" "$((want_h + E2E_STATUS_H))" 2> /dev/null || true
-        resized=$id
+        resized=$((SECONDS + 1))
       fi
     done
     sleep 0.05
