@@ -107,10 +107,7 @@ double prewarp_period(double period) {
 void select_recursive_filter(State& s) {
   auto& p = s.platform;
   erase_filter_row(s);
-  // Printed through the console, so that it is cut at the row's right end
-  // like everything else typed or asked in the row.
-  p.set_console_position(line_x(s), s.filter_plot_top + s.label_gap);
-  p.console_print(scales_text, false);
+  p.draw_text(line_x(s), s.filter_plot_top + s.label_gap, scales_text);
 
   p.set_console_position(line_x(s), line_y(s, 1));
   p.console_print(type_prompt, false);
