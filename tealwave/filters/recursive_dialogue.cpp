@@ -29,10 +29,19 @@ double line_y(const State& s, int n) {
   return s.filter_plot_top + s.label_gap + 10.0 * n * s.scale;
 }
 
-/// The whole filter row (both panels and the gap) in the window background.
+/// Width of the frame's lines (pixels): 2 from scale 3 on, 1 below.
+int frame_line_width(const State& s) { return s.scale >= 3 ? 2 : 1; }
+
+/// The whole filter row (both panels and the gap) in the window background,
+/// and the line between the columns over the row's full height, between the
+/// row's top and bottom lines, so that no piece of it is left standing while
+/// the console covers the row.
 void erase_filter_row(State& s) {
   auto& p = s.platform;
+  const int w = frame_line_width(s);
   p.set_colour(platform::background_palette_index);
+  p.draw_box(s.column_split - w, s.filter_row_top + 1, s.column_split + w,
+             s.output_row_top - w / 2 - 1, platform::box_filled);
   p.draw_box(s.time_left, s.filter_plot_top, s.freq_right, s.filter_plot_bottom,
              platform::box_filled);
   p.set_colour(0);

@@ -1,6 +1,7 @@
 // Pictures of whole sessions, as the session tool paints them (--png): where
 // console lines start after Zephran's graph, console input kept inside the
-// console, and the picture at N times the canvas size (--png-scale).
+// console, Tealwave's console row in the filter row, and the picture at N
+// times the canvas size (--png-scale).
 #include <QImage>
 #include <QString>
 #include <cstdio>
@@ -74,11 +75,17 @@ TEST_F(SessionPictureTest, ZephranLinesAfterTheGraphStartAtTheConsolesLeftEdge) 
   EXPECT_LT(ink.right(), picture.width() - 100);
 }
 
+// At 1366x768 the scale is 3 and the frame starts at 9: the filter row lies
+// between the frame lines at y 279 and 504 (2 pixels wide), its erased area
+// is x 54 to 924, y 294 to 474, and the line between the columns is x 488-489.
+const std::string recursive_dialogue_start =
+    "click 489 300\nfile data/quake.sig\nclick 489 400\nclick 729 160\n";
+
 TEST_F(SessionPictureTest, LongConsoleInputLeavesNothingOutsideTheConsole) {
   // 5000 characters typed as the filter type on the input spectrum panel;
   // Enter after the message redraws the filter row.
   const std::string typed(5000, 'x');
-  const std::string start = "click 489 300\nfile data/quake.sig\nclick 489 400\nclick 729 160\n";
+  const std::string& start = recursive_dialogue_start;
   QImage typing;
   ASSERT_EQ(run("tealwave", start + "type " + typed + "\n", "", typing), 0);
   QImage redrawn;
@@ -90,6 +97,46 @@ TEST_F(SessionPictureTest, LongConsoleInputLeavesNothingOutsideTheConsole) {
   const QRect beyond_frame(971, 280, typing.width() - 971, 220);
   EXPECT_TRUE(ink_box(typing, 0xFFFFFF, beyond_frame).isEmpty());
   EXPECT_TRUE(ink_box(redrawn, 0xFFFFFF, beyond_frame).isEmpty());
+}
+
+TEST_F(SessionPictureTest, ConsoleRowLeavesNoPieceOfTheColumnLineAndKeepsItsTextInside) {
+  QImage picture;
+  ASSERT_EQ(run("tealwave", recursive_dialogue_start, "", picture), 0);
+  ASSERT_FALSE(picture.isNull());
+  // The line between the columns is gone over the row's whole height, from
+  // below its top line to above its bottom line (the header and the prompt
+  // cross it at y 294 to 345); above and below the row it stays.
+  EXPECT_TRUE(ink_box(picture, 0xFFFFFF, QRect(485, 280, 8, 14)).isEmpty());
+  EXPECT_TRUE(ink_box(picture, 0xFFFFFF, QRect(485, 350, 8, 153)).isEmpty());
+  EXPECT_FALSE(ink_box(picture, 0xFFFFFF, QRect(485, 260, 8, 18)).isEmpty());
+  EXPECT_FALSE(ink_box(picture, 0xFFFFFF, QRect(485, 505, 8, 20)).isEmpty());
+  // The header line of the scales is shown, from the console's left edge and
+  // inside the row.
+  const QRect header = ink_box(picture, 0xFFFFFF, QRect(10, 295, 958, 16));
+  ASSERT_FALSE(header.isEmpty());
+  EXPECT_GE(header.left(), 54);
+  EXPECT_LE(header.right(), 924);
+}
+
+TEST_F(SessionPictureTest, PeriodNoteStaysInTheRowAndGoesWithTheValidPeriod) {
+  // A refused period (2) and then a valid one (20) for a filter that asks
+  // a damping next: the note is on the corner period's line while refused.
+  const QRect note_line(54, 355, 870, 20);
+  const QRect beside_row(925, 294, 42, 181);
+  QImage refused;
+  ASSERT_EQ(run("tealwave", recursive_dialogue_start + "type lp2\ntype 2\n", "", refused), 0);
+  ASSERT_FALSE(refused.isNull());
+  const QRect note = ink_box(refused, 0xFFFFFF, QRect(500, 355, 424, 20));
+  ASSERT_FALSE(note.isEmpty());
+  EXPECT_TRUE(ink_box(refused, 0xFFFFFF, beside_row).isEmpty());
+  QImage taken;
+  ASSERT_EQ(run("tealwave", recursive_dialogue_start + "type lp2\ntype 2\ntype 20\n", "", taken),
+            0);
+  ASSERT_FALSE(taken.isNull());
+  // Only the prompt and the typed 20 remain on that line, left of the note.
+  const QRect line = ink_box(taken, 0xFFFFFF, note_line);
+  ASSERT_FALSE(line.isEmpty());
+  EXPECT_LT(line.right(), note.left());
 }
 
 TEST_F(SessionPictureTest, PngScalePaintsTheCanvasAtThatSize) {

@@ -29,6 +29,9 @@ const std::string P6 = " new corner period (samples):   ";
 const std::string P7 = " old numerical damping:   ";
 const std::string P8 = " new numerical damping:   ";
 const std::string M = "illegal filter type - do nothing. ok?";
+// Clearing the row also clears the line between the columns (x 652, 2 pixels
+// wide) from below the row's top line (y 372) to above its bottom line (672).
+const std::string column_line_cleared = "draw_box 650 373 654 670 128";
 
 std::string quoted(const std::string& text) { return platform::scripted::quote_text(text); }
 
@@ -78,6 +81,7 @@ TEST(RecursiveDialogue, WholeTranscriptOfLp1) {
   ASSERT_EQ(d.status, 0);
   const std::vector<std::string> expected = {
       "set_colour 15",
+      column_line_cleared,
       "draw_box 72 392 1232 632 128",
       "set_colour 0",
       "draw_text 80 396 " + quoted(R),
@@ -88,6 +92,7 @@ TEST(RecursiveDialogue, WholeTranscriptOfLp1) {
       "console_print " + quoted(P1),
       "console_input_number 20",
       "set_colour 15",
+      column_line_cleared,
       "draw_box 72 392 1232 632 128",
       "set_colour 0",
   };
@@ -194,6 +199,7 @@ TEST(RecursiveDialogue, TypedPeriodsAtOrBelowTwoAreRefused) {
   Dialogue d({"lp1", "2", "1.5", "0", "-5", "2.5"});
   ASSERT_EQ(d.status, 0);
   std::vector<std::string> expected = {"set_colour 15",
+                                       column_line_cleared,
                                        "draw_box 72 392 1232 632 128",
                                        "set_colour 0",
                                        "draw_text 80 396 " + quoted(R),
@@ -211,8 +217,8 @@ TEST(RecursiveDialogue, TypedPeriodsAtOrBelowTwoAreRefused) {
   // The valid period takes the note away; the typed line stays.
   expected.insert(expected.end(),
                   {"set_colour 15", "draw_box 712 476 1232 515 128", "set_colour 0"});
-  expected.insert(expected.end(),
-                  {"set_colour 15", "draw_box 72 392 1232 632 128", "set_colour 0"});
+  expected.insert(expected.end(), {"set_colour 15", column_line_cleared,
+                                   "draw_box 72 392 1232 632 128", "set_colour 0"});
   EXPECT_EQ(d.p.transcript(), expected);
   EXPECT_DOUBLE_EQ(d.s.recursive.corner_period, prewarp_period(2.5));
   EXPECT_TRUE(std::isfinite(d.s.recursive.corner_period));

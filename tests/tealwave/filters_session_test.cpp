@@ -94,6 +94,7 @@ TEST(FilterSession, DialogueTextsAndPositions) {
   ASSERT_NE(start, t.end());
   const Lines expected = {
       "set_colour 15",
+      "draw_box 650 373 654 670 128", // the line between the columns, whole row
       "draw_box 72 392 1232 632 128",
       "set_colour 0",
       "draw_text 80 396 \"Signal: 256 samples, 32 per division. Spectrum: 1 div. = 1/16 period "
@@ -106,6 +107,7 @@ TEST(FilterSession, DialogueTextsAndPositions) {
       "console_print \"corner period (samples):   \"",
       "console_input_number 20",
       "set_colour 15",
+      "draw_box 650 373 654 670 128", // the line between the columns, whole row
       "draw_box 72 392 1232 632 128",
       "set_colour 0",
   };
