@@ -34,7 +34,7 @@ enum class FileFault {
 /// Result of a file service.
 struct FileResult {
   bool ok = false;
-  std::string text;  ///< the file's bytes (reading); a text file's without a leading byte-order mark
+  std::string text; ///< the file's bytes (reading); a text file's without a leading byte-order mark
   std::string error; ///< what went wrong, for a message to the user
   FileFault fault = FileFault::none;
   std::uintmax_t size = 0; ///< a file refused as too_large: its size in bytes

@@ -108,7 +108,7 @@ struct State {
   // Filters.
   PhaseChoice phase_choice = PhaseChoice::draw_again; ///< last confirmed filter drawing
   std::string filter_type_name;                       ///< as typed, lower case
-  std::string filter_words; ///< the filter in use in words, for the title ("" none)
+  std::string filter_words;    ///< the filter in use in words, for the title ("" none)
   RecursiveDesign recursive{}; ///< type and parameters (periods pre-warped after the dialogue)
   RecursiveCoefficients coefficients{}; ///< f0, f1, f2, g1, g2 of the recursive filter
 };

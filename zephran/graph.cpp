@@ -14,13 +14,13 @@ namespace zephran {
 namespace {
 
 // Where the texts stand (canvas pixels, top-left of the text).
-constexpr int axis_label_row = 660;      ///< y of "log f" and the frequency labels
+constexpr int axis_label_row = 660;       ///< y of "log f" and the frequency labels
 constexpr int frequency_label_shift = 17; ///< frequency labels stand left of their line
 constexpr int grid_label_rise = 11;       ///< level labels stand above their line
 constexpr int level_label_x = 90;
 constexpr int phase_label_x = 925;
-constexpr int decades_shown = 8;          ///< vertical grid lines: decades_shown + 1
-constexpr int level_lines = 6;            ///< horizontal grid lines: level_lines + 1
+constexpr int decades_shown = 8; ///< vertical grid lines: decades_shown + 1
+constexpr int level_lines = 6;   ///< horizontal grid lines: level_lines + 1
 struct TextSpot {
   int x, y;
   const char* text;
@@ -43,7 +43,7 @@ constexpr int thin_width = 1;
 // Sweeps: coarse for the scale, fine for the curves.
 constexpr int coarse_steps_per_decade = 50;
 constexpr int fine_steps_per_decade = 100;
-constexpr int phase_rows = 4; ///< the phase and the phase minus 2 pi, 4 pi, 6 pi
+constexpr int phase_rows = 4;               ///< the phase and the phase minus 2 pi, 4 pi, 6 pi
 constexpr double no_positive_gain = -77777; ///< max_log_gain before any positive gain
 constexpr double top_level = 5.45; ///< decades between the top edge and log10 gain 0, less offset
 

@@ -98,11 +98,11 @@ void print_a0_check(platform::Platform& p, Record& r) {
   print_line(p, PrintLine().text(
                     " The exact value can be calculated from the poles and zeros and is  A0 = " +
                     format_value(r.a0)));
-  print_lines(p, {"",
-                  " The exact value will be used in the following, and should be entered into the",
-                  " RESP file to avoid ambiguity; evaluation programs may use one value or the "
-                  "other.",
-                  ""});
+  print_lines(p,
+              {"", " The exact value will be used in the following, and should be entered into the",
+               " RESP file to avoid ambiguity; evaluation programs may use one value or the "
+               "other.",
+               ""});
 }
 
 /// " the gain at the normalization frequency, fnorm Hz, is" and the gain.
@@ -144,7 +144,8 @@ void print_sensitivity_meaning(platform::Platform& p, const Record& r) {
                     .text("Hz -       answer n"));
   if (r.velocity_hp) {
     print_lines(p, {" the Asymptotic high-frequency gain of the high-pass section"});
-    p.console_print(" (the nominal generator constant is usually of this kind) -    answer a", false);
+    p.console_print(" (the nominal generator constant is usually of this kind) -    answer a",
+                    false);
   }
 }
 
@@ -161,9 +162,9 @@ SensitivityKind ask_sensitivity_kind(platform::Platform& p, const Record& r) {
 void print_corrected_entries(platform::Platform& p, const Record& r) {
   const std::string sens_entry = format_value(r.sens_norm * r.g_sens);
   print_lines(p, {""});
-  print_line(p, PrintLine().text(
-                    " The 'sensitivity' in line B058F04 of the RESP file must be set to" +
-                    sens_entry));
+  print_line(p,
+             PrintLine().text(" The 'sensitivity' in line B058F04 of the RESP file must be set to" +
+                              sens_entry));
   print_lines(p, {"", " This value will be used for the graph and for the file response.lst", "",
                   " With the new values,"});
   print_line(p, PrintLine()
@@ -192,9 +193,9 @@ void print_summary(platform::Platform& p, const Record& r) {
                                    format_value(r.sens_norm * r.g_sens / r.w_norm)));
     print_lines(p, {rule, ""});
   }
-  print_lines(p, {" If a list of frequencies (one per line) is supplied as file frequencies.lst,",
-                  " then the response at these frequencies will be stored in file response.lst",
-                  ""});
+  print_lines(p,
+              {" If a list of frequencies (one per line) is supplied as file frequencies.lst,",
+               " then the response at these frequencies will be stored in file response.lst", ""});
 }
 
 } // namespace

@@ -50,8 +50,7 @@ const GroupLayout paired_zeros = {" Paired Zeros:", false, " Pair #", false};
 const GroupLayout single_poles = {" Single Poles:", true, " Pole #", false};
 const GroupLayout pole_pairs = {" Pole Pairs:", true, " Pair #", true};
 
-const char* const mixed_delay_note =
-    " >>>>> system is mixed-delay - is this OK or a typing error?";
+const char* const mixed_delay_note = " >>>>> system is mixed-delay - is this OK or a typing error?";
 
 void list_group(platform::Platform& p, const GroupLayout& layout, int count,
                 const std::function<void(int)>& print_item) {
@@ -72,8 +71,7 @@ void list_group(platform::Platform& p, const GroupLayout& layout, int count,
 
 /// The header and value line of a single root: s | empty | freq | per (3
 /// decimals); a root at zero frequency has no period. Returns freq (Hz).
-double print_single(platform::Platform& p, const char* first_column, double s,
-                    double freq_factor) {
+double print_single(platform::Platform& p, const char* first_column, double s, double freq_factor) {
   const double freq = -s / freq_factor;
   print_in_zones(p, {first_column, "", "freq", "per"});
   p.console_print_number(s);
@@ -146,8 +144,8 @@ void list_roots(platform::Platform& p, const Record& r) {
   if (line > 0)
     where += " in line " + std::to_string(line) + " of " + r.resp_path;
   where += " has no conjugate right after it)";
-  stop_program(p, {zero ? "A single zero must be real: stop" : "A single pole must be real: STOP",
-                   where});
+  stop_program(
+      p, {zero ? "A single zero must be real: stop" : "A single pole must be real: STOP", where});
 }
 
 /// Sorts the zeros; returns the entry of an unpaired complex zero, or 0.

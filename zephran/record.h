@@ -62,15 +62,15 @@ struct Record {
   int npp = 0; ///< number of pole pairs
 
   // Units.
-  std::string unit_flag;    ///< "r": rad/s (type A), "h": Hz (type B)
-  double freq_factor = 0;   ///< 2 pi for "r", 1 for "h": w = freq_factor * f
-  double phase_offset = 0;  ///< 0, or pi for a negative or zero sensitivity
+  std::string unit_flag;   ///< "r": rad/s (type A), "h": Hz (type B)
+  double freq_factor = 0;  ///< 2 pi for "r", 1 for "h": w = freq_factor * f
+  double phase_offset = 0; ///< 0, or pi for a negative or zero sensitivity
 
   // High-pass section.
-  int origin_zeros = 0;        ///< single zeros at zero frequency
-  int hp_pair = 0;             ///< 1-based pole pair of smallest re^2 + im^2
-  double hp_re = 0, hp_im = 0; ///< that pair as stored
-  double hp_w0sq = 0;          ///< hp_re^2 + hp_im^2 (set when velocity_hp)
+  int origin_zeros = 0;         ///< single zeros at zero frequency
+  int hp_pair = 0;              ///< 1-based pole pair of smallest re^2 + im^2
+  double hp_re = 0, hp_im = 0;  ///< that pair as stored
+  double hp_w0sq = 0;           ///< hp_re^2 + hp_im^2 (set when velocity_hp)
   bool velocity_hp = false;     ///< two zeros at 0 and at least one pole pair
   bool displacement_hp = false; ///< three zeros at 0 and at least one pole pair
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/console.h"
 
@@ -114,8 +114,8 @@ void multiply_factors(SquaredNormProduct& product, const Table& single, int sing
 
 /// Adds sign times the angle term of each single root and of both members
 /// of each pair to phase, one term after the other.
-void add_angles(double& phase, double sign, const Table& single, int singles,
-                const Table& pair_re, const Table& pair_im, int pairs, double w) {
+void add_angles(double& phase, double sign, const Table& single, int singles, const Table& pair_re,
+                const Table& pair_im, int pairs, double w) {
   for (int j = 1; j <= singles; ++j)
     phase += sign * factor_angle(w, single[j]);
   for (int j = 1; j <= pairs; ++j) {
@@ -144,8 +144,8 @@ std::string format_value(double x) {
   const int e = static_cast<int>(std::floor(std::log10(x)));
   if (e <= 5) {
     const int decimals = 5 - e;
-    const double rounded = decimals <= 15 ? platform::round_to_decimals(x, decimals)
-                                          : round_significant6(x);
+    const double rounded =
+        decimals <= 15 ? platform::round_to_decimals(x, decimals) : round_significant6(x);
     return platform::decimal_text(rounded);
   }
   const double mantissa = platform::round_to_decimals(x / std::pow(10.0, e), 6);

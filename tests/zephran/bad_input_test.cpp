@@ -101,7 +101,10 @@ std::vector<BadCase> bad_cases() {
        {in_line, " line 1: the line is 100001 characters long; a RESP line has at most 4096. "
                  "STOP."}},
       {"binary garbage",
-       std::string("\x7f" "ELF\x02\x01\x01\0\0\0\x93\xff\n", 13) + base(),
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0\x93\xff\n",
+                   13) +
+           base(),
        {in_line, " line 1: the control character 0x7F at character 1 shows that this is not a "
                  "text file. STOP."}},
       {"unpaired complex zeros",
@@ -150,10 +153,10 @@ TEST(BadInput, UnreadableFileIsNamed) {
   WorkDir dir;
   const RunResult run = run_zephran("file RESPfiles\nkey\n");
   const std::vector<std::string> tail(run.console.end() - 2, run.console.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{
-                      " Error: the RESP file " + (dir.root() / "RESPfiles").string() +
-                          " cannot be read",
-                      " (it is a directory, not a file). STOP."}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{" Error: the RESP file " +
+                                          (dir.root() / "RESPfiles").string() + " cannot be read",
+                                      " (it is a directory, not a file). STOP."}));
   EXPECT_EQ(run.transcript.back(), "end_program");
 }
 

@@ -39,8 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExampleCase{"RESP.XX.STS2..BHZ", "a", " the normalized response at 1 Hz is  1"},
         ExampleCase{"RESP.XX.STS2H..BHZ", "", " poles and zeros given as common frequencies (Hz)"},
         ExampleCase{"RESP.XX.CMG3T..BHZ", "n", " the normalized response at 1 Hz is  1.02"},
-        ExampleCase{"RESP.XX.TR120..BHZ", "s", " Negative sensitivity will be expressed by the phase"},
-        ExampleCase{"RESP.XX.L4C..EHZ", "", " to represent the high-pass section of a flat response to velocity."},
+        ExampleCase{"RESP.XX.TR120..BHZ", "s",
+                    " Negative sensitivity will be expressed by the phase"},
+        ExampleCase{"RESP.XX.L4C..EHZ", "",
+                    " to represent the high-pass section of a flat response to velocity."},
         ExampleCase{"RESP.XX.L4CD..EHZ", "",
                     " ground velocity, the RESP file should be modified as follows:"}),
     [](const ::testing::TestParamInfo<ExampleCase>& param_info) {

@@ -22,12 +22,18 @@ TEST(Normalization, AcceptedAnswers) {
     bool accepted;
     SensitivityKind kind;
   } const cases[] = {
-      {"s", false, true, SensitivityKind::at_fsens},  {"S", false, true, SensitivityKind::at_fsens},
-      {"", false, true, SensitivityKind::at_fsens},   {"n", false, true, SensitivityKind::at_fnorm},
-      {"N", true, true, SensitivityKind::at_fnorm},   {"a", true, true, SensitivityKind::asymptotic},
-      {"A", true, true, SensitivityKind::asymptotic}, {"a", false, false, {}},
-      {" s", true, false, {}},                        {"sn", true, false, {}},
-      {"x", true, false, {}},                         {"no", true, false, {}},
+      {"s", false, true, SensitivityKind::at_fsens},
+      {"S", false, true, SensitivityKind::at_fsens},
+      {"", false, true, SensitivityKind::at_fsens},
+      {"n", false, true, SensitivityKind::at_fnorm},
+      {"N", true, true, SensitivityKind::at_fnorm},
+      {"a", true, true, SensitivityKind::asymptotic},
+      {"A", true, true, SensitivityKind::asymptotic},
+      {"a", false, false, {}},
+      {" s", true, false, {}},
+      {"sn", true, false, {}},
+      {"x", true, false, {}},
+      {"no", true, false, {}},
   };
   for (const Case& c : cases) {
     SensitivityKind kind = SensitivityKind::at_fsens;
@@ -116,7 +122,8 @@ TEST(Normalization, WithoutTheHighPassPairTheAnswerAIsRefused) {
   s.fsens = 2;
   dir.write("RESPfiles/p", resp_text(s));
   const RunResult run = run_zephran("file RESPfiles/p\ntype\ntype\ntype a\ntype N\ntype\n");
-  const std::vector<std::string> block = from_line(run, " the gain at the Normalization frequency  1 Hz -       answer n");
+  const std::vector<std::string> block =
+      from_line(run, " the gain at the Normalization frequency  1 Hz -       answer n");
   ASSERT_GE(block.size(), 4u);
   EXPECT_EQ(block[1], " ? a");
   EXPECT_EQ(block[2], " ? N");
@@ -173,8 +180,9 @@ TEST(Normalization, DisplacementAdvice) {
     // A0 times w_norm, the sensitivity over w_norm (2 pi fnorm for A, fnorm for B).
     const double w_norm = type == "A" ? 4 * pi : 2;
     const std::complex<double> jw(0, w_norm);
-    const double a0_exact = 1 / std::abs(jw * jw * jw / ((jw + std::complex<double>(1, -1)) *
-                                                          (jw + std::complex<double>(1, 1))));
+    const double a0_exact =
+        1 / std::abs(jw * jw * jw /
+                     ((jw + std::complex<double>(1, -1)) * (jw + std::complex<double>(1, 1))));
     const std::vector<std::string> expected = {
         " In order to convert the response to ground displacement into the response to",
         " ground velocity, the RESP file should be modified as follows:",

@@ -35,7 +35,8 @@ Record with_roots(const Roots& zeros, const Roots& poles, double freq_factor = t
 /// Runs the interpretation step; returns the console lines.
 std::vector<std::string> interpret(Record& r) {
   platform::scripted::ScriptedPlatform p(platform::scripted::Script::from("type\ntype\n"), {});
-  platform::scripted::run_program(p, [&](platform::Platform& pl) { interpret_poles_and_zeros(pl, r); });
+  platform::scripted::run_program(
+      p, [&](platform::Platform& pl) { interpret_poles_and_zeros(pl, r); });
   EXPECT_EQ(p.remaining_lines(), 0u);
   return p.console_text();
 }
@@ -56,20 +57,61 @@ TEST(PoleZero, ClassificationCountsAndFlags) {
     bool velocity_hp, displacement_hp;
   } const cases[] = {
       {"two zeros at 0 are singles", {{0, 0}, {0, 0}}, hp, 2, 0, 0, 1, 2, true, false},
-      {"equal real zeros stay single, equal real poles pair", {{-1, 0}, {-1, 0}}, {{-2, 0}, {-2, 0}},
-       2, 0, 0, 1, 0, false, false},
-      {"conjugate zeros in either order", {{-1, -2}, {-1, 2}, {-3, 4}, {-3, -4}}, hp, 0, 2, 0, 1, 0,
-       false, false},
-      {"two zeros at 0 without a pole pair", {{0, 0}, {0, 0}}, {{-1, 0}}, 2, 0, 1, 0, 2, false, false},
+      {"equal real zeros stay single, equal real poles pair",
+       {{-1, 0}, {-1, 0}},
+       {{-2, 0}, {-2, 0}},
+       2,
+       0,
+       0,
+       1,
+       0,
+       false,
+       false},
+      {"conjugate zeros in either order",
+       {{-1, -2}, {-1, 2}, {-3, 4}, {-3, -4}},
+       hp,
+       0,
+       2,
+       0,
+       1,
+       0,
+       false,
+       false},
+      {"two zeros at 0 without a pole pair",
+       {{0, 0}, {0, 0}},
+       {{-1, 0}},
+       2,
+       0,
+       1,
+       0,
+       2,
+       false,
+       false},
       {"one zero at 0", {{0, 0}}, hp, 1, 0, 0, 1, 1, false, false},
       {"three zeros at 0", {{0, 0}, {0, 0}, {0, 0}}, hp, 3, 0, 0, 1, 3, false, true},
       {"four zeros at 0", {{0, 0}, {0, 0}, {0, 0}, {0, 0}}, hp, 4, 0, 0, 1, 4, false, false},
       {"-0 equals 0", {{0, 0}, {-0.0, 0}}, {{-1, 0.5}, {-1, -0.5}}, 2, 0, 0, 1, 2, true, false},
-      {"poles: single, pair, single", {}, {{-5, 0}, {-1, 2}, {-1, -2}, {-7, 0}}, 0, 0, 2, 1, 0,
-       false, false},
+      {"poles: single, pair, single",
+       {},
+       {{-5, 0}, {-1, 2}, {-1, -2}, {-7, 0}},
+       0,
+       0,
+       2,
+       1,
+       0,
+       false,
+       false},
       // No pair below 1e12 is chosen: the high-pass values would be stale.
-      {"two zeros at 0, only a pair at 1e12", {{0, 0}, {0, 0}}, {{-1e6, 1}, {-1e6, -1}}, 2, 0, 0,
-       1, 2, false, false},
+      {"two zeros at 0, only a pair at 1e12",
+       {{0, 0}, {0, 0}},
+       {{-1e6, 1}, {-1e6, -1}},
+       2,
+       0,
+       0,
+       1,
+       2,
+       false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,9 +141,9 @@ TEST(PoleZero, HighPassPairIsTheSmallestFirstOnATie) {
     int hp_pair;
   } const cases[] = {
       {{{-3, 4}, {-3, -4}, {-1, 1}, {-1, -1}, {-1, -1}, {-1, 1}}, 2},
-      {{{-3, 4}, {-3, -4}, {-2, 0}, {-2, 0}}, 2},      // |p|^2 4 < 25
+      {{{-3, 4}, {-3, -4}, {-2, 0}, {-2, 0}}, 2}, // |p|^2 4 < 25
       {{{-1, 0}, {-1, 0}, {-6, 1}, {-6, -1}, {0.5, 0}}, 1},
-      {{{-1e6, 0}, {-1e6, 0}}, 7},                     // 1e12 is never chosen
+      {{{-1e6, 0}, {-1e6, 0}}, 7}, // 1e12 is never chosen
   };
   for (const Case& c : cases) {
     Record r = with_roots({}, c.poles);
@@ -111,7 +153,8 @@ TEST(PoleZero, HighPassPairIsTheSmallestFirstOnATie) {
   }
   Record r = with_roots({{0, 0}, {0, 0}}, {{-3, 4}, {-3, -4}, {-0.6, 0.8}, {-0.6, -0.8}});
   const std::vector<std::string> console = interpret(r);
-  EXPECT_TRUE(has(console, " Pole pair # 2 together with the two zeros at zero frequency is assumed"));
+  EXPECT_TRUE(
+      has(console, " Pole pair # 2 together with the two zeros at zero frequency is assumed"));
   EXPECT_DOUBLE_EQ(r.hp_w0sq, 1.0);
 }
 

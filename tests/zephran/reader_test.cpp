@@ -31,10 +31,10 @@ TEST(Reader, NumberAtStart) {
       {"\t-.5", platform::NumberParse::ok, -0.5, 4},
       {"1.", platform::NumberParse::ok, 1, 2},
       {"2.2e1", platform::NumberParse::ok, 22, 5},
-      {"1E", platform::NumberParse::ok, 1, 1},      // an E without digits is not an exponent
+      {"1E", platform::NumberParse::ok, 1, 1}, // an E without digits is not an exponent
       {"1e+x", platform::NumberParse::ok, 1, 1},
       {"0.000000e+00  0.1", platform::NumberParse::ok, 0, 12},
-      {"1e-999", platform::NumberParse::ok, 0, 6},  // below the smallest double: 0
+      {"1e-999", platform::NumberParse::ok, 0, 6}, // below the smallest double: 0
       {"0.0e999", platform::NumberParse::ok, 0, 7},
       {"1e999", platform::NumberParse::not_finite, 0, 5},
       {"123456789012345678901234567890e300", platform::NumberParse::not_finite, 0, 34},
@@ -110,13 +110,14 @@ TEST(Reader, FieldsComeFromTheirColumns) {
   EXPECT_EQ(r.sens, -1500);
   EXPECT_EQ(r.fsens, 2);
   EXPECT_FALSE(state.stage_ended());
-  ASSERT_TRUE(store_resp_line(resp_field("B058F06     Number of calibrations:", "0"), 18, r,
-                              state, error));
+  ASSERT_TRUE(
+      store_resp_line(resp_field("B058F06     Number of calibrations:", "0"), 18, r, state, error));
   EXPECT_TRUE(state.stage_ended());
   // The largest index and count the tables take.
   EXPECT_TRUE(store_resp_line(resp_root("B053F15-18", "98", -1, 0), 19, r, state, error));
   EXPECT_EQ(r.pole_re[99], -1);
-  EXPECT_TRUE(store_resp_line(resp_field("B053F14     Number of poles:", "99"), 20, r, state, error));
+  EXPECT_TRUE(
+      store_resp_line(resp_field("B053F14     Number of poles:", "99"), 20, r, state, error));
   // A coefficient stage gives its type too.
   EXPECT_TRUE(store_resp_line(resp_field("B054F03     Response type:", "D"), 21, r, state, error));
   EXPECT_EQ(r.response_type, " D");
@@ -202,7 +203,8 @@ ReadResult read_text(const std::string& text) {
   platform::scripted::ScriptedPlatform p(platform::scripted::Script::from(""), {});
   ReadResult result;
   result.record.resp_path = (dir.root() / "RESPfiles" / "t").string();
-  platform::scripted::run_program(p, [&](platform::Platform& pl) { read_resp_file(pl, result.record); });
+  platform::scripted::run_program(
+      p, [&](platform::Platform& pl) { read_resp_file(pl, result.record); });
   result.console = p.console_text();
   return result;
 }

@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 fs::path shared_resp(const std::string& name) { return fs::path(TZ_SHARED_DATA) / "resp" / name; }
 
 /// Skips the test when the shared RESP file is absent; copies it otherwise.
-#define USE_SHARED_RESP(dir, name)                                                               \
-  do {                                                                                           \
-    if (!fs::exists(shared_resp(name)))                                                          \
-      GTEST_SKIP() << "shared data absent: " << shared_resp(name);                               \
-    (dir).copy_resp(shared_resp(name));                                                          \
+#define USE_SHARED_RESP(dir, name)                                                                 \
+  do {                                                                                             \
+    if (!fs::exists(shared_resp(name)))                                                            \
+      GTEST_SKIP() << "shared data absent: " << shared_resp(name);                                 \
+    (dir).copy_resp(shared_resp(name));                                                            \
   } while (0)
 
 /// Expects the lines of block to stand one after another in the console, the
@@ -38,9 +38,8 @@ void expect_block(const RunResult& run, const std::vector<std::string>& block) {
 }
 
 int count(const RunResult& run, const std::string& prefix) {
-  return static_cast<int>(std::count_if(run.console.begin(), run.console.end(), [&](auto& l) {
-    return l.rfind(prefix, 0) == 0;
-  }));
+  return static_cast<int>(std::count_if(run.console.begin(), run.console.end(),
+                                        [&](auto& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
 TEST(RealFiles, Gs13FiresTheHighPassRule) {
@@ -136,13 +135,14 @@ TEST(RealFiles, AccelerometerStopsAtItsRightHalfPlanePole) {
   ASSERT_EQ(run.status, 0);
   ASSERT_GE(run.console.size(), 5u);
   const std::vector<std::string> tail(run.console.end() - 5, run.console.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{
-                      " Poles (re and im parts):",
-                      "  30300        0 ",
-                      "",
-                      " Error in the RESP file. Poles must lie in the left halfplane (Re s<0). STOP.",
-                      " (pole index 0 in line 27 of " + (dir.root() / "RESPfiles" / name).string() + ")",
-                  }));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{
+                " Poles (re and im parts):",
+                "  30300        0 ",
+                "",
+                " Error in the RESP file. Poles must lie in the left halfplane (Re s<0). STOP.",
+                " (pole index 0 in line 27 of " + (dir.root() / "RESPfiles" / name).string() + ")",
+            }));
   ASSERT_GE(run.transcript.size(), 2u);
   EXPECT_EQ(run.transcript[run.transcript.size() - 2], "wait_key -> key");
   EXPECT_EQ(run.transcript.back(), "end_program");

@@ -133,9 +133,8 @@ TEST(Reference, PrintedA0AndResponseListAgreeToTheirDigits) {
 
     const std::string a0_label =
         " The exact value can be calculated from the poles and zeros and is  A0 = ";
-    const auto a0_line = std::find_if(run.console.begin(), run.console.end(), [&](auto& l) {
-      return l.rfind(a0_label, 0) == 0;
-    });
+    const auto a0_line = std::find_if(run.console.begin(), run.console.end(),
+                                      [&](auto& l) { return l.rfind(a0_label, 0) == 0; });
     ASSERT_NE(a0_line, run.console.end());
     const double printed_a0 = std::strtod(a0_line->c_str() + a0_label.size(), nullptr);
     EXPECT_LE(std::fabs(printed_a0 - c.a0_exact), half_unit_of_six_digits(c.a0_exact) * 1.000001)

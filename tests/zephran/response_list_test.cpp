@@ -26,9 +26,9 @@ TEST(ResponseList, ReadsFrequencies) {
   } const cases[] = {
       {"1\n2.5\n", {1, 2.5}, ""},
       {"", {}, ""},
-      {"\n\n0.01\n\n", {0.01}, ""},           // empty lines give no frequency
+      {"\n\n0.01\n\n", {0.01}, ""}, // empty lines give no frequency
       {"1e-2\r\n-3\r\n+4E+1", {0.01, -3, 40}, ""},
-      {"1, 2 3\t4\n", {1, 2, 3, 4}, ""},      // items as the numeric reading takes them
+      {"1, 2 3\t4\n", {1, 2, 3, 4}, ""}, // items as the numeric reading takes them
       {"1\n2\nabc\n", {}, "line 3 holds \"abc\", which is not a number"},
       {"1\n5 Hz\n", {}, "line 2 holds \"Hz\", which is not a number"},
       {"1\r2\r1e999\r", {}, "line 3 holds \"1e999\", a number too large for a frequency"},
@@ -56,7 +56,7 @@ TEST(ResponseList, LinesInPrintZones) {
   EXPECT_EQ(response_list_text(r, {1, 4e-7, 1234567.1234567}),
             "frequency     amplitude     phase in rad\n"
             " 1             6.29E8        0 \n"
-            " 0             6.29E8        0 \n"                // below 0.0000005 Hz: 0
+            " 0             6.29E8        0 \n"                 // below 0.0000005 Hz: 0
             " 1234567.123457              6.29E8        0 \n"); // a long field moves on a zone
   // A pole at -1 rad/s: negative frequencies keep the amplitude and turn the phase.
   r = flat(2, pi);
@@ -95,14 +95,24 @@ TEST(ResponseList, MessagesAndFiles) {
     std::vector<std::string> message;
     std::string list; ///< response.lst afterwards
   } const cases[] = {
-      {"no frequencies.lst", false, "", {"", "          No file frequencies.lst was found"}, old_list},
-      {"empty frequencies.lst", true, "",
+      {"no frequencies.lst",
+       false,
+       "",
+       {"", "          No file frequencies.lst was found"},
+       old_list},
+      {"empty frequencies.lst",
+       true,
+       "",
        {"", "          Response was stored in file response.lst"},
        "frequency     amplitude     phase in rad\n"},
-      {"an empty line at the end", true, "2\n\n",
+      {"an empty line at the end",
+       true,
+       "2\n\n",
        {"", "          Response was stored in file response.lst"},
        "frequency     amplitude     phase in rad\n 2             5             0 \n"},
-      {"a word", true, "1\nten\n3\n",
+      {"a word",
+       true,
+       "1\nten\n3\n",
        {"", "          Error in frequencies.lst: line 2 holds \"ten\", which is not a number",
         "          response.lst was not written"},
        old_list},
@@ -129,8 +139,8 @@ TEST(ResponseList, FailedWriteKeepsTheEarlierList) {
   dir.write("response.lst/kept", "x");
   const RunResult run = write_list(dir, flat(5));
   ASSERT_EQ(run.console.size(), 4u);
-  EXPECT_EQ(run.console[1].rfind("          Response could not be stored in file response.lst (", 0),
-            0u)
+  EXPECT_EQ(
+      run.console[1].rfind("          Response could not be stored in file response.lst (", 0), 0u)
       << run.console[1];
   EXPECT_EQ(run.console[2], "          an earlier response.lst is left as it was");
   EXPECT_EQ(dir.read("response.lst/kept"), "x");

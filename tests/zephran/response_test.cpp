@@ -3,8 +3,8 @@
 #include <cmath>
 #include <complex>
 #include <initializer_list>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ TEST(FactorAngle, EdgesAndQuadrants) {
   struct Case {
     double x, y, expected;
   } const cases[] = {
-      {0, 0, 0},           {1, 0, -half_pi},  {-1, 0, half_pi},      {-0.0, 0, 0},
-      {1, -1, -pi / 4},    {1, 1, pi / 4},    {-2, -2, pi / 4},      {3, -1e-300, -half_pi},
-      {1e300, -1, -half_pi},
+      {0, 0, 0},        {1, 0, -half_pi},       {-1, 0, half_pi},
+      {-0.0, 0, 0},     {1, -1, -pi / 4},       {1, 1, pi / 4},
+      {-2, -2, pi / 4}, {3, -1e-300, -half_pi}, {1e300, -1, -half_pi},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(factor_angle(c.x, c.y), c.expected) << c.x << ", " << c.y;
@@ -32,21 +32,21 @@ TEST(FormatValue, SixSignificantDigits) {
     double x;
     const char* text;
   } const cases[] = {
-      {629000000, " 6.29E8"},       // exponent digits right after the E
-      {123456789, " 1.234568E8"},   // seven digits in the exponent form
+      {629000000, " 6.29E8"},     // exponent digits right after the E
+      {123456789, " 1.234568E8"}, // seven digits in the exponent form
       {0.02, " 0.02"},
       {1234.5678, " 1234.57"},
       {1, " 1"},
-      {9999999.8, " 10E6"},         // the mantissa rounds up to 10
+      {9999999.8, " 10E6"}, // the mantissa rounds up to 10
       {1e6, " 1E6"},
-      {123456.7, " 123457"},        // e = 5 takes the plain form
+      {123456.7, " 123457"}, // e = 5 takes the plain form
       {12345.678, " 12345.7"},
       {0.0123456789, " 0.0123457"},
-      {1.070401038, " 1.0704"},     // 1.07040 without its trailing zero
+      {1.070401038, " 1.0704"},        // 1.07040 without its trailing zero
       {1.23456789e-7, " 1.23457E-07"}, // the decimal text's own exponent form
       {3.4684e17, " 3.4684E17"},
       {1e-12, " 1E-12"},
-      {0, " 0"},                    // not positive: the plain decimal text
+      {0, " 0"}, // not positive: the plain decimal text
       {-0.0, " 0"},
       {-3.5, "-3.5"},
   };
@@ -80,10 +80,9 @@ TEST(EvaluateResponse, MatchesTheComplexProduct) {
   const Record r = tables({0, -3}, {{-1, 2}}, {-0.5}, {{-2, -5}});
   for (double w : {0.01, 0.7, 1.0, 4.9, 60.0, -2.0}) {
     const std::complex<double> s(0, w);
-    const std::complex<double> h = s * (s + 3.0) * (s - std::complex<double>(-1, 2)) *
-                                   (s - std::complex<double>(-1, -2)) /
-                                   ((s + 0.5) * (s - std::complex<double>(-2, 5)) *
-                                    (s - std::complex<double>(-2, -5)));
+    const std::complex<double> h =
+        s * (s + 3.0) * (s - std::complex<double>(-1, 2)) * (s - std::complex<double>(-1, -2)) /
+        ((s + 0.5) * (s - std::complex<double>(-2, 5)) * (s - std::complex<double>(-2, -5)));
     const ResponseValue v = evaluate_response(r, w);
     EXPECT_NEAR(v.ratio, std::abs(h), 1e-13 * std::abs(h)) << w;
     // Left-half-plane roots: the phase is the argument of h up to 2 pi.

@@ -66,12 +66,14 @@ TEST(Startup, FilesFollowEachOtherUntilTheEmptyAnswer) {
   dir.write("RESPfiles/two", resp_text(two));
   dir.write("frequencies.lst", "1\n");
   // "y" (not only "n") asks for the next file; the list is of the last one.
-  const RunResult run =
-      run_zephran(file_script("one", "", "y") + file_script("two") + "type\n");
+  const RunResult run = run_zephran(file_script("one", "", "y") + file_script("two") + "type\n");
   ASSERT_EQ(run.status, 0);
-  EXPECT_TRUE(run.called("select_file \"RESPfiles\\\\*\" -> \"" + (dir.root() / "RESPfiles/two").string() + "\""));
+  EXPECT_TRUE(run.called("select_file \"RESPfiles\\\\*\" -> \"" +
+                         (dir.root() / "RESPfiles/two").string() + "\""));
   // After a graph: one empty line, then the next selection; the help text once.
-  EXPECT_EQ(run.console[static_cast<std::size_t>(run.find(" Type n for next or <cr> for end y")) + 1], "");
+  EXPECT_EQ(
+      run.console[static_cast<std::size_t>(run.find(" Type n for next or <cr> for end y")) + 1],
+      "");
   int help_lines = 0;
   for (const std::string& line : run.console)
     help_lines += line == help_text[1];
@@ -106,12 +108,12 @@ TEST(Startup, ClosingTheWindowEndsEveryWait) {
   dir.write("frequencies.lst", "1\n");
   const std::string one = "file RESPfiles/one\n";
   for (const std::string& script : {
-           std::string("close\n"),                            // the file selection
-           one + "close\n",                                  // the first pause
-           one + "type\ntype\nclose\n",                      // the sensitivity question
-           one + "type\ntype\ntype\ntype\nclose\n",          // the graph's question
-           one + "type\ntype\ntype\ntype\ntype\nclose\n",    // the last pause
-           std::string("file RESPfiles/bad\nclose\n"),        // a message kept on screen
+           std::string("close\n"),                        // the file selection
+           one + "close\n",                               // the first pause
+           one + "type\ntype\nclose\n",                   // the sensitivity question
+           one + "type\ntype\ntype\ntype\nclose\n",       // the graph's question
+           one + "type\ntype\ntype\ntype\ntype\nclose\n", // the last pause
+           std::string("file RESPfiles/bad\nclose\n"),    // a message kept on screen
        }) {
     const RunResult run = run_zephran(script);
     EXPECT_EQ(run.status, 0) << script;

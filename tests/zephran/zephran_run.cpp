@@ -115,12 +115,15 @@ std::string resp_text(const FirstStage& s) {
       resp_field("B053F14     Number of poles:", std::to_string(s.poles.size())),
   };
   for (std::size_t k = 0; k < s.zeros.size(); ++k)
-    lines.push_back(resp_root("B053F10-13", std::to_string(k), s.zeros[k].first, s.zeros[k].second));
+    lines.push_back(
+        resp_root("B053F10-13", std::to_string(k), s.zeros[k].first, s.zeros[k].second));
   for (std::size_t k = 0; k < s.poles.size(); ++k)
-    lines.push_back(resp_root("B053F15-18", std::to_string(k), s.poles[k].first, s.poles[k].second));
+    lines.push_back(
+        resp_root("B053F15-18", std::to_string(k), s.poles[k].first, s.poles[k].second));
   lines.push_back(resp_field("B058F03     Stage sequence number:", "1"));
   lines.push_back(resp_field("B058F04     Sensitivity:", number_text(s.sens)));
-  lines.push_back(resp_field("B058F05     Frequency of sensitivity:", number_text(s.fsens) + " HZ"));
+  lines.push_back(
+      resp_field("B058F05     Frequency of sensitivity:", number_text(s.fsens) + " HZ"));
   lines.push_back(resp_field("B058F06     Number of calibrations:", "0"));
   std::string text;
   for (const std::string& line : lines)
