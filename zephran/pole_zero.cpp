@@ -230,16 +230,21 @@ void interpret_poles_and_zeros(platform::Platform& p, Record& r) {
 
   list_roots(p, r);
 
-  r.velocity_hp = r.origin_zeros == 2 && c.high_pass.has_value();
+  apply_high_pass_rule(r, c);
   if (r.velocity_hp) {
     p.console_print(" Pole pair #", false);
     p.console_print_number(r.hp_pair);
     p.console_print("together with the two zeros at zero frequency is assumed", true);
     p.console_print(" to represent the high-pass section of a flat response to velocity.", true);
-    r.hp_w0sq = r.hp_re * r.hp_re + r.hp_im * r.hp_im;
   }
-  r.displacement_hp = r.origin_zeros == 3 && r.npp >= 1;
   ok_pause(p);
+}
+
+void apply_high_pass_rule(Record& r, const Classification& c) {
+  r.velocity_hp = r.origin_zeros == 2 && c.high_pass.has_value();
+  if (r.velocity_hp)
+    r.hp_w0sq = r.hp_re * r.hp_re + r.hp_im * r.hp_im;
+  r.displacement_hp = r.origin_zeros == 3 && r.npp >= 1;
 }
 
 } // namespace zephran

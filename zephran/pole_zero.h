@@ -35,6 +35,12 @@ struct Classification {
 /// complex zero or pole without a conjugate right after it.
 Classification classify_roots(Record& r);
 
+/// The high-pass rule on classified roots, without printing: sets velocity_hp
+/// (two zeros at zero frequency and a high-pass pair of this file), with it
+/// hp_w0sq (rad²/s² or Hz², as the roots), and displacement_hp (three zeros at
+/// zero frequency and a pole pair).
+void apply_high_pass_rule(Record& r, const Classification& c);
+
 /// The whole interpretation step: classification (ending the program on an
 /// unpaired complex root), the pause, the heading, the four listings, the
 /// high-pass rule and the second pause. Sets velocity_hp (two zeros at zero

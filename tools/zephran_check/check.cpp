@@ -73,15 +73,6 @@ zephran::Record record_of(const Stage& s) {
   return rec;
 }
 
-/// Zephran's high-pass rule on classified tables: two zeros at zero
-/// frequency and a high-pass pair among this stage's pole pairs.
-void apply_high_pass_rule(zephran::Record& rec, const zephran::Classification& c) {
-  rec.velocity_hp = rec.origin_zeros == 2 && c.high_pass.has_value();
-  if (rec.velocity_hp)
-    rec.hp_w0sq = rec.hp_re * rec.hp_re + rec.hp_im * rec.hp_im;
-  rec.displacement_hp = rec.origin_zeros == 3 && rec.npp >= 1;
-}
-
 void check_roots(ChannelReport& r, const Stage& s) {
   for (std::size_t k = 0; k < s.poles.size(); ++k) {
     const metadata::Root& p = s.poles[k];
@@ -185,7 +176,7 @@ void check_stage(ChannelReport& r, const ChannelEpoch& c, const Stage& s, double
             " is complex without its conjugate next to it");
     return;
   }
-  apply_high_pass_rule(rec, cls);
+  zephran::apply_high_pass_rule(rec, cls);
   if (rec.fnorm == 0 && rec.origin_zeros > 0) {
     add(r, Level::error, "zero-hz-origin-zero",
         "normalization at 0 Hz with a zero at the origin: no A0 can normalize it");
