@@ -260,9 +260,14 @@ DRIVE_FILTERS = [("lp2", ["20", "0.7"]), ("hp1", ["16"]), ("bp2", ["16", "0.3"])
                  ("lp1", ["24"]), ("he1", ["30", "8"])]
 
 
+# Height of the status line below the canvas (window pixels).
+STATUS_LINE = 24
+
+
 class WindowMapping:
     """Canvas points to window points of a window showing the canvas as large
-    as it fits, centred (the window's pixels are the screen's)."""
+    as it fits above the status line, centred (the window's pixels are the
+    screen's)."""
 
     def __init__(self, scale, offset):
         self.scale, self.offset = scale, offset
@@ -278,12 +283,13 @@ def window_mapping(win, args):
         return WindowMapping(1.0, (0, 0))
     cw, ch = (int(v) for v in args.canvas.split("x"))
     if args.fit == "canvas":
-        xdo("windowsize", win, cw, ch)
+        xdo("windowsize", win, cw, ch + STATUS_LINE)
         time.sleep(0.3)
     out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", win],
                          capture_output=True, text=True).stdout
     geometry = dict(line.split("=", 1) for line in out.split() if "=" in line)
     w, h = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+    h -= STATUS_LINE
     scale = min(w / cw, h / ch)
     return WindowMapping(scale, ((w - cw * scale) / 2, (h - ch * scale) / 2))
 

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegion>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,10 @@ const QImage& CanvasRenderer::image_at(double scale) {
   return shown_->image;
 }
 
+QSize CanvasRenderer::scaled_canvas_size(double scale) const {
+  return scaled_size(canvas_size(), scale);
+}
+
 QImage CanvasRenderer::render(double scale) const {
   Target target{QImage(scaled_size(canvas_size(), scale), QImage::Format_RGB32), scale};
   repaint_all(target);
@@ -136,6 +141,40 @@ void CanvasRenderer::paint(QPainter& painter, double scale) const {
   paint_ops(painter, scale, ops_, 0, ops_.size());
 }
 
+void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& area) const {
+  const QRect within = area.intersected(canvas_.image.rect());
+  if (within.isEmpty())
+    return;
+  // A filled box paints over whatever lies below it: from the top of the
+  // list down, the pixels of the boxes met so far need nothing below them,
+  // neither the background nor an operation they cover whole. A box itself
+  // is filled only where no box above it lies.
+  std::vector<DrawOp> shown;
+  QRegion covered;
+  for (std::size_t i = ops_.size(); i-- > 0;) {
+    const DrawOp& op = ops_[i];
+    const QRect reach = op.reach().intersected(within);
+    if (reach.isEmpty())
+      continue;
+    const QRegion seen = covered.intersects(reach) ? QRegion(reach) - covered : QRegion(reach);
+    if (seen.isEmpty())
+      continue;
+    if (op.kind != DrawOp::Kind::fill) {
+      shown.push_back(op);
+      continue;
+    }
+    for (const QRect& part : seen) {
+      shown.push_back(make_fill(part, op.colour));
+      shown.back().clip = op.clip;
+    }
+    covered += reach;
+  }
+  std::reverse(shown.begin(), shown.end());
+  for (const QRect& part : QRegion(within) - covered)
+    painter.fillRect(device_rect(part, scale), background_colour());
+  paint_ops(painter, scale, shown, 0, shown.size(), within);
+}
+
 void CanvasRenderer::flush() {
   paint_pending();
   const QRect change = change_.intersected(canvas_.image.rect());
@@ -147,10 +186,12 @@ void CanvasRenderer::flush() {
 void CanvasRenderer::paint_pending() {
   if (painted_ >= ops_.size())
     return;
-  // While the window shows another scale, that picture alone is painted.
-  Target& target = shown_ ? *shown_ : canvas_;
-  canvas_stale_ = canvas_stale_ || shown_.has_value();
-  {
+  if (painted_by_window_ && !shown_) {
+    canvas_stale_ = true;
+  } else {
+    // While the window shows another scale, that picture alone is painted.
+    Target& target = shown_ ? *shown_ : canvas_;
+    canvas_stale_ = canvas_stale_ || shown_.has_value();
     QPainter painter(&target.image);
     paint_ops(painter, target.scale, ops_, painted_, ops_.size());
   }

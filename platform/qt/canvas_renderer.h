@@ -56,6 +56,8 @@ public:
   const QImage& image();
   /// The logical size of the canvas (pixels).
   QSize canvas_size() const { return canvas_.image.size(); }
+  /// The size of the canvas painted at scale (device pixels per canvas pixel).
+  QSize scaled_canvas_size(double scale) const;
   /// The canvas painted at scale (device pixels per canvas pixel), kept and
   /// brought up to date for showing; repainted from the list when scale is
   /// new. Its size is the canvas size times scale, rounded.
@@ -66,6 +68,15 @@ public:
   /// with painter on a device that shows it at scale (device pixels per
   /// canvas pixel): a vector picture is drawn from the same operations.
   void paint(QPainter& painter, double scale) const;
+  /// The window paints the canvas straight from the list (paint_area), so
+  /// that the list is painted once, where it is shown: the canvas image is
+  /// then painted only when it is read.
+  void set_painted_by_window(bool on) { painted_by_window_ = on; }
+  /// Paints area (canvas pixels) afresh, background and every operation that
+  /// reaches it, with painter on a device that shows the canvas at scale
+  /// (device pixels per canvas pixel) with its top-left corner at the
+  /// painter's origin. What it paints lies within the device pixels of area.
+  void paint_area(QPainter& painter, double scale, const QRect& area) const;
   /// Called by flush with the canvas rectangle (pixels) that changed since
   /// the last flush.
   void set_change_handler(std::function<void(const QRect&)> handler);
@@ -150,9 +161,10 @@ private:
   QRect change_;            ///< canvas pixels changed since the last flush
   Target canvas_;
   std::optional<Target> shown_; ///< the canvas at the window's scale (not 1)
-  /// While the window shows another scale, the canvas image is painted only
-  /// when it is read.
+  /// While the window shows another scale, or paints the list itself, the
+  /// canvas image is painted only when it is read.
   bool canvas_stale_ = false;
+  bool painted_by_window_ = false;
   /// Paints the canvas image afresh if it is stale.
   void refresh_canvas();
   QColor colour_;

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -17,6 +18,20 @@ namespace {
 
 /// Colour around the canvas when the window's shape differs from it.
 const QColor surround_colour(0x80, 0x80, 0x80);
+
+/// The image a painter paints into, when it paints into one whose pixels
+/// another painter may paint too: the window's backing store as a rule.
+QImage* painted_image(QPainter& painter) {
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image)
+    return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+    return nullptr;
+  return image;
+}
 
 } // namespace
 
@@ -118,9 +133,9 @@ void CanvasWidget::set_caret(std::optional<QLineF> caret) {
 void CanvasWidget::paintEvent(QPaintEvent* event) {
   const Placement p = placement();
   const double dpr = devicePixelRatioF();
-  const QImage& shown = renderer_.image_at(p.device_scale);
+  const QSize shown_size = renderer_.scaled_canvas_size(p.device_scale);
   QPainter painter(this);
-  const QRectF shown_area(p.offset, QSizeF(shown.size()) / dpr);
+  const QRectF shown_area(p.offset, QSizeF(shown_size) / dpr);
   const QRect area = event->rect();
 
   const QRect status = status_rect();
@@ -136,19 +151,53 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
       painter.fillRect(r, surround_colour);
   }
 
-  // Device pixels of the picture, copied one to one.
-  const QRectF device_area(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr);
-  const QRectF source =
-      device_area.translated(-QPointF(p.device_offset)).intersected(QRectF(shown.rect()));
-  if (!source.isEmpty()) {
-    const QRectF target((source.topLeft() + QPointF(p.device_offset)) / dpr, source.size() / dpr);
-    painter.drawImage(target, shown, source);
-  }
+  if (!paint_canvas_in_place(painter, event->region(), p))
+    paint_canvas_picture(painter, area, p);
 
   if (caret_) {
     painter.setPen(QPen(Qt::black, std::max(1.0, p.scale)));
     painter.drawLine(QLineF(canvas_to_widget(caret_->p1()), canvas_to_widget(caret_->p2())));
   }
+}
+
+bool CanvasWidget::paint_canvas_in_place(QPainter& painter, const QRegion& region,
+                                         const Placement& p) {
+  QImage* target = painted_image(painter);
+  if (!target)
+    return false;
+  // The same pixels through an image of their own, addressed in device
+  // pixels: the operations are painted there at the device scale with no
+  // transformation but a whole-pixel shift, as into a picture of the canvas.
+  QImage device(target->bits(), target->width(), target->height(), target->bytesPerLine(),
+                target->format());
+  const QTransform to_device = painter.deviceTransform();
+  const QPoint canvas_origin = to_device.map(QPointF(0, 0)).toPoint() + p.device_offset;
+  const QRect shown(QPoint(0, 0), renderer_.scaled_canvas_size(p.device_scale));
+  QPainter canvas_painter(&device);
+  canvas_painter.translate(canvas_origin);
+  for (const QRect& r : region) {
+    const QRect on_canvas =
+        to_device.mapRect(QRectF(r)).toAlignedRect().translated(-canvas_origin).intersected(shown);
+    if (on_canvas.isEmpty())
+      continue;
+    const QRectF canvas_pixels(QPointF(on_canvas.topLeft()) / p.device_scale,
+                               QSizeF(on_canvas.size()) / p.device_scale);
+    renderer_.paint_area(canvas_painter, p.device_scale, canvas_pixels.toAlignedRect());
+  }
+  return true;
+}
+
+void CanvasWidget::paint_canvas_picture(QPainter& painter, const QRect& area, const Placement& p) {
+  const double dpr = devicePixelRatioF();
+  const QImage shown = p.device_scale == 1.0 ? renderer_.image() : renderer_.render(p.device_scale);
+  // Device pixels of the picture, copied one to one.
+  const QRectF device_area(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr);
+  const QRectF source =
+      device_area.translated(-QPointF(p.device_offset)).intersected(QRectF(shown.rect()));
+  if (source.isEmpty())
+    return;
+  const QRectF target((source.topLeft() + QPointF(p.device_offset)) / dpr, source.size() / dpr);
+  painter.drawImage(target, shown, source);
 }
 
 void CanvasWidget::paint_status(QPainter& painter, const QRect& status) {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -93,6 +94,12 @@ private:
     QPoint device_offset;    ///< the offset in device pixels
   };
   Placement placement() const;
+  /// Paints the canvas within region (widget pixels) straight from the
+  /// renderer's list into the image painter paints into; false when that is
+  /// no image of a format the canvas paints into.
+  bool paint_canvas_in_place(QPainter& painter, const QRegion& region, const Placement& p);
+  /// Paints area (widget pixels) of the canvas as a picture painted afresh.
+  void paint_canvas_picture(QPainter& painter, const QRect& area, const Placement& p);
   void report_mouse(const QMouseEvent* event, bool is_move, bool is_press);
   void paint_status(QPainter& painter, const QRect& status);
 

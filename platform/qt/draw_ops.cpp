@@ -2,11 +2,13 @@
 
 #include <QLine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTextLine>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -187,10 +189,48 @@ QRawFont scaled_raw_font(const QRawFont& font, double scale) {
   return scaled;
 }
 
-/// Text at another scale: the glyphs of a font scaled to the device
-/// resolution at the scaled positions, so that the font engine draws them
-/// from its glyph cache instead of filling transformed outlines.
+/// Glyphs of this many device pixels and more are beyond the font engine's
+/// glyph cache. It draws them from their outlines, and these come out a
+/// little different once other text has been drawn in between, so text
+/// painted again would not give the pixels it gave before. Such text is
+/// filled from outlines taken once for each text.
+constexpr double outline_glyphs_from_pixels = 64;
+
+/// The outline of text's glyphs relative to the start of its baseline
+/// (pixels), taken the first time it is needed and kept with the text.
+const QPainterPath& text_outline(const ShapedText& text) {
+  if (!text.outline) {
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    for (const QGlyphRun& run : text.runs) {
+      const QRawFont font = run.rawFont();
+      const QList<quint32> glyphs = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+        outline.addPath(font.pathForGlyph(glyphs[i]).translated(positions[i]));
+    }
+    text.outline = std::make_shared<const QPainterPath>(std::move(outline));
+  }
+  return *text.outline;
+}
+
+bool drawn_from_outline(const ShapedText& text, double scale) {
+  return !text.runs.isEmpty() &&
+         text.runs.front().rawFont().pixelSize() * scale >= outline_glyphs_from_pixels;
+}
+
+/// Text: large text from its kept outline; other text at scale 1 from its
+/// glyph runs, at another scale from a font scaled to the device resolution
+/// at the scaled positions, so that the font engine draws it from its glyph
+/// cache instead of filling transformed outlines.
 void paint_text(QPainter& painter, PainterState& state, double scale, const DrawOp& op) {
+  if (drawn_from_outline(*op.text, scale)) {
+    state.smooth(true);
+    const QTransform place =
+        QTransform::fromScale(scale, scale).translate(op.baseline.x(), op.baseline.y());
+    painter.fillPath(place.map(text_outline(*op.text)), op.colour);
+    return;
+  }
   state.smooth(false);
   painter.setPen(op.colour);
   if (scale == 1.0) {

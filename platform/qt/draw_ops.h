@@ -17,6 +17,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QList>
+#include <QPainterPath>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -36,6 +37,9 @@ struct ShapedText {
   QList<QGlyphRun> runs;
   double advance = 0; ///< width the console position moves by (pixels)
   QRectF ink;         ///< the glyphs' bounding box, relative to the baseline start
+  /// The glyphs' outline relative to the baseline start, once large text
+  /// has been painted (it is painted from this from then on).
+  mutable std::shared_ptr<const QPainterPath> outline;
 };
 
 /// Lays text out in font (pixel sized) once, for measuring and drawing.

@@ -72,6 +72,7 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
     core->installNativeEventFilter(close_filter_.get());
   window_->setWindowTitle(normal_title());
   canvas_.set_change_handler([this](const QRect& rect) { window_->canvas_changed(rect); });
+  canvas_.set_painted_by_window(true);
 
   wake_timer_.setSingleShot(true);
   wake_timer_.setTimerType(Qt::PreciseTimer);
@@ -145,9 +146,6 @@ void WindowPlatform::fit_window_to_screen() {
   fitted_size_ = size;
   fitted_frame_ = frame;
   fitting_ = false;
-  // The picture at the window's scale from the start: what is drawn before
-  // the first frame is painted once, at that scale.
-  static_cast<void>(canvas_.image_at(window_->device_scale()));
 }
 
 void WindowPlatform::on_placed() {

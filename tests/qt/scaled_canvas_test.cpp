@@ -5,12 +5,14 @@
 // resolve to the Liberation fonts.
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
 #include "canvas_test_support.h"
 #include "platform/display.h"
+#include "platform/qt/draw_ops.h"
 #include "platform/qt/qt_access.h"
 #include "platform/qt/qt_platform.h"
 
@@ -122,6 +124,42 @@ TEST_F(ScaledCanvasTest, KeptPictureEqualsOnePaintedAfresh) {
     renderer->erase_input_line();
     EXPECT_TRUE(same_pixels(renderer->image_at(scale), renderer->render(scale)));
     EXPECT_TRUE(same_pixels(renderer->image(), renderer->render(1)));
+  }
+}
+
+TEST_F(ScaledCanvasTest, AnAreaPaintedAfreshIsThatAreaOfTheWholePicture) {
+  // The window paints the areas that changed straight from the list, into
+  // pixels that hold anything before; boxes over boxes are filled only where
+  // they show. Each area must come out as in the picture painted whole, where
+  // it cuts large text and smooth lines too, and nothing outside it changes.
+  draw_sample();
+  display->set_colour(15);
+  display->draw_box(40, 30, 100, 70, platform::box_filled); // over the boxes and the line
+  display->set_colour(2);
+  display->draw_box(50, 35, 150, 60, platform::box_filled); // over that box too
+  display->set_colour(0);
+  display->set_font("Times New Roman");
+  display->set_font_size(80);
+  display->draw_text(100, 40, "Wg"); // glyphs beyond the font cache's size, cut below
+  const QRect areas[] = {QRect(0, 0, 200, 150), QRect(45, 20, 90, 60), QRect(110, 105, 7, 9),
+                         QRect(0, 118, 40, 32), QRect(61, 36, 1, 1),   QRect(170, 2, 30, 20)};
+  for (double scale : {1.0, 1.5, 2.0}) {
+    const QImage whole = renderer->render(scale);
+    for (const QRect& cut : areas) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", area " << cut.x() << "," << cut.y()
+                                      << " " << cut.width() << "x" << cut.height());
+      const QRect& area = cut;
+      QImage painted(whole.size(), QImage::Format_RGB32);
+      painted.fill(0xFF00FF);
+      {
+        QPainter painter(&painted);
+        renderer->paint_area(painter, scale, area);
+      }
+      const QRect device = platform::qt::device_rect(area, scale).intersected(whole.rect());
+      EXPECT_TRUE(same_pixels(painted.copy(device), whole.copy(device)));
+      EXPECT_EQ(count_colour(painted, 0xFF00FF, painted.rect()),
+                painted.width() * painted.height() - device.width() * device.height());
+    }
   }
 }
 
