@@ -30,6 +30,12 @@ QColor colour_from_rgb(std::uint32_t rgb) {
 
 QColor background_colour() { return colour_from_rgb(palette_rgb(background_palette_index)); }
 
+/// True when a and b (neither empty) share a pixel: a cheap first look.
+bool overlaps(const QRect& a, const QRect& b) {
+  return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
+         b.top() <= a.bottom();
+}
+
 QSize scaled_size(QSize size, double scale) {
   return QSize(std::max(1, static_cast<int>(std::lround(size.width() * scale))),
                std::max(1, static_cast<int>(std::lround(size.height() * scale))));
@@ -77,7 +83,7 @@ void CanvasRenderer::set_canvas(int width, int height) {
   input_mark_ = 0;
   if (shown_)
     shown_ = make_target(shown_->scale);
-  change_ = canvas_.image.rect();
+  change_.set_all(canvas_.image.rect());
 }
 
 void CanvasRenderer::update_font() {
@@ -153,6 +159,8 @@ void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& ar
   QRegion covered;
   for (std::size_t i = ops_.size(); i-- > 0;) {
     const DrawOp& op = ops_[i];
+    if (!overlaps(op.bounds, within))
+      continue;
     const QRect reach = op.reach().intersected(within);
     if (reach.isEmpty())
       continue;
@@ -177,10 +185,11 @@ void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& ar
 
 void CanvasRenderer::flush() {
   paint_pending();
-  const QRect change = change_.intersected(canvas_.image.rect());
-  change_ = QRect();
-  if (on_change_ && !change.isEmpty())
-    on_change_(change);
+  const std::vector<QRect> changed = change_.take(canvas_.image.rect());
+  if (!on_change_)
+    return;
+  for (const QRect& r : changed)
+    on_change_(r);
 }
 
 void CanvasRenderer::paint_pending() {
@@ -196,7 +205,7 @@ void CanvasRenderer::paint_pending() {
     paint_ops(painter, target.scale, ops_, painted_, ops_.size());
   }
   for (std::size_t i = painted_; i < ops_.size(); ++i)
-    change_ |= ops_[i].reach();
+    change_.add(ops_[i].reach());
   painted_ = ops_.size();
 }
 
@@ -211,7 +220,7 @@ void CanvasRenderer::repaint(const QRect& area) {
     painter.fillRect(device_rect(within, target->scale), background_colour());
     paint_ops(painter, target->scale, ops_, 0, painted_, within);
   }
-  change_ |= within;
+  change_.add(within);
 }
 
 void CanvasRenderer::add(DrawOp op) {
@@ -262,7 +271,7 @@ void CanvasRenderer::clear_window() {
     canvas_.image.fill(background_colour());
   if (shown_)
     shown_->image.fill(background_colour());
-  change_ = canvas_.image.rect();
+  change_.set_all(canvas_.image.rect());
   console_pos_ = QPointF(console_margin, console_margin);
   console_left_ = console_margin;
 }
@@ -311,7 +320,18 @@ void CanvasRenderer::draw_text(double x, double y, const std::string& text) {
   if (font_size_ <= 0 || text.empty() || std::isnan(x) || std::isnan(y))
     return;
   const QPoint baseline(whole_pixel(x), whole_pixel(y + ascent_));
-  add(make_text(baseline, shape_text(font_, QString::fromStdString(text)), colour_));
+  add(make_text(baseline, laid_out(text), colour_));
+}
+
+std::shared_ptr<const ShapedText> CanvasRenderer::laid_out(const std::string& text) {
+  std::pair<QString, QString> key(font_.key(), QString::fromStdString(text));
+  if (auto found = layouts_.find(key); found != layouts_.end())
+    return found->second;
+  if (layouts_.size() >= text_layouts_kept)
+    layouts_.clear();
+  auto shaped = shape_text(font_, key.second);
+  layouts_.emplace(std::move(key), shaped);
+  return shaped;
 }
 
 void CanvasRenderer::set_console_position(double x, double y) {
@@ -362,14 +382,14 @@ void CanvasRenderer::scroll_up(int shift) {
     repaint_all(canvas_);
   if (shown_)
     repaint_all(*shown_);
-  change_ = canvas_.image.rect();
+  change_.set_all(canvas_.image.rect());
 }
 
 void CanvasRenderer::print_at_console(const std::string& text) {
   if (text.empty())
     return;
   fit_console_line();
-  const auto shaped = shape_text(font_, QString::fromStdString(text));
+  const auto shaped = laid_out(text);
   if (font_size_ > 0) {
     const QPoint baseline(whole_pixel(console_pos_.x()), whole_pixel(console_pos_.y() + ascent_));
     DrawOp op = make_text(baseline, shaped, colour_);

@@ -21,11 +21,15 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/qt/changed_areas.h"
 #include "platform/qt/draw_ops.h"
 
 class QPainter;
@@ -77,7 +81,7 @@ public:
   /// (device pixels per canvas pixel) with its top-left corner at the
   /// painter's origin. What it paints lies within the device pixels of area.
   void paint_area(QPainter& painter, double scale, const QRect& area) const;
-  /// Called by flush with the canvas rectangle (pixels) that changed since
+  /// Called by flush with each canvas rectangle (pixels) that changed since
   /// the last flush.
   void set_change_handler(std::function<void(const QRect&)> handler);
   /// Paints what was drawn since the last flush and reports the change.
@@ -136,6 +140,9 @@ private:
     double scale = 1;
   };
 
+  /// text laid out in the current font: the same labels, numbers and prompts
+  /// come back at every redraw, and each is laid out once while it does.
+  std::shared_ptr<const ShapedText> laid_out(const std::string& text);
   /// Brings the font and its measures up to date with name and size.
   void update_font();
   void set_canvas(int width, int height);
@@ -156,9 +163,12 @@ private:
   void print_at_console(const std::string& text);
   void console_newline();
 
+  /// Layouts by font key and text (at most text_layouts_kept of them).
+  std::map<std::pair<QString, QString>, std::shared_ptr<const ShapedText>> layouts_;
+  static constexpr std::size_t text_layouts_kept = 1024;
   std::vector<DrawOp> ops_;
   std::size_t painted_ = 0; ///< operations painted onto every target
-  QRect change_;            ///< canvas pixels changed since the last flush
+  ChangedAreas change_;     ///< canvas pixels changed since the last flush
   Target canvas_;
   std::optional<Target> shown_; ///< the canvas at the window's scale (not 1)
   /// While the window shows another scale, or paints the list itself, the

@@ -139,7 +139,7 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
   const QRect area = event->rect();
 
   const QRect status = status_rect();
-  if (area.intersects(status))
+  if (event->region().intersects(status))
     paint_status(painter, status);
 
   // The surround, where the window is wider or taller than the canvas.
