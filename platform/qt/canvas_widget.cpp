@@ -1,6 +1,7 @@
 #include "platform/qt/canvas_widget.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRegion>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
 
@@ -200,6 +202,21 @@ void CanvasWidget::paint_canvas_picture(QPainter& painter, const QRect& area, co
   painter.drawImage(target, shown, source);
 }
 
+const QStaticText& CanvasWidget::status_text(const QString& text, int width) {
+  const std::pair<QString, int> key(text, width);
+  if (auto found = status_texts_.find(key); found != status_texts_.end())
+    return found->second;
+  // The same few hints and notices come back at every wait.
+  constexpr std::size_t most_kept = 64;
+  if (status_texts_.size() >= most_kept)
+    status_texts_.clear();
+  const QFontMetrics metrics(font());
+  QStaticText laid_out(width < 0 ? text : metrics.elidedText(text, Qt::ElideRight, width));
+  laid_out.setTextFormat(Qt::PlainText);
+  laid_out.prepare(QTransform(), font());
+  return status_texts_.emplace(key, std::move(laid_out)).first->second;
+}
+
 void CanvasWidget::paint_status(QPainter& painter, const QRect& status) {
   painter.save();
   painter.setClipRect(status);
@@ -209,11 +226,16 @@ void CanvasWidget::paint_status(QPainter& painter, const QRect& status) {
   painter.setFont(font());
   painter.setPen(palette().color(QPalette::WindowText));
   const QRect text = status.adjusted(6, 1, -6, 0);
-  const int readout_width = painter.fontMetrics().horizontalAdvance(status_readout_);
-  painter.drawText(text, Qt::AlignVCenter | Qt::AlignRight, status_readout_);
-  const QRect left = text.adjusted(0, 0, -(readout_width + 16), 0);
-  painter.drawText(left, Qt::AlignVCenter | Qt::AlignLeft,
-                   painter.fontMetrics().elidedText(status_hint_, Qt::ElideRight, left.width()));
+  const QStaticText& readout = status_text(status_readout_, -1);
+  const QSizeF readout_size = readout.size();
+  painter.drawStaticText(QPointF(text.right() + 1 - readout_size.width(),
+                                 text.top() + (text.height() - readout_size.height()) / 2),
+                         readout);
+  const QRect left =
+      text.adjusted(0, 0, -(static_cast<int>(std::ceil(readout_size.width())) + 16), 0);
+  const QStaticText& hint = status_text(status_hint_, left.width());
+  painter.drawStaticText(
+      QPointF(left.left(), left.top() + (left.height() - hint.size().height()) / 2), hint);
   painter.restore();
 }
 

@@ -10,10 +10,13 @@
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/qt/canvas_renderer.h"
@@ -102,6 +105,9 @@ private:
   void paint_canvas_picture(QPainter& painter, const QRect& area, const Placement& p);
   void report_mouse(const QMouseEvent* event, bool is_move, bool is_press);
   void paint_status(QPainter& painter, const QRect& status);
+  /// text laid out in the widget's font, elided to width pixels (or whole
+  /// when width is negative), kept for the next time it is shown.
+  const QStaticText& status_text(const QString& text, int width);
 
   void report_placed();
 
@@ -110,6 +116,7 @@ private:
   std::optional<QLineF> caret_;
   QString status_hint_;
   QString status_readout_;
+  std::map<std::pair<QString, int>, QStaticText> status_texts_;
 };
 
 /// Buttons held as the platform counts them: 1 left, 2 right, 4 middle.
