@@ -170,8 +170,14 @@ bool CanvasWidget::paint_canvas_in_place(QPainter& painter, const QRegion& regio
   // The same pixels through an image of their own, addressed in device
   // pixels: the operations are painted there at the device scale with no
   // transformation but a whole-pixel shift, as into a picture of the canvas.
-  QImage device(target->bits(), target->width(), target->height(), target->bytesPerLine(),
-                target->format());
+  // Kept from one repaint to the next while the pixels stay where they are:
+  // an image painted for the first time sets up a paint engine of its own.
+  uchar* const bits = target->bits();
+  if (device_.constBits() != bits || device_.size() != target->size() ||
+      device_.bytesPerLine() != target->bytesPerLine() || device_.format() != target->format())
+    device_ =
+        QImage(bits, target->width(), target->height(), target->bytesPerLine(), target->format());
+  QImage& device = device_;
   const QTransform to_device = painter.deviceTransform();
   const QPoint canvas_origin = to_device.map(QPointF(0, 0)).toPoint() + p.device_offset;
   const QRect shown(QPoint(0, 0), renderer_.scaled_canvas_size(p.device_scale));

@@ -117,6 +117,9 @@ private:
   QString status_hint_;
   QString status_readout_;
   std::map<std::pair<QString, int>, QStaticText> status_texts_;
+  /// The pixels of the image the window's painter paints into (its backing
+  /// store), as an image of their own; see paint_canvas_in_place.
+  QImage device_;
 };
 
 /// Buttons held as the platform counts them: 1 left, 2 right, 4 middle.
