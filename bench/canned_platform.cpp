@@ -95,9 +95,13 @@ bool CannedPlatform::save_png(const std::string& path) {
   return canvas_ && canvas_->save_png(path);
 }
 
-void CannedPlatform::poll_events() {
+void CannedPlatform::paint_before_waiting() {
   if (canvas_) // what the window paints before it waits
     platform::qt::paint_drawn(*canvas_);
+}
+
+void CannedPlatform::poll_events() {
+  paint_before_waiting();
   if (next_mouse_ < track_.size()) {
     mouse_ = track_[next_mouse_++];
     polls_without_input_ = 0;
@@ -108,14 +112,12 @@ void CannedPlatform::poll_events() {
 }
 
 int CannedPlatform::message_box(const std::string& /*text*/, int /*x*/, int /*y*/) {
-  if (canvas_)
-    platform::qt::paint_drawn(*canvas_);
+  paint_before_waiting();
   return answer_;
 }
 
 std::string CannedPlatform::console_input() {
-  if (canvas_)
-    platform::qt::paint_drawn(*canvas_);
+  paint_before_waiting();
   if (lines_.empty())
     return "";
   const std::string& line = lines_[next_line_++ % lines_.size()];
@@ -124,8 +126,7 @@ std::string CannedPlatform::console_input() {
 }
 
 double CannedPlatform::console_input_number() {
-  if (canvas_)
-    platform::qt::paint_drawn(*canvas_);
+  paint_before_waiting();
   if (numbers_.empty())
     return 0;
   const double v = numbers_[next_number_++ % numbers_.size()];

@@ -71,6 +71,9 @@ protected:
   std::string before_file_service(FileService service, const std::string& path) override;
 
 private:
+  /// Paints what was drawn, where the window would before a wait.
+  void paint_before_waiting();
+
   std::unique_ptr<platform::Display> canvas_;
   platform::ScreenArea screen_;
   std::vector<platform::MouseReading> track_;

@@ -57,7 +57,6 @@ read -r filesn filesn_kb _ <<< "$(best_of "$REPS" "$CHECK" --jobs "$CORES" --csv
 # The machine's own ceiling for the same split: xmllint over the 60 files one
 # after another and in one process per core (xargs -P).
 lint_all() { find "$INV/parts" -name '*.xml' | sort | xargs -n 4 -P "$1" xmllint --stream --noout; }
-export -f lint_all 2> /dev/null
 export INV
 read -r lintfiles1 _ _ <<< "$(best_of "$REPS" bash -c "$(declare -f lint_all); lint_all 1")"
 read -r lintfilesn _ _ <<< "$(best_of "$REPS" bash -c "$(declare -f lint_all); lint_all $CORES")"

@@ -260,7 +260,8 @@ DRIVE_FILTERS = [("lp2", ["20", "0.7"]), ("hp1", ["16"]), ("bp2", ["16", "0.3"])
                  ("lp1", ["24"]), ("he1", ["30", "8"])]
 
 
-# Height of the status line below the canvas (window pixels).
+# Height of the status line below the canvas (window pixels):
+# status_line_height in platform/qt/canvas_widget.h.
 STATUS_LINE = 24
 
 

@@ -10,6 +10,11 @@
 
 namespace platform {
 
+namespace {
+
+/// Removes the trailing zeros of a decimal fraction, and the point when no
+/// digit is left after it ("2.500" to "2.5", "3.000" to "3"); a text without
+/// a point is left as it is.
 void strip_fraction_zeros(std::string& digits) {
   if (digits.find('.') == std::string::npos)
     return;
@@ -18,6 +23,8 @@ void strip_fraction_zeros(std::string& digits) {
   if (!digits.empty() && digits.back() == '.')
     digits.pop_back();
 }
+
+} // namespace
 
 std::string trimmed_fixed_text(double value, int decimals) {
   char buffer[400]; // 309 digits of the largest double, a sign, a point, 15 decimals

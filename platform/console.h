@@ -22,11 +22,6 @@ inline constexpr int print_zone_width = 14;
 /// Infinite and NaN values give " inf", "-inf" and " nan".
 std::string decimal_text(double value);
 
-/// Removes the trailing zeros of a decimal fraction, and the point when no
-/// digit is left after it ("2.500" to "2.5", "3.000" to "3"); a text without
-/// a point is left as it is.
-void strip_fraction_zeros(std::string& digits);
-
 /// value with this many decimals (0 to 15, rounded as printf does), without
 /// trailing zeros or point, and "0" for a value that rounds to minus zero
 /// ("2.5", "-0.125", "3"). For finite values.

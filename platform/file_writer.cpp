@@ -131,15 +131,8 @@ Target describe_target(const std::string& path) {
   return t;
 }
 
-FileResult failure(FileFault fault, std::string error) {
-  FileResult result;
-  result.fault = fault;
-  result.error = std::move(error);
-  return result;
-}
-
 FileResult system_failure(const std::string& what, int error) {
-  return failure(fault_of_errno(error), what + " (" + std::strerror(error) + ")");
+  return FileResult::failed(fault_of_errno(error), what + " (" + std::strerror(error) + ")");
 }
 
 /// Six characters for a temporary name, different on each call.
@@ -203,7 +196,7 @@ FileResult fill_and_replace(int fd, const std::string& temp, const Target& t,
   if (!why.empty()) {
     ::close(fd);
     ::unlink(temp.c_str());
-    return failure(FileFault::other, why);
+    return FileResult::failed(FileFault::other, why);
   }
   if (::close(fd) != 0) {
     const int error = errno;
@@ -235,7 +228,8 @@ FileResult write_text_file(const std::string& path, const std::string& text, lon
   if (t.exists && (t.mode & S_IWUSR) == 0) {
     char mode[16];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(t.mode));
-    return failure(FileFault::write_protected, std::string("it is write-protected, mode ") + mode);
+    return FileResult::failed(FileFault::write_protected,
+                              std::string("it is write-protected, mode ") + mode);
   }
   if (t.name.size() > t.name_max)
     return system_failure("cannot create a file in " + t.shown_dir, ENAMETOOLONG);

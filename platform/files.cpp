@@ -14,13 +14,6 @@ namespace platform {
 
 namespace {
 
-FileResult failure(FileFault fault, std::string error) {
-  FileResult result;
-  result.fault = fault;
-  result.error = std::move(error);
-  return result;
-}
-
 /// What a file of this type is, for the message that refuses to read it.
 std::string kind_of_special_file(mode_t mode) {
   if (S_ISFIFO(mode))
@@ -33,9 +26,9 @@ std::string kind_of_special_file(mode_t mode) {
 }
 
 FileResult too_large(std::uintmax_t size, std::size_t limit) {
-  FileResult result =
-      failure(FileFault::too_large, "it is " + std::to_string(size) + " bytes long; at most " +
-                                        std::to_string(limit) + " bytes are read");
+  FileResult result = FileResult::failed(FileFault::too_large,
+                                         "it is " + std::to_string(size) + " bytes long; at most " +
+                                             std::to_string(limit) + " bytes are read");
   result.size = size;
   return result;
 }
@@ -45,12 +38,12 @@ FileResult too_large(std::uintmax_t size, std::size_t limit) {
 FileResult check_readable(const std::string& path, std::size_t limit, struct stat& st) {
   if (::stat(path.c_str(), &st) != 0) {
     const int error = errno;
-    return failure(fault_of_errno(error), path_fault_text(error));
+    return FileResult::failed(fault_of_errno(error), path_fault_text(error));
   }
   if (S_ISDIR(st.st_mode))
-    return failure(FileFault::is_directory, "it is a directory, not a file");
+    return FileResult::failed(FileFault::is_directory, "it is a directory, not a file");
   if (!S_ISREG(st.st_mode))
-    return failure(FileFault::not_regular, kind_of_special_file(st.st_mode));
+    return FileResult::failed(FileFault::not_regular, kind_of_special_file(st.st_mode));
   if (static_cast<std::uintmax_t>(st.st_size) > limit)
     return too_large(static_cast<std::uintmax_t>(st.st_size), limit);
   FileResult fine;
@@ -92,19 +85,19 @@ FileResult read_binary_file(const std::string& path, std::size_t limit) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
-    return failure(fault_of_errno(error), open_fault_text(error));
+    return FileResult::failed(fault_of_errno(error), open_fault_text(error));
   }
   FileResult result;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return failure(FileFault::not_regular, "it is not a regular file");
+    return FileResult::failed(FileFault::not_regular, "it is not a regular file");
   }
   const bool read = read_bounded(fd, limit, static_cast<std::size_t>(st.st_size), result.text);
   const int error = errno;
   ::close(fd);
   if (!read)
-    return failure(FileFault::other,
-                   std::string("it cannot be read (") + std::strerror(error) + ")");
+    return FileResult::failed(FileFault::other,
+                              std::string("it cannot be read (") + std::strerror(error) + ")");
   if (result.text.size() > limit)
     return too_large(
         std::max<std::uintmax_t>(result.text.size(), static_cast<std::uintmax_t>(st.st_size)),

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -38,6 +39,14 @@ struct FileResult {
   std::string error; ///< what went wrong, for a message to the user
   FileFault fault = FileFault::none;
   std::uintmax_t size = 0; ///< a file refused as too_large: its size in bytes
+
+  /// A service that failed for fault, error saying why.
+  static FileResult failed(FileFault fault, std::string error) {
+    FileResult result;
+    result.fault = fault;
+    result.error = std::move(error);
+    return result;
+  }
 };
 
 /// The most a file is read by default (bytes): far above any RESP file or

@@ -2,17 +2,6 @@
 
 namespace platform {
 
-namespace {
-
-FileResult refused(std::string why) {
-  FileResult result;
-  result.fault = FileFault::other;
-  result.error = std::move(why);
-  return result;
-}
-
-} // namespace
-
 std::string Platform::current_directory() {
   before_file_service(FileService::query, "");
   return working_directory();
@@ -34,12 +23,14 @@ bool Platform::file_exists(const std::string& name) {
 
 FileResult Platform::read_file(const std::string& path, std::size_t limit) {
   std::string why = before_file_service(FileService::read, path);
-  return why.empty() ? read_text_file(path, limit) : refused(std::move(why));
+  return why.empty() ? read_text_file(path, limit)
+                     : FileResult::failed(FileFault::other, std::move(why));
 }
 
 FileResult Platform::write_file(const std::string& path, const std::string& text) {
   std::string why = before_file_service(FileService::write, path);
-  FileResult result = why.empty() ? write_text_file(path, text) : refused(std::move(why));
+  FileResult result = why.empty() ? write_text_file(path, text)
+                                  : FileResult::failed(FileFault::other, std::move(why));
   after_file_service(FileService::write, path, result);
   return result;
 }

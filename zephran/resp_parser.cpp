@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "metadata/numbers.h"
 #include "platform/console.h"
 #include "platform/text.h"
 
@@ -20,17 +21,9 @@ std::string from_column(const std::string& line, std::size_t column,
   return column - 1 < line.size() ? line.substr(column - 1, length) : std::string();
 }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
 /// A field's text as shown in a message: blanks trimmed, at most 40 characters.
 std::string shown(std::string_view text) {
-  text = trimmed(text);
+  text = metadata::trim(text);
   std::string out(text.substr(0, 40));
   if (text.size() > 40)
     out += "...";

@@ -88,4 +88,11 @@ void real_spectrum(const Signal& signal, Signal& re, Signal& im, const Transform
   fourier_transform(re, im, Direction::forward, tables);
 }
 
+void signal_of_spectrum(const Signal& re, const Signal& im, Signal& signal, Signal& scratch_im,
+                        const TransformTables& tables) {
+  signal = re;
+  scratch_im = im;
+  fourier_transform(signal, scratch_im, Direction::inverse, tables);
+}
+
 } // namespace tealwave

@@ -28,4 +28,9 @@ void fourier_transform(Signal& re, Signal& im, Direction direction, const Transf
 /// The spectrum of a real signal: re = signal, im = 0, forward transform.
 void real_spectrum(const Signal& signal, Signal& re, Signal& im, const TransformTables& tables);
 
+/// The signal of a spectrum (re, im): the real part of the inverse transform,
+/// into signal; scratch_im is overwritten.
+void signal_of_spectrum(const Signal& re, const Signal& im, Signal& signal, Signal& scratch_im,
+                        const TransformTables& tables);
+
 } // namespace tealwave

@@ -30,9 +30,8 @@ void drawn_filter(State& s) {
     show_filter_spectrum(s);
     // The minimum-delay response starts at index 0; the panel shows it while
     // filter_response keeps the drawing.
-    s.plot_buffer = s.filter_spectrum_re;
-    s.work_im = s.filter_spectrum_im;
-    fourier_transform(s.plot_buffer, s.work_im, Direction::inverse, s.tables);
+    signal_of_spectrum(s.filter_spectrum_re, s.filter_spectrum_im, s.plot_buffer, s.work_im,
+                       s.tables);
     show_time_panel(s, PanelRow::filter, s.plot_buffer);
   } else {
     // Zero phase: the drawing itself is the filter and stays on screen.

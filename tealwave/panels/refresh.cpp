@@ -34,9 +34,8 @@ void show_output_spectrum(State& s) {
 }
 
 void show_output_signal(State& s) {
-  s.output_signal = s.output_spectrum_re;
-  s.work_im = s.output_spectrum_im;
-  fourier_transform(s.output_signal, s.work_im, Direction::inverse, s.tables);
+  signal_of_spectrum(s.output_spectrum_re, s.output_spectrum_im, s.output_signal, s.work_im,
+                     s.tables);
   show_time_panel(s, PanelRow::output, s.output_signal);
 }
 

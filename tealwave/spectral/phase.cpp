@@ -14,9 +14,7 @@ void build_spectrum_filter(State& s) {
   if (s.phase_choice == PhaseChoice::minimum_delay)
     make_minimum_delay(s.filter_spectrum_re, s.filter_spectrum_im, s.tables);
 
-  s.work_re = s.filter_spectrum_re;
-  s.work_im = s.filter_spectrum_im;
-  fourier_transform(s.work_re, s.work_im, Direction::inverse, s.tables);
+  signal_of_spectrum(s.filter_spectrum_re, s.filter_spectrum_im, s.work_re, s.work_im, s.tables);
   s.filter_response = s.work_re;
 }
 
