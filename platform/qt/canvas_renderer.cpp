@@ -76,19 +76,17 @@ void CanvasRenderer::set_canvas(int width, int height) {
   image.setDotsPerMeterX(dots_per_metre_96_dpi);
   image.setDotsPerMeterY(dots_per_metre_96_dpi);
   image.fill(background_colour());
-  canvas_ = Target{image, 1.0};
+  canvas_ = image;
   canvas_stale_ = false;
   ops_.clear();
   painted_ = 0;
   input_mark_ = 0;
-  if (shown_)
-    shown_ = make_target(shown_->scale);
-  change_.set_all(canvas_.image.rect());
+  change_.set_all(canvas_.rect());
 }
 
 void CanvasRenderer::update_font() {
   font_ = text_font(font_name_, font_size_ > 0 ? font_size_ : default_font_size);
-  const QFontMetricsF metrics(font_, &canvas_.image);
+  const QFontMetricsF metrics(font_, &canvas_);
   ascent_ = metrics.ascent();
   line_height_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
   zero_width_ = metrics.horizontalAdvance(QLatin1Char('0'));
@@ -97,26 +95,15 @@ void CanvasRenderer::update_font() {
 void CanvasRenderer::refresh_canvas() {
   if (!canvas_stale_)
     return;
-  repaint_all(canvas_);
+  QPainter painter(&canvas_);
+  paint(painter, 1);
   canvas_stale_ = false;
 }
 
 const QImage& CanvasRenderer::image() {
   paint_pending();
   refresh_canvas();
-  return canvas_.image;
-}
-
-const QImage& CanvasRenderer::image_at(double scale) {
-  paint_pending();
-  if (scale == 1.0) {
-    shown_.reset();
-    refresh_canvas();
-    return canvas_.image;
-  }
-  if (!shown_ || shown_->scale != scale)
-    shown_ = make_target(scale);
-  return shown_->image;
+  return canvas_;
 }
 
 QSize CanvasRenderer::scaled_canvas_size(double scale) const {
@@ -124,22 +111,11 @@ QSize CanvasRenderer::scaled_canvas_size(double scale) const {
 }
 
 QImage CanvasRenderer::render(double scale) const {
-  Target target{QImage(scaled_size(canvas_size(), scale), QImage::Format_RGB32), scale};
-  repaint_all(target);
-  return target.image;
-}
-
-CanvasRenderer::Target CanvasRenderer::make_target(double scale) const {
-  Target target{QImage(scaled_size(canvas_size(), scale), QImage::Format_RGB32), scale};
-  QPainter painter(&target.image);
-  painter.fillRect(target.image.rect(), background_colour());
-  paint_ops(painter, scale, ops_, 0, painted_);
-  return target;
-}
-
-void CanvasRenderer::repaint_all(Target& target) const {
-  QPainter painter(&target.image);
-  paint(painter, target.scale);
+  QImage picture(scaled_size(canvas_size(), scale), QImage::Format_RGB32);
+  QPainter painter(&picture);
+  paint(painter, scale);
+  painter.end();
+  return picture;
 }
 
 void CanvasRenderer::paint(QPainter& painter, double scale) const {
@@ -148,7 +124,7 @@ void CanvasRenderer::paint(QPainter& painter, double scale) const {
 }
 
 void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& area) const {
-  const QRect within = area.intersected(canvas_.image.rect());
+  const QRect within = area.intersected(canvas_.rect());
   if (within.isEmpty())
     return;
   // A filled box paints over whatever lies below it: from the top of the
@@ -185,7 +161,7 @@ void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& ar
 
 void CanvasRenderer::flush() {
   paint_pending();
-  const std::vector<QRect> changed = change_.take(canvas_.image.rect());
+  const std::vector<QRect> changed = change_.take(canvas_.rect());
   if (!on_change_)
     return;
   for (const QRect& r : changed)
@@ -195,14 +171,11 @@ void CanvasRenderer::flush() {
 void CanvasRenderer::paint_pending() {
   if (painted_ >= ops_.size())
     return;
-  if (painted_by_window_ && !shown_) {
+  if (painted_by_window_) {
     canvas_stale_ = true;
-  } else {
-    // While the window shows another scale, that picture alone is painted.
-    Target& target = shown_ ? *shown_ : canvas_;
-    canvas_stale_ = canvas_stale_ || shown_.has_value();
-    QPainter painter(&target.image);
-    paint_ops(painter, target.scale, ops_, painted_, ops_.size());
+  } else if (!canvas_stale_) {
+    QPainter painter(&canvas_);
+    paint_ops(painter, 1, ops_, painted_, ops_.size());
   }
   for (std::size_t i = painted_; i < ops_.size(); ++i)
     change_.add(ops_[i].reach());
@@ -210,22 +183,20 @@ void CanvasRenderer::paint_pending() {
 }
 
 void CanvasRenderer::repaint(const QRect& area) {
-  const QRect within = area.intersected(canvas_.image.rect());
+  paint_pending();
+  const QRect within = area.intersected(canvas_.rect());
   if (within.isEmpty())
     return;
-  for (Target* target : {canvas_stale_ ? nullptr : &canvas_, shown_ ? &*shown_ : nullptr}) {
-    if (!target)
-      continue;
-    QPainter painter(&target->image);
-    painter.fillRect(device_rect(within, target->scale), background_colour());
-    paint_ops(painter, target->scale, ops_, 0, painted_, within);
+  if (!canvas_stale_) {
+    QPainter painter(&canvas_);
+    paint_area(painter, 1, within);
   }
   change_.add(within);
 }
 
 void CanvasRenderer::add(DrawOp op) {
   if (op.clip.isNull())
-    op.clip = canvas_.image.rect();
+    op.clip = canvas_.rect();
   if (op.reach().isEmpty())
     return;
   if (op.kind == DrawOp::Kind::fill) {
@@ -250,7 +221,7 @@ void CanvasRenderer::add(DrawOp op) {
     paint_pending();
     refresh_canvas();
     ops_.clear();
-    ops_.push_back(make_picture(canvas_.image));
+    ops_.push_back(make_picture(canvas_));
     painted_ = ops_.size();
     input_mark_ = 0;
   }
@@ -267,11 +238,11 @@ void CanvasRenderer::clear_window() {
   ops_.clear();
   painted_ = 0;
   input_mark_ = 0;
+  // The window paints what it shows itself: an image no one reads waits.
+  canvas_stale_ = canvas_stale_ || painted_by_window_;
   if (!canvas_stale_)
-    canvas_.image.fill(background_colour());
-  if (shown_)
-    shown_->image.fill(background_colour());
-  change_.set_all(canvas_.image.rect());
+    canvas_.fill(background_colour());
+  change_.set_all(canvas_.rect());
   console_pos_ = QPointF(console_margin, console_margin);
   console_left_ = console_margin;
 }
@@ -349,7 +320,7 @@ QRect CanvasRenderer::console_area() const {
   for (auto op = ops_.rbegin(); op != ops_.rend(); ++op)
     if (op->kind == DrawOp::Kind::fill && op->reach().contains(at))
       return op->reach();
-  return canvas_.image.rect();
+  return canvas_.rect();
 }
 
 void CanvasRenderer::fit_console_line() {
@@ -378,11 +349,12 @@ void CanvasRenderer::scroll_up(int shift) {
   ops_ = std::move(moved);
   painted_ = ops_.size();
   input_mark_ = std::min(input_mark_, ops_.size());
-  if (!canvas_stale_)
-    repaint_all(canvas_);
-  if (shown_)
-    repaint_all(*shown_);
-  change_.set_all(canvas_.image.rect());
+  canvas_stale_ = canvas_stale_ || painted_by_window_;
+  if (!canvas_stale_) {
+    QPainter painter(&canvas_);
+    paint(painter, 1);
+  }
+  change_.set_all(canvas_.rect());
 }
 
 void CanvasRenderer::print_at_console(const std::string& text) {

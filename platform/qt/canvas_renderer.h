@@ -23,7 +23,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,13 +58,9 @@ public:
   /// The canvas as drawn so far, at its logical size.
   const QImage& image();
   /// The logical size of the canvas (pixels).
-  QSize canvas_size() const { return canvas_.image.size(); }
+  QSize canvas_size() const { return canvas_.size(); }
   /// The size of the canvas painted at scale (device pixels per canvas pixel).
   QSize scaled_canvas_size(double scale) const;
-  /// The canvas painted at scale (device pixels per canvas pixel), kept and
-  /// brought up to date for showing; repainted from the list when scale is
-  /// new. Its size is the canvas size times scale, rounded.
-  const QImage& image_at(double scale);
   /// A fresh picture of the canvas at scale, painted from the list.
   QImage render(double scale) const;
   /// Paints the whole canvas, background and every operation of the list,
@@ -134,12 +129,6 @@ public:
   QRect console_area() const;
 
 private:
-  /// A picture of the canvas at one scale.
-  struct Target {
-    QImage image;
-    double scale = 1;
-  };
-
   /// text laid out in the current font: the same labels, numbers and prompts
   /// come back at every redraw, and each is laid out once while it does.
   std::shared_ptr<const ShapedText> laid_out(const std::string& text);
@@ -148,13 +137,11 @@ private:
   void set_canvas(int width, int height);
   /// Adds an operation; a filled box drops those it covers.
   void add(DrawOp op);
-  /// Paints the operations not yet painted onto every target.
+  /// Paints the operations not yet painted onto the canvas image (unless it
+  /// is stale) and counts their pixels as changed.
   void paint_pending();
-  /// Paints area (canvas pixels) of every target afresh from the list.
+  /// Paints area (canvas pixels) of the canvas image afresh from the list.
   void repaint(const QRect& area);
-  void repaint_all(Target& target) const;
-  /// A new target of the canvas at scale, painted from the list.
-  Target make_target(double scale) const;
   /// Scrolls the canvas up so that a console line at console_pos_ fits.
   void fit_console_line();
   /// Scrolls the canvas up by shift pixels.
@@ -167,12 +154,11 @@ private:
   std::map<std::pair<QString, QString>, std::shared_ptr<const ShapedText>> layouts_;
   static constexpr std::size_t text_layouts_kept = 1024;
   std::vector<DrawOp> ops_;
-  std::size_t painted_ = 0; ///< operations painted onto every target
+  std::size_t painted_ = 0; ///< operations painted, or reported to the window
   ChangedAreas change_;     ///< canvas pixels changed since the last flush
-  Target canvas_;
-  std::optional<Target> shown_; ///< the canvas at the window's scale (not 1)
-  /// While the window shows another scale, or paints the list itself, the
-  /// canvas image is painted only when it is read.
+  QImage canvas_;           ///< the canvas at its logical size
+  /// While the window paints the list itself, the canvas image is painted
+  /// only when it is read.
   bool canvas_stale_ = false;
   bool painted_by_window_ = false;
   /// Paints the canvas image afresh if it is stale.

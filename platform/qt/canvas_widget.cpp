@@ -197,15 +197,26 @@ bool CanvasWidget::paint_canvas_in_place(QPainter& painter, const QRegion& regio
 
 void CanvasWidget::paint_canvas_picture(QPainter& painter, const QRect& area, const Placement& p) {
   const double dpr = devicePixelRatioF();
-  const QImage shown = p.device_scale == 1.0 ? renderer_.image() : renderer_.render(p.device_scale);
-  // Device pixels of the picture, copied one to one.
-  const QRectF device_area(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr);
-  const QRectF source =
-      device_area.translated(-QPointF(p.device_offset)).intersected(QRectF(shown.rect()));
+  // The device pixels of area within the canvas, painted from the list into
+  // a picture of their own and drawn one to one.
+  const QRect shown(QPoint(0, 0), renderer_.scaled_canvas_size(p.device_scale));
+  const QRect source = QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr)
+                           .toAlignedRect()
+                           .translated(-p.device_offset)
+                           .intersected(shown);
   if (source.isEmpty())
     return;
-  const QRectF target((source.topLeft() + QPointF(p.device_offset)) / dpr, source.size() / dpr);
-  painter.drawImage(target, shown, source);
+  QImage picture(source.size(), QImage::Format_RGB32);
+  {
+    QPainter picture_painter(&picture);
+    picture_painter.translate(-source.topLeft());
+    const QRectF canvas_pixels(QPointF(source.topLeft()) / p.device_scale,
+                               QSizeF(source.size()) / p.device_scale);
+    renderer_.paint_area(picture_painter, p.device_scale, canvas_pixels.toAlignedRect());
+  }
+  const QRectF target(QPointF(source.topLeft() + p.device_offset) / dpr,
+                      QSizeF(source.size()) / dpr);
+  painter.drawImage(target, picture);
 }
 
 const QStaticText& CanvasWidget::status_text(const QString& text, int width) {

@@ -77,8 +77,6 @@ QPen line_pen(const QColor& colour, double width, Qt::PenCapStyle cap) {
               cap == Qt::RoundCap ? Qt::RoundJoin : Qt::MiterJoin);
 }
 
-/// True when op can be drawn in one run with head: a line of the same colour,
-/// width and clip that needs no clip head does not set.
 /// Slanted lines are smoothed from this scale on, where a device pixel is at
 /// most half a canvas pixel; below it they are aliased like the canvas's.
 constexpr double smooth_lines_from_scale = 2.0;
@@ -94,6 +92,8 @@ QPen scaled_line_pen(const QColor& colour, double device_width) {
   return QPen(colour, device_width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
 }
 
+/// True when op can be drawn in one run with head: a line of the same colour,
+/// width and clip that needs no clip head does not set.
 bool same_run(const DrawOp& head, const DrawOp& op) {
   if (op.kind != DrawOp::Kind::line || op.colour != head.colour || op.width != head.width ||
       op.clip != head.clip)

@@ -22,9 +22,9 @@ std::unique_ptr<Platform> make_window_platform(int& argc, char** argv,
 /// png_scale times its size (1: the canvas image itself).
 std::unique_ptr<Display> make_offscreen_display(double png_scale = 1.0);
 
-/// Paints what a display of this backend has been given to draw so far, as
-/// the window does whenever it waits for the user; does nothing for any other
-/// display.
+/// Paints what a display of this backend has been given to draw so far into
+/// its canvas image, call by call (where the window would paint it, before a
+/// wait); does nothing for any other display.
 void paint_drawn(Display& display);
 
 } // namespace platform::qt

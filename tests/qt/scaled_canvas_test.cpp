@@ -103,14 +103,17 @@ TEST_F(ScaledCanvasTest, TextAndLinesScaleWithThePicture) {
 }
 
 TEST_F(ScaledCanvasTest, KeptPictureEqualsOnePaintedAfresh) {
-  // The picture for a window is kept up to date call by call; whatever the
-  // calls did, it must be what painting the list at once gives.
-  for (double scale : {1.0, 1.5, 2.0}) {
-    SCOPED_TRACE(scale);
+  // The canvas image is kept up to date call by call, or, while a window
+  // paints the list itself, painted when it is read (after reading it once
+  // midway too); whatever the calls did, it must be what painting the list at
+  // once gives.
+  for (bool by_window : {false, true}) {
+    SCOPED_TRACE(by_window ? "painted by a window" : "painted call by call");
+    renderer->set_painted_by_window(by_window);
     display->clear_window();
-    static_cast<void>(renderer->image_at(scale));
     draw_sample();
     renderer->flush();
+    static_cast<void>(renderer->image());
     display->set_colour(15);
     display->draw_box(60, 60, 140, 140, platform::box_filled); // covers some, cuts others
     display->set_colour(0);
@@ -122,7 +125,6 @@ TEST_F(ScaledCanvasTest, KeptPictureEqualsOnePaintedAfresh) {
     renderer->begin_input_line();
     renderer->show_input_line("typed and taken back");
     renderer->erase_input_line();
-    EXPECT_TRUE(same_pixels(renderer->image_at(scale), renderer->render(scale)));
     EXPECT_TRUE(same_pixels(renderer->image(), renderer->render(1)));
   }
 }
