@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zephran-check on whole inventories: a 20 MB and a 200 MB StationXML file and
 # the same 200 MB as 60 files, made by bench/make_inventory.py from the
-# channels of the shared StationXML files. Measures, against
+# channels of the real StationXML files of tests/data/real/. Measures, against
 # `xmllint --stream --noout` on the same file (the floor of reading that XML):
 # the time on one core, the peak memory for both sizes, and the speed-up over
 # files with one job per core. Writes $OUT/inventory.md and inventory.json.
@@ -12,15 +12,11 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BIN=$1 OUT=$2 REPS=${3:-3}
 PY=/usr/bin/python3
-DATA="$ROOT/../shared/data/stationxml"
+DATA="$ROOT/tests/data/real/stationxml"
 INV="$OUT/inventory"
 CHECK="$BIN/zephran-check"
 CORES=$(nproc)
 
-if [ ! -d "$DATA" ]; then
-  echo "skipped: the shared StationXML files are absent ($DATA)"
-  exit 0
-fi
 if ! command -v xmllint > /dev/null; then
   echo "skipped: xmllint is missing (libxml2-utils)"
   exit 0

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Makes StationXML inventories for the benchmark of zephran-check: the channel
-epochs of the shared StationXML files repeated under varied station, location
+epochs of the real StationXML files (tests/data/real/stationxml) repeated under varied station, location
 and channel codes until the file reaches the size asked for.
 
-  make_inventory.py SHARED_STATIONXML_DIR OUT.xml MEGABYTES
-  make_inventory.py SHARED_STATIONXML_DIR OUT_DIR MEGABYTES --files N
+  make_inventory.py STATIONXML_DIR OUT.xml MEGABYTES
+  make_inventory.py STATIONXML_DIR OUT_DIR MEGABYTES --files N
       (N files of MEGABYTES / N each, for the speed-up over files)
 """
 import os

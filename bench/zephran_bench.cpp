@@ -1,7 +1,6 @@
 // Zephran's numerical work without a window: the response over the two
 // frequency sweeps of the graph, and the RESP reader on the largest file of
-// the shared RESP collection. Both skip with an error when ../shared/data is
-// absent.
+// the real RESP files of tests/data/real/resp.
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path resp_dir = fs::path(TZ_SHARED_DATA) / "resp";
+const fs::path resp_dir = fs::path(TZ_REAL_DATA) / "resp";
 const char* const sts2_file = "RESP.XX.NS085..BHZ.STS2_gen3.120.1500";
 
 /// Reads a RESP file on a scripted platform (the echo goes to its

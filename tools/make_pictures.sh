@@ -2,7 +2,7 @@
 # Makes the pictures of the README with the project's own session tool:
 #   tools/make_pictures.sh [BUILD_DIR]
 # Each picture is the canvas at the end of a scripted session in a scratch
-# copy of examples/ (the GS-13 graph also needs ../shared/data/resp/).
+# copy of examples/ (the GS-13 graph reads its RESP file from tests/data/real/resp/).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
@@ -71,7 +71,7 @@ resp=RESP.XX.STS2..BHZ
 picture zephran-console zephran "file RESPfiles/$resp
 type
 type"
-gs13=$top/../shared/data/resp/RESP.XX.NS306..SHZ.GS13.1.2180
+gs13=$top/tests/data/real/resp/RESP.XX.NS306..SHZ.GS13.1.2180
 if [ -f "$gs13" ]; then
   cp "$gs13" "$work/RESPfiles/"
   picture zephran-graph zephran "file RESPfiles/$(basename "$gs13")

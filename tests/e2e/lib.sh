@@ -12,11 +12,11 @@
 #   E2E_BIN        folder of tealwave, zephran and session
 #   E2E_WM_CLOSE   the wm_close helper
 #   E2E_EXAMPLES   the examples folder (a working directory to copy)
-#   E2E_RESP_DIR   folder of real RESP files (may be absent)
+#   E2E_RESP_DIR   folder of real RESP files (tests/data/real/resp)
 #   E2E_OUT        folder for the artefacts (screenshots) and working copies
 #
-# Exit status of a test: 0 passed, 1 failed, 77 skipped (a tool or a RESP
-# file is missing).
+# Exit status of a test: 0 passed, 1 failed (a real RESP file missing
+# included), 77 skipped (a tool is missing).
 
 set -euo pipefail
 
@@ -131,24 +131,15 @@ make_working_dir() {
   "$E2E_HERE/../../tools/copy_examples.sh" "$E2E_EXAMPLES" "$dir"
 }
 
-# choose_resp_file DIR: the RESP file of a Zephran test, in DIR/RESPfiles;
-# sets RESP_NAME. One of the real files beside the checkout where they are
-# (a sensor whose answers are known), else the first of the examples' own
-# files; skips when there is none.
+# choose_resp_file DIR: the RESP file of a Zephran test, a real sensor whose
+# answers are known, copied into DIR/RESPfiles; sets RESP_NAME. Fails when the
+# real file is missing.
 choose_resp_file() {
-  local dir=$1 preferred=RESP.XX.NS306..SHZ.GS13.1.2180 first
+  local dir=$1 preferred=RESP.XX.NS306..SHZ.GS13.1.2180
   mkdir -p "$dir/RESPfiles"
-  if [[ -n ${E2E_RESP_DIR:-} && -f $E2E_RESP_DIR/$preferred ]]; then
-    cp "$E2E_RESP_DIR/$preferred" "$dir/RESPfiles/"
-    RESP_NAME=$preferred
-    return
-  fi
-  first=$(find "$dir/RESPfiles" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | head -1)
-  if [[ -z $first ]]; then
-    echo "SKIP: no RESP file (neither $preferred nor one in the examples)"
-    exit "$E2E_SKIP"
-  fi
-  RESP_NAME=$first
+  [[ -f ${E2E_RESP_DIR:-}/$preferred ]] || fail "the real RESP file is missing: ${E2E_RESP_DIR:-}/$preferred"
+  cp "$E2E_RESP_DIR/$preferred" "$dir/RESPfiles/"
+  RESP_NAME=$preferred
 }
 
 # resp_channel NAME: the channel a RESP file's name gives (RESP.NET.STA.LOC.CHA,

@@ -42,10 +42,7 @@ make_working_dir "$E2E_WORK/start"
 steps=()
 if [[ $program == zephran ]]; then
   resp=RESP.XX.NS007..BHZ.CMG3T.120.1500
-  if [[ -z ${E2E_RESP_DIR:-} || ! -f $E2E_RESP_DIR/$resp ]]; then
-    echo "SKIP: no $resp"
-    exit "$E2E_SKIP"
-  fi
+  [[ -f ${E2E_RESP_DIR:-}/$resp ]] || fail "the real RESP file is missing: ${E2E_RESP_DIR:-}/$resp"
   cp "$E2E_RESP_DIR/$resp" "$E2E_WORK/start/RESPfiles/"
   steps=("file RESPfiles/$resp")
 fi

@@ -15,7 +15,7 @@ using metadata::StageKind;
 
 std::vector<ChannelEpoch> read_file(const std::string& name, ReadResult& r) {
   std::vector<ChannelEpoch> out;
-  r = metadata::read_resp_file(std::string(TZ_SHARED_DATA) + "/resp/" + name,
+  r = metadata::read_resp_file(std::string(TZ_REAL_DATA) + "/resp/" + name,
                                [&](ChannelEpoch& c) { out.push_back(c); });
   return out;
 }
@@ -26,11 +26,10 @@ std::vector<ChannelEpoch> read_text(const std::string& text, ReadResult& r) {
   return out;
 }
 
-bool shared_present() { return std::filesystem::exists(std::string(TZ_SHARED_DATA) + "/resp"); }
+bool shared_present() { return std::filesystem::exists(std::string(TZ_REAL_DATA) + "/resp"); }
 
 TEST(RespChannels, EveryBlockOfAMultiChannelFile) {
-  if (!shared_present())
-    GTEST_SKIP() << "shared RESP files absent";
+  ASSERT_TRUE(shared_present()) << "real RESP files missing: " << TZ_REAL_DATA;
   ReadResult r;
   const auto channels = read_file("RESP.ANMO.IU._.BH_", r);
   ASSERT_TRUE(r.ok) << r.message;
@@ -57,8 +56,7 @@ TEST(RespChannels, EveryBlockOfAMultiChannelFile) {
 }
 
 TEST(RespChannels, LineEndingsTypesAndStageZero) {
-  if (!shared_present())
-    GTEST_SKIP() << "shared RESP files absent";
+  ASSERT_TRUE(shared_present()) << "real RESP files missing: " << TZ_REAL_DATA;
   ReadResult r;
   // The three line-ending forms of one file give the same channel.
   for (const char* name :

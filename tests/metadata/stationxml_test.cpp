@@ -13,12 +13,12 @@ using metadata::ReadResult;
 using metadata::StageKind;
 
 std::string shared(const std::string& name) {
-  return std::string(TZ_SHARED_DATA) + "/stationxml/" + name;
+  return std::string(TZ_REAL_DATA) + "/stationxml/" + name;
 }
 
 #define REQUIRE_SHARED(path)                                                                       \
   if (!std::filesystem::exists(path)) {                                                            \
-    GTEST_SKIP() << "shared data file absent: " << path;                                           \
+    FAIL() << "real data file missing: " << path;                                                  \
   }
 
 std::vector<ChannelEpoch> read_text(const std::string& xml, ReadResult& result) {

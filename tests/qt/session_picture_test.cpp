@@ -51,11 +51,11 @@ protected:
 };
 
 TEST_F(SessionPictureTest, ZephranLinesAfterTheGraphStartAtTheConsolesLeftEdge) {
-  const fs::path resp = fs::path(TZ_SHARED_DATA) / "resp";
+  const fs::path resp = fs::path(TZ_REAL_DATA) / "resp";
   const char* first = "RESP.XX.NS007..BHZ.CMG3T.120.1500";
   const char* second = "RESP.JM.NMIA0.00.HHN";
-  if (!fs::exists(resp / first) || !fs::exists(resp / second))
-    GTEST_SKIP() << "the real RESP files are not in " << resp;
+  ASSERT_TRUE(fs::exists(resp / first) && fs::exists(resp / second))
+      << "the real RESP files are missing from " << resp;
   for (const char* name : {first, second})
     fs::copy_file(resp / name, dir / "RESPfiles" / name, fs::copy_options::overwrite_existing);
   // The graph of the first file, "n" for the next, the second file, whose

@@ -26,7 +26,7 @@ struct FileFacts {
 };
 
 TEST(MiniSeedFiles, AsTheirReadmeDescribesThem) {
-  SKIP_WITHOUT_WAVEFORMS();
+  REQUIRE_WAVEFORMS();
   const FileFacts cases[] = {
       {"IU_ULN_00_LH1_2015-07-18T02.mseed",
        "IU.ULN.00.LH1",
@@ -63,7 +63,7 @@ TEST(MiniSeedFiles, AsTheirReadmeDescribesThem) {
 }
 
 TEST(MiniSeedFiles, EndsAndGapsAsTheReadmeGivesThem) {
-  SKIP_WITHOUT_WAVEFORMS();
+  REQUIRE_WAVEFORMS();
   const Read uln = read(bytes_of(waveforms / "IU_ULN_00_LH1_2015-07-18T02.mseed"));
   ASSERT_TRUE(uln.ok) << uln.error;
   const auto& s = uln.recording.traces[0].segments[0];
@@ -175,7 +175,7 @@ std::string changed(std::string bytes, std::size_t at, const std::string& with) 
 }
 
 TEST(MiniSeedFaults, EachRefusedWithItsMessage) {
-  SKIP_WITHOUT_WAVEFORMS();
+  REQUIRE_WAVEFORMS();
   const std::string test = bytes_of(waveforms / "test.mseed");
   const std::string f64 = bytes_of(waveforms / "float64_Float64_bigEndian.mseed");
   ASSERT_EQ(f64.size(), 512u);
@@ -216,7 +216,7 @@ TEST(MiniSeedFaults, EachRefusedWithItsMessage) {
 }
 
 TEST(MiniSeedFaults, BlankPaddingAfterTheLastRecordIsPassedOver) {
-  SKIP_WITHOUT_WAVEFORMS();
+  REQUIRE_WAVEFORMS();
   const Read r = read(bytes_of(waveforms / "test.mseed") + std::string(512, '\0'));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.recording.traces[0].segments[0].samples.size(), 11947u);

@@ -15,7 +15,7 @@ namespace recordings_test {
 
 namespace fs = std::filesystem;
 
-inline const fs::path waveforms = fs::path(TZ_SHARED_DATA) / "waveforms";
+inline const fs::path waveforms = fs::path(TZ_REAL_DATA) / "waveforms";
 inline const fs::path test_data = fs::path(TZ_TEST_DATA) / "recordings";
 
 /// The bytes of a file; empty when it cannot be read.
@@ -61,8 +61,7 @@ inline Read read(const std::string& bytes) {
 
 } // namespace recordings_test
 
-/// Skips a test when the shared recordings are not beside the checkout.
-#define SKIP_WITHOUT_WAVEFORMS()                                                                   \
-  if (!std::filesystem::exists(recordings_test::waveforms / "README.md"))                          \
-  GTEST_SKIP() << "the shared recordings are not beside the checkout: "                            \
-               << recordings_test::waveforms
+/// Fails a test when the real recordings are missing.
+#define REQUIRE_WAVEFORMS()                                                                        \
+  ASSERT_TRUE(std::filesystem::exists(recordings_test::waveforms / "README.md"))                   \
+      << "the real recordings are missing: " << recordings_test::waveforms

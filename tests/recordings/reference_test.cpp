@@ -80,7 +80,7 @@ TEST(References, TheTableIsThere) {
 }
 
 TEST(References, WholeTracesEqualTheIndependentDecoding) {
-  SKIP_WITHOUT_WAVEFORMS();
+  REQUIRE_WAVEFORMS();
   for (const Reference& r : references()) {
     if (r.args != "samples")
       continue;
@@ -95,7 +95,7 @@ TEST(References, WholeTracesEqualTheIndependentDecoding) {
 }
 
 TEST(References, WindowsEqualTheIndependentDecodingAsWritten) {
-  SKIP_WITHOUT_WAVEFORMS();
+  REQUIRE_WAVEFORMS();
   int compared = 0;
   for (const Reference& r : references()) {
     if (r.args == "samples")

@@ -88,7 +88,7 @@ TEST(SacReader, BuiltFileInBothByteOrders) {
 }
 
 TEST(SacReader, RealFilesInBothByteOrdersAgree) {
-  SKIP_WITHOUT_WAVEFORMS();
+  REQUIRE_WAVEFORMS();
   const Read little = read(bytes_of(waveforms / "test.sac"));
   const Read big = read(bytes_of(waveforms / "test.sac.swap"));
   ASSERT_TRUE(little.ok) << little.error;

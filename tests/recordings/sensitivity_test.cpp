@@ -12,7 +12,7 @@ using namespace recordings_test;
 using recordings::parse_iso;
 using recordings::Scaling;
 
-const fs::path uln_xml = fs::path(TZ_SHARED_DATA) / "stationxml/IU_ULN_00_LH1.xml";
+const fs::path uln_xml = fs::path(TZ_REAL_DATA) / "stationxml/IU_ULN_00_LH1.xml";
 
 struct Found {
   bool ok = false;
@@ -27,8 +27,7 @@ Found find(const fs::path& xml, const std::string& channel, const char* time) {
 }
 
 TEST(Sensitivity, TheRealChannelAtTheTimeOfTheRecording) {
-  if (!fs::exists(uln_xml))
-    GTEST_SKIP() << "the shared StationXML files are not beside the checkout: " << uln_xml;
+  ASSERT_TRUE(fs::exists(uln_xml)) << "real data file missing: " << uln_xml;
   const Found f = find(uln_xml, "IU.ULN.00.LH1", "2015-07-18T02:40:00");
   ASSERT_TRUE(f.ok) << f.error;
   EXPECT_DOUBLE_EQ(f.scaling.sensitivity, 3.39571); // counts per nm/s

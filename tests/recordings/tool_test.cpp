@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(CutTool, WritesASignalFileThatTealwaveReads) {
-  SKIP_WITHOUT_WAVEFORMS();
+  REQUIRE_WAVEFORMS();
   const Output run = cut(shared("seism.sac") + " --step 2 --start 1.5");
   ASSERT_EQ(run.status, 0) << run.text;
   EXPECT_EQ(run.text, "data/seism.sig: .CDV..Q from 1981-03-29T10:38:24.959999, 256 samples "
@@ -53,7 +53,7 @@ TEST_F(CutTool, WritesASignalFileThatTealwaveReads) {
 }
 
 TEST_F(CutTool, EveryRealFileGivesItsWindowOrItsMessage) {
-  SKIP_WITHOUT_WAVEFORMS();
+  REQUIRE_WAVEFORMS();
   struct Case {
     const char* file;
     const char* outcome; ///< the start line of the window, or the end of the message
@@ -97,7 +97,7 @@ TEST_F(CutTool, EveryRealFileGivesItsWindowOrItsMessage) {
 }
 
 TEST_F(CutTool, BadInputsExitWithTwoAndWriteNothing) {
-  SKIP_WITHOUT_WAVEFORMS();
+  REQUIRE_WAVEFORMS();
   std::ofstream(dir / "empty.sac").close();
   fs::create_directories(dir / "folder");
   std::ofstream(dir / "keep.sig") << "earlier contents\n";
@@ -137,10 +137,9 @@ TEST_F(CutTool, BadInputsExitWithTwoAndWriteNothing) {
 }
 
 TEST_F(CutTool, SensitivityTurnsCountsIntoVelocity) {
-  SKIP_WITHOUT_WAVEFORMS();
-  const std::string xml = (fs::path(TZ_SHARED_DATA) / "stationxml/IU_ULN_00_LH1.xml").string();
-  if (!fs::exists(xml))
-    GTEST_SKIP() << "no " << xml;
+  REQUIRE_WAVEFORMS();
+  const std::string xml = (fs::path(TZ_REAL_DATA) / "stationxml/IU_ULN_00_LH1.xml").string();
+  ASSERT_TRUE(fs::exists(xml)) << "real data file missing: " << xml;
   const std::string input = shared("IU_ULN_00_LH1_2015-07-18T02.mseed") + " --start 900";
   ASSERT_EQ(cut(input + " -o counts.sig").status, 0);
   const Output run = cut(input + " -o velocity.sig --sensitivity '" + xml + "'");
@@ -165,7 +164,7 @@ TEST_F(CutTool, SensitivityTurnsCountsIntoVelocity) {
 }
 
 TEST_F(CutTool, SeveralChannelsAreListed) {
-  SKIP_WITHOUT_WAVEFORMS();
+  REQUIRE_WAVEFORMS();
   std::ofstream(dir / "two.mseed", std::ios::binary)
       << bytes_of(waveforms / "test.mseed")
       << bytes_of(waveforms / "IU_ULN_00_LH1_2015-07-18T02.mseed");

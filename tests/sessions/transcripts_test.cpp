@@ -35,10 +35,10 @@ std::string first_difference(const std::string& expected, const std::string& got
 TEST(RecordedTranscripts, EverySessionAsRecorded) {
   const fs::path source = TZ_SOURCE_DIR;
   const fs::path scripts = source / "tests/data/transcripts";
-  if (!fs::exists(fs::path(TZ_SHARED_DATA) / "resp"))
-    GTEST_SKIP() << "the shared RESP files are not beside the checkout: " << TZ_SHARED_DATA;
+  ASSERT_TRUE(fs::exists(fs::path(TZ_REAL_DATA) / "resp"))
+      << "real RESP files missing: " << TZ_REAL_DATA;
   const fs::path out = fs::temp_directory_path() / ("tz-transcripts-" + std::to_string(::getpid()));
-  const std::string command = "TZ_SHARED_DATA='" + std::string(TZ_SHARED_DATA) + "' '" +
+  const std::string command = "TZ_REAL_DATA='" + std::string(TZ_REAL_DATA) + "' '" +
                               (source / "tools/record_transcripts.sh").string() + "' '" +
                               TZ_SESSION_BIN + "' '" + out.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -14,13 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path shared_resp(const std::string& name) { return fs::path(TZ_SHARED_DATA) / "resp" / name; }
+fs::path shared_resp(const std::string& name) { return fs::path(TZ_REAL_DATA) / "resp" / name; }
 
-/// Skips the test when the shared RESP file is absent; copies it otherwise.
+/// Copies the real RESP file into the working directory; fails the test when it is missing.
 #define USE_SHARED_RESP(dir, name)                                                                 \
   do {                                                                                             \
-    if (!fs::exists(shared_resp(name)))                                                            \
-      GTEST_SKIP() << "shared data absent: " << shared_resp(name);                                 \
+    ASSERT_TRUE(fs::exists(shared_resp(name))) << "real data missing: " << shared_resp(name);      \
     (dir).copy_resp(shared_resp(name));                                                            \
   } while (0)
 

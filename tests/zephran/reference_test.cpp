@@ -39,7 +39,7 @@ struct ReferenceCase {
   std::vector<Point> points;
 
   fs::path path() const {
-    return where == "shared" ? fs::path(TZ_SHARED_DATA) / "resp" / file : data_dir / file;
+    return where == "real" ? fs::path(TZ_REAL_DATA) / "resp" / file : data_dir / file;
   }
 };
 
@@ -95,7 +95,7 @@ TEST(Reference, FullPrecisionAgreesWithScipy) {
   int checked = 0;
   for (const ReferenceCase& c : cases) {
     if (!fs::exists(c.path())) {
-      std::cout << "not here, not checked: " << c.path() << "\n";
+      ADD_FAILURE() << "real data file missing: " << c.path();
       continue;
     }
     SCOPED_TRACE(c.name + " " + c.answer);
@@ -118,15 +118,14 @@ TEST(Reference, FullPrecisionAgreesWithScipy) {
   std::cout << "cases " << checked << ", largest relative difference: a0 " << worst_a0
             << ", amplitude " << worst_amplitude << "; phase difference " << worst_phase
             << " rad\n";
-  if (checked == 0)
-    GTEST_SKIP() << "none of the reference cases' RESP files is here (" << TZ_SHARED_DATA << ")";
+  EXPECT_GT(checked, 0);
 }
 
 TEST(Reference, PrintedA0AndResponseListAgreeToTheirDigits) {
   int checked = 0;
   for (const ReferenceCase& c : load_reference()) {
     if (!fs::exists(c.path())) {
-      std::cout << "not here, not checked: " << c.path() << "\n";
+      ADD_FAILURE() << "real data file missing: " << c.path();
       continue;
     }
     SCOPED_TRACE(c.name + " " + c.answer);
@@ -166,8 +165,7 @@ TEST(Reference, PrintedA0AndResponseListAgreeToTheirDigits) {
     }
     ++checked;
   }
-  if (checked == 0)
-    GTEST_SKIP() << "none of the reference cases' RESP files is here (" << TZ_SHARED_DATA << ")";
+  EXPECT_GT(checked, 0);
 }
 
 } // namespace

@@ -16,11 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path shared_xml = fs::path(TZ_SHARED_DATA) / "stationxml";
+const fs::path shared_xml = fs::path(TZ_REAL_DATA) / "stationxml";
 
 #define REQUIRE_SHARED_XML()                                                                       \
   if (!fs::exists(shared_xml)) {                                                                   \
-    GTEST_SKIP() << "shared StationXML files absent";                                              \
+    FAIL() << "real StationXML files missing: " << shared_xml;                                     \
   }
 
 /// The console from the parameters on, with the file's path taken out of the

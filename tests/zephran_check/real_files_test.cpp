@@ -21,7 +21,7 @@ namespace {
 
 using zephran_check::ChannelReport;
 
-const std::string data = TZ_SHARED_DATA;
+const std::string data = TZ_REAL_DATA;
 
 std::vector<ChannelReport> check_file(const std::string& relative) {
   std::vector<ChannelReport> out;
@@ -38,8 +38,7 @@ bool shared_present() {
 }
 
 TEST(CheckRealFiles, ExactA0AgreesWithNumPyOnEveryCheckableChannel) {
-  if (!shared_present())
-    GTEST_SKIP() << "shared data absent";
+  ASSERT_TRUE(shared_present()) << "real data missing: " << data;
   std::ifstream table(std::string(TZ_TEST_DATA) + "/metadata/a0_reference.csv");
   ASSERT_TRUE(table) << "reference table missing";
   std::string line;
@@ -79,8 +78,7 @@ TEST(CheckRealFiles, ExactA0AgreesWithNumPyOnEveryCheckableChannel) {
 }
 
 TEST(CheckRealFiles, A0DeviationsOfTheDataReadme) {
-  if (!shared_present())
-    GTEST_SKIP() << "shared data absent";
+  ASSERT_TRUE(shared_present()) << "real data missing: " << data;
   struct Case {
     std::string file;
     std::size_t index;
@@ -115,8 +113,7 @@ TEST(CheckRealFiles, A0DeviationsOfTheDataReadme) {
 }
 
 TEST(CheckRealFiles, FindingsOfEveryChannel) {
-  if (!shared_present())
-    GTEST_SKIP() << "shared data absent";
+  ASSERT_TRUE(shared_present()) << "real data missing: " << data;
   using Codes = std::vector<std::string>;
   const std::map<std::string, std::vector<Codes>> expected = {
       {"stationxml/AU.MEEK.xml", {{}}},
@@ -185,8 +182,7 @@ TEST(CheckRealFiles, FindingsOfEveryChannel) {
 }
 
 TEST(CheckRealFiles, GainAndHighPassOfAChannelWithTwoFrequencies) {
-  if (!shared_present())
-    GTEST_SKIP() << "shared data absent";
+  ASSERT_TRUE(shared_present()) << "real data missing: " << data;
   // IU.ANMO.10: normalized at 0.1 Hz, gain stated at 0.02 Hz.
   const auto r = check_file("resp/RESP.ANMO.IU._.BH_")[3];
   EXPECT_EQ(r.gain, 20000);
@@ -207,8 +203,7 @@ TEST(CheckRealFiles, GainAndHighPassOfAChannelWithTwoFrequencies) {
 namespace {
 
 TEST(CheckRealFiles, FirstChannelOfEachRespFileHasTheA0OfZephransOwnReading) {
-  if (!shared_present())
-    GTEST_SKIP() << "shared data absent";
+  ASSERT_TRUE(shared_present()) << "real data missing: " << data;
   int compared = 0;
   for (const auto& e : std::filesystem::directory_iterator(data + "/resp")) {
     const std::string name = e.path().filename().string();

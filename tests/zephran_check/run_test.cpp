@@ -24,13 +24,12 @@ using zephran_check::Format;
 using zephran_check::Options;
 using zephran_check::run_check;
 
-const std::string data = TZ_SHARED_DATA;
+const std::string data = TZ_REAL_DATA;
 
 class CheckRun : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!fs::exists(data + "/stationxml"))
-      GTEST_SKIP() << "shared data absent";
+    ASSERT_TRUE(fs::exists(data + "/stationxml")) << "real data missing: " << data;
     dir_ = fs::temp_directory_path() / ("zephran_check_run_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "inventory" / "deeper");
@@ -182,8 +181,8 @@ TEST_F(CheckRun, WrittenRespFilesAreReadByZephranWithTheSameValues) {
 namespace {
 
 TEST(CheckOutput, JsonAndCsvOfAllSharedFilesParse) {
-  if (!fs::exists(data + "/stationxml") || !fs::exists("/usr/bin/python3"))
-    GTEST_SKIP() << "shared data or python3 absent";
+  ASSERT_TRUE(fs::exists(data + "/stationxml")) << "real data missing: " << data;
+  ASSERT_TRUE(fs::exists("/usr/bin/python3")) << "python3 (packaging/packages-test.txt) missing";
   const fs::path dir =
       fs::temp_directory_path() / ("zephran_check_out_" + std::to_string(::getpid()));
   fs::create_directories(dir);

@@ -6,7 +6,7 @@ thinning is SciPy's (sosfiltfilt of butter(10, ..., output='sos')).
 
     tests/data/recordings/make_recording_references.py [WAVEFORMS_DIR]
 
-WAVEFORMS_DIR defaults to ../shared/data/waveforms beside the repository.
+WAVEFORMS_DIR defaults to tests/data/real/waveforms.
 Writes, beside this script, synthetic.sac (a long synthetic recording for the
 thinning cases) and recording_references.txt: blocks of
 
@@ -27,7 +27,7 @@ from scipy import signal
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WAVEFORMS = (sys.argv[1] if len(sys.argv) > 1 else
-             os.path.join(HERE, "..", "..", "..", "..", "shared", "data", "waveforms"))
+             os.path.join(HERE, "..", "real", "waveforms"))
 ORDER = 10
 CORNER = 0.4  # of the sampling rate after thinning
 

@@ -29,16 +29,15 @@ import numpy as np
 from scipy import signal
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SHARED = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    HERE, "..", "..", "..", "..", "shared", "data", "resp")
+REAL = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "real", "resp")
 
-# name, where ("shared" or "fixture"), file, answers to the sensitivity question
+# name, where ("real" or "fixture"), file, answers to the sensitivity question
 CASES = [
-    ("gs13", "shared", "RESP.XX.NS306..SHZ.GS13.1.2180", ["s", "a"]),
-    ("crlz", "shared", "RESP.NZ.CRLZ.10.HHZ", ["s"]),
-    ("sts2", "shared", "RESP.XX.NS085..BHZ.STS2_gen3.120.1500", ["s", "a"]),
-    ("anmo", "shared", "RESP.ANMO.IU._.BH_", ["s", "n"]),
-    ("cmg3t", "shared", "RESP.XX.NS007..BHZ.CMG3T.120.1500", ["s"]),
+    ("gs13", "real", "RESP.XX.NS306..SHZ.GS13.1.2180", ["s", "a"]),
+    ("crlz", "real", "RESP.NZ.CRLZ.10.HHZ", ["s"]),
+    ("sts2", "real", "RESP.XX.NS085..BHZ.STS2_gen3.120.1500", ["s", "a"]),
+    ("anmo", "real", "RESP.ANMO.IU._.BH_", ["s", "n"]),
+    ("cmg3t", "real", "RESP.XX.NS007..BHZ.CMG3T.120.1500", ["s"]),
     ("disp", "fixture", "RESP.TZ.DISP..HHZ", ["n", "s"]),
 ]
 
@@ -113,7 +112,7 @@ def main():
         "# case NAME WHERE FILE ANSWER / a0_exact / w_norm / sens_norm / point F AMPLITUDE PHASE",
     ]
     for name, where, file_name, answers in CASES:
-        base = SHARED if where == "shared" else HERE
+        base = REAL if where == "real" else HERE
         path = os.path.join(base, file_name)
         if not os.path.exists(path):
             sys.exit("missing %s" % path)
