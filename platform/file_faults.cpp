@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -40,6 +41,16 @@ std::string path_fault_text(int error) {
   default:
     return std::string("it cannot be opened (") + std::strerror(error) + ")";
   }
+}
+
+std::string special_file_text(mode_t mode) {
+  if (S_ISFIFO(mode))
+    return "it is a named pipe, not a file";
+  if (S_ISSOCK(mode))
+    return "it is a socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode))
+    return "it is a device, not a file";
+  return "it is not a regular file";
 }
 
 std::string open_fault_text(int error) {

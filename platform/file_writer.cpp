@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,7 +109,12 @@ struct Target {
   std::size_t name_max = NAME_MAX; ///< longest name the folder takes (bytes)
   bool exists = false;
   mode_t mode = 0; ///< permission bits of the existing file
+  mode_t type = 0; ///< its type bits (S_IFMT of st_mode)
 };
+
+/// A path that exists and is neither a regular file nor a folder: a device,
+/// a named pipe, a socket. Renaming over it would put a file in its place.
+bool special_file(mode_t type) { return type != 0 && !S_ISREG(type) && !S_ISDIR(type); }
 
 Target describe_target(const std::string& path) {
   namespace fs = std::filesystem;
@@ -127,6 +133,7 @@ Target describe_target(const std::string& path) {
   if (::stat(path.c_str(), &st) == 0) {
     t.exists = true;
     t.mode = st.st_mode & 07777;
+    t.type = st.st_mode & S_IFMT;
   }
   return t;
 }
@@ -203,6 +210,11 @@ FileResult fill_and_replace(int fd, const std::string& temp, const Target& t,
     ::unlink(temp.c_str());
     return system_failure("cannot write", error);
   }
+  struct stat now {};
+  if (::stat(t.path.c_str(), &now) == 0 && special_file(now.st_mode & S_IFMT)) {
+    ::unlink(temp.c_str()); // it became one while the file was written
+    return FileResult::failed(FileFault::not_regular, special_file_text(now.st_mode));
+  }
   if (std::rename(temp.c_str(), t.path.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
@@ -225,6 +237,8 @@ std::string temporary_name(const std::string& name, const std::string& six, std:
 
 FileResult write_text_file(const std::string& path, const std::string& text, long fail_after) {
   const Target t = describe_target(path);
+  if (special_file(t.type))
+    return FileResult::failed(FileFault::not_regular, special_file_text(t.type));
   if (t.exists && (t.mode & S_IWUSR) == 0) {
     char mode[16];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(t.mode));
@@ -233,6 +247,9 @@ FileResult write_text_file(const std::string& path, const std::string& text, lon
   }
   if (t.name.size() > t.name_max)
     return system_failure("cannot create a file in " + t.shown_dir, ENAMETOOLONG);
+  // One write at a time in the process: the signal guard's state is global.
+  static std::mutex one_at_a_time;
+  const std::lock_guard lock(one_at_a_time);
   SignalGuard guard;
   std::string temp;
   const int fd = create_temporary(t, temp);

@@ -14,17 +14,6 @@ namespace platform {
 
 namespace {
 
-/// What a file of this type is, for the message that refuses to read it.
-std::string kind_of_special_file(mode_t mode) {
-  if (S_ISFIFO(mode))
-    return "it is a named pipe, not a file";
-  if (S_ISSOCK(mode))
-    return "it is a socket, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode))
-    return "it is a device, not a file";
-  return "it is not a regular file";
-}
-
 FileResult too_large(std::uintmax_t size, std::size_t limit) {
   FileResult result = FileResult::failed(FileFault::too_large,
                                          "it is " + std::to_string(size) + " bytes long; at most " +
@@ -43,7 +32,7 @@ FileResult check_readable(const std::string& path, std::size_t limit, struct sta
   if (S_ISDIR(st.st_mode))
     return FileResult::failed(FileFault::is_directory, "it is a directory, not a file");
   if (!S_ISREG(st.st_mode))
-    return FileResult::failed(FileFault::not_regular, kind_of_special_file(st.st_mode));
+    return FileResult::failed(FileFault::not_regular, special_file_text(st.st_mode));
   if (static_cast<std::uintmax_t>(st.st_size) > limit)
     return too_large(static_cast<std::uintmax_t>(st.st_size), limit);
   FileResult fine;

@@ -65,9 +65,12 @@ FileResult read_binary_file(const std::string& path, std::size_t limit);
 
 /// Writes text to a hidden temporary file beside path and renames it over
 /// path when all of it is on the disk. An existing path keeps its mode; one
-/// whose owner may not write it (mode bits, for root too) is not replaced.
+/// whose owner may not write it (mode bits, for root too) is not replaced,
+/// nor one that is a device, a named pipe or a socket (also through a
+/// symbolic link): those are refused with fault not_regular.
 /// On failure, or when SIGINT, SIGTERM or SIGHUP ends the process during the
 /// write, the temporary file is removed and path is left as it was.
+/// Threads may call it at once; their writes are done one after another.
 /// fail_after, when set, simulates a full disk after that many bytes (tests).
 FileResult write_text_file(const std::string& path, const std::string& text, long fail_after = -1);
 

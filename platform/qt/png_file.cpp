@@ -1,28 +1,31 @@
 #include "platform/qt/png_file.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "platform/files.h"
 
 namespace platform::qt {
 
+bool write_file_bytes(const QByteArray& bytes, const QString& path, QString& error) {
+  const FileResult written =
+      write_text_file(QFile::encodeName(path).toStdString(), bytes.toStdString());
+  if (!written.ok)
+    error = QString::fromStdString(written.error);
+  return written.ok;
+}
+
 bool write_png(const QImage& image, const QString& path, QString& error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) {
+    error = QStringLiteral("cannot encode the picture");
     return false;
   }
-  if (!image.save(&file, "PNG")) {
-    error = file.error() != QFileDevice::NoError ? file.errorString()
-                                                 : QStringLiteral("cannot encode the picture");
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
+  return write_file_bytes(bytes, path, error);
 }
 
 QString snapshot_file_name(const QString& program_name, const QDateTime& when,

@@ -3,14 +3,19 @@
 /// Writing the canvas as a PNG file, and the names of the pictures that
 /// Ctrl+S saves.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QImage>
 #include <QString>
 
 namespace platform::qt {
 
-/// Writes image as PNG through a temporary file that replaces path only when
-/// complete. On failure path is left as it was and error says why.
+/// Writes bytes to path through the file layer's writer (write_text_file):
+/// a temporary file that replaces path only when complete, never a device,
+/// a named pipe or a write-protected file. On failure error says why.
+bool write_file_bytes(const QByteArray& bytes, const QString& path, QString& error);
+
+/// Writes image as PNG as write_file_bytes does.
 bool write_png(const QImage& image, const QString& path, QString& error);
 
 /// File name of a saved picture: the program name in lower case, the local

@@ -3,10 +3,10 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include "platform/qt/canvas_renderer.h"
+#include "platform/qt/png_file.h"
 
 namespace platform::qt {
 
@@ -52,13 +52,7 @@ bool write_svg(const CanvasRenderer& canvas, const QString& title, const QString
     error = QStringLiteral("cannot draw the picture");
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    error = file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  return true;
+  return write_file_bytes(text, path, error);
 }
 
 } // namespace platform::qt

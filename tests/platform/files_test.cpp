@@ -416,6 +416,46 @@ TEST_F(TempDir, ReplacingAFolderSaysWhyAndLeavesNoTemporary) {
   EXPECT_EQ(entries(), 1u);
 }
 
+// A device, a named pipe or a socket in the output's place (also behind a
+// symbolic link) is refused: renaming over it would put a regular file where
+// /dev/null or a pipe was. Nothing is created beside it.
+TEST_F(TempDir, WritingOntoWhatIsNotARegularFileIsRefused) {
+  ASSERT_EQ(::mkfifo((dir / "quake.OUT").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", dir / "null.sig");
+  fs::create_symlink(dir / "quake.OUT", dir / "pipe.lst");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string sock_path = (dir / "sock.lst").string();
+  ASSERT_LT(sock_path.size(), sizeof address.sun_path);
+  sock_path.copy(address.sun_path, sock_path.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const struct {
+    const char* name;
+    const char* error;
+    bool link; // the name itself stays a symbolic link
+  } cases[] = {
+      {"quake.OUT", "it is a named pipe, not a file", false},
+      {"null.sig", "it is a device, not a file", true},
+      {"pipe.lst", "it is a named pipe, not a file", true},
+      {"sock.lst", "it is a socket, not a file", false},
+  };
+  for (const auto& c : cases) {
+    const fs::path target = dir / c.name;
+    const fs::file_type before = fs::symlink_status(target).type();
+    const platform::FileResult r = platform::write_text_file(target.string(), "NEW\n");
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_EQ(r.fault, platform::FileFault::not_regular) << c.name;
+    EXPECT_EQ(r.error, c.error) << c.name;
+    EXPECT_EQ(fs::symlink_status(target).type(), before) << c.name;
+    EXPECT_EQ(c.link, before == fs::file_type::symlink) << c.name;
+  }
+  EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+  EXPECT_EQ(entries(), 4u); // no temporary left beside them
+  ::close(sock);
+}
+
 /// Names in dir that start with prefix.
 std::vector<std::string> names_starting(const fs::path& dir, const std::string& prefix) {
   std::vector<std::string> names;

@@ -1,12 +1,15 @@
 // The canvas as SVG: a real renderer (rsvg-convert) draws the file as the
 // canvas shows it, within the smoothing of edges, at the canvas size.
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/qt/canvas_renderer.h"
+#include "platform/qt/png_file.h"
 #include "platform/qt/svg_file.h"
 #include "svg_compare.h"
 
@@ -82,6 +85,27 @@ TEST(SvgFile, AnUnwritablePlaceGivesTheReason) {
   EXPECT_FALSE(
       platform::qt::write_svg(canvas, "sample", scratch.filePath("no/such/dir/a.svg"), error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// Pictures are written by the file layer's writer: a named pipe in the
+// picture's place is refused and stays a pipe.
+TEST(SvgFile, PicturesAreNeverWrittenOverAPipe) {
+  QTemporaryDir scratch;
+  CanvasRenderer canvas;
+  draw_sample(canvas);
+  const QString pipe = scratch.filePath("picture");
+  ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
+  QString svg_error, png_error;
+  EXPECT_FALSE(platform::qt::write_svg(canvas, "sample", pipe, svg_error));
+  EXPECT_FALSE(platform::qt::write_png(canvas.image(), pipe, png_error));
+  EXPECT_EQ(svg_error.toStdString(), "it is a named pipe, not a file");
+  EXPECT_EQ(png_error.toStdString(), "it is a named pipe, not a file");
+  struct stat st {};
+  ASSERT_EQ(::stat(pipe.toLocal8Bit().constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(QDir(scratch.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"picture"});
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // for Zephran and read back by its own line reader.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -130,7 +132,8 @@ TEST_F(CheckRun, JsonHoldsEveryChannelAndTheSummary) {
   EXPECT_NE(r.out.find("\"code\":\"a0-off\""), std::string::npos);
   EXPECT_NE(r.out.find("\"type\":\"polynomial\",\"checkable\":false"), std::string::npos);
   EXPECT_NE(r.out.find("\"summary\":{\"channels\":10,\"with_errors\":4,\"with_notes\":1,"
-                       "\"not_checkable\":1,\"unreadable\":0,\"exit_status\":1}}"),
+                       "\"not_checkable\":1,\"unreadable\":0,\"resp_written\":0,"
+                       "\"resp_not_written\":0,\"exit_status\":1}}"),
             std::string::npos)
       << r.out.substr(r.out.size() - 200);
 }
@@ -174,6 +177,79 @@ TEST_F(CheckRun, WrittenRespFilesAreReadByZephranWithTheSameValues) {
   EXPECT_EQ(rec.in_units, " M/S - Velocity in Meters Per Second");
   EXPECT_EQ(rec.network, " IU");
   EXPECT_EQ(rec.station, " ANMO");
+}
+
+// RESP files go through the file layer's writer: each one that cannot be
+// written is named with its reason, only those written are counted, and
+// the run ends with exit status 2. A write-protected file behind a symbolic
+// link keeps its text, even for root.
+TEST_F(CheckRun, RespFilesThatCannotBeWrittenAreNamedAndNotCounted) {
+  std::ifstream in(data + "/stationxml/IU_ANMO_00_BHZ.xml");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto variant = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    const std::size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos);
+    return t.replace(at, from.size(), to);
+  };
+  write(dir_ / "a.xml", text);
+  write(dir_ / "long.xml", variant("code=\"BHZ\"", "code=\"" + std::string(300, 'Z') + "\""));
+  write(dir_ / "linked.xml", variant("locationCode=\"00\"", "locationCode=\"10\""));
+  write(dir_ / "protected", "KEEP\n");
+  ::chmod((dir_ / "protected").c_str(), 0444);
+  fs::create_directories(dir_ / "resp");
+  fs::create_symlink(dir_ / "protected", dir_ / "resp" / "RESP.IU.ANMO.10.BHZ.2012-03-12T20-28-00");
+  Options o;
+  o.write_resp_dir = (dir_ / "resp").string();
+  const Outcome r = run(
+      {(dir_ / "a.xml").string(), (dir_ / "long.xml").string(), (dir_ / "linked.xml").string()}, o);
+  EXPECT_EQ(r.summary.resp_written, 1u);
+  EXPECT_EQ(r.summary.resp_failed, 2u);
+  EXPECT_EQ(r.summary.exit_status(), 2);
+  EXPECT_TRUE(fs::exists(dir_ / "resp" / "RESP.IU.ANMO.00.BHZ.2012-03-12T20-28-00"));
+  const std::string long_name = (dir_ / "resp").string() + "/RESP.IU.ANMO.00." +
+                                std::string(300, 'Z') + ".2012-03-12T20-28-00";
+  EXPECT_NE(r.err.find("zephran-check: " + long_name + ": cannot create a file in " +
+                       (dir_ / "resp").string() + " (File name too long)\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(
+      r.err.find("RESP.IU.ANMO.10.BHZ.2012-03-12T20-28-00: it is write-protected, mode 0444\n"),
+      std::string::npos)
+      << r.err;
+  std::ifstream kept(dir_ / "protected");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()),
+            "KEEP\n");
+  EXPECT_NE(r.out.find("; 1 RESP file written, 2 could not be written\n"), std::string::npos)
+      << r.out;
+}
+
+// A folder the user may not write: every file is refused with the system's
+// reason, none counted. Run as the user nobody when the tests run as root.
+TEST_F(CheckRun, RespFilesIntoAReadOnlyFolderAreAllReported) {
+  fs::permissions(dir_, fs::perms::all);
+  copy("stationxml/IU_ANMO_BH.xml", dir_ / "a.xml");
+  fs::permissions(dir_ / "a.xml", fs::perms::all);
+  fs::create_directories(dir_ / "resp");
+  fs::permissions(dir_ / "resp", fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  Options o;
+  o.write_resp_dir = (dir_ / "resp").string();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(10);
+    const Outcome r = run({(dir_ / "a.xml").string()}, o);
+    const bool named = r.err.find("(Permission denied)") != std::string::npos;
+    ::_exit(r.summary.resp_written == 0 && r.summary.resp_failed == 9 && named &&
+                    r.summary.exit_status() == 2
+                ? 0
+                : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(fs::is_empty(dir_ / "resp"));
 }
 
 } // namespace

@@ -25,7 +25,8 @@ const char* const usage =
     "  --write-resp DIR  also write each checkable channel epoch as a RESP file\n"
     "  --jobs N          files read at once (default: one per core)\n"
     "  --no-progress     no progress on standard error\n"
-    "Exit status: 0 no error, 1 an error in some channel, 2 an input could not be read.\n";
+    "Exit status: 0 no error, 1 an error in some channel, 2 an input could not be read\n"
+    "or a RESP file not written.\n";
 
 struct Parsed {
   zephran_check::Options options;

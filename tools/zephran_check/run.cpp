@@ -14,6 +14,7 @@
 #include "metadata/resp_channels.h"
 #include "metadata/resp_writer.h"
 #include "metadata/stationxml.h"
+#include "platform/files.h"
 #include "tools/zephran_check/report.h"
 
 namespace zephran_check {
@@ -179,6 +180,8 @@ private:
     return ",\n" + json_object(r);
   }
 
+  /// Writes the channel's sensor stage as a RESP file through the file
+  /// layer's writer; a file that cannot be written is named with its reason.
   void write_resp(const metadata::ChannelEpoch& c) {
     const std::vector<std::string> lines = metadata::sensor_stage_resp_lines(c);
     if (lines.empty())
@@ -189,11 +192,19 @@ private:
       const std::string base = name;
       for (int n = 2; !names_.insert(name).second; ++n)
         name = base + "." + std::to_string(n);
-      ++summary_.resp_written;
     }
-    std::ofstream f(fs::path(options_.write_resp_dir) / name, std::ios::binary);
+    std::string text;
     for (const std::string& l : lines)
-      f << l << "\n";
+      text += l + "\n";
+    const std::string path = (fs::path(options_.write_resp_dir) / name).string();
+    const platform::FileResult written = platform::write_text_file(path, text);
+    std::lock_guard lock(mutex_);
+    if (written.ok) {
+      ++summary_.resp_written;
+    } else {
+      ++summary_.resp_failed;
+      err_ << "zephran-check: " << path << ": " << written.error << "\n";
+    }
   }
 
   void show_progress() {
@@ -252,18 +263,31 @@ metadata::ReadResult read_channels(const std::string& path, const metadata::Chan
 }
 
 int Summary::exit_status() const {
-  if (unreadable > 0)
+  if (unreadable > 0 || resp_failed > 0)
     return 2;
   return with_errors > 0 ? 1 : 0;
 }
 
+namespace {
+
+/// "1 channel epoch", "2 channel epochs".
+std::string counted(std::size_t n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+} // namespace
+
 std::string summary_line(const Summary& s) {
-  std::string line = std::to_string(s.channels) + " channel epochs read, " +
+  std::string line = counted(s.channels, "channel epoch", "channel epochs") + " read, " +
                      std::to_string(s.with_errors) + " with errors, " +
                      std::to_string(s.with_notes) + " with notes, " +
                      std::to_string(s.not_checkable) + " not checkable";
   if (s.unreadable > 0)
-    line += "; " + std::to_string(s.unreadable) + " inputs could not be read";
+    line += "; " + counted(s.unreadable, "input", "inputs") + " could not be read";
+  if (s.resp_written > 0 || s.resp_failed > 0)
+    line += "; " + counted(s.resp_written, "RESP file", "RESP files") + " written";
+  if (s.resp_failed > 0)
+    line += ", " + std::to_string(s.resp_failed) + " could not be written";
   return line;
 }
 
@@ -303,7 +327,9 @@ Summary run_check(const std::vector<std::string>& files, const Options& options,
     }
     out << "],\"summary\":{\"channels\":" << s.channels << ",\"with_errors\":" << s.with_errors
         << ",\"with_notes\":" << s.with_notes << ",\"not_checkable\":" << s.not_checkable
-        << ",\"unreadable\":" << s.unreadable << ",\"exit_status\":" << s.exit_status() << "}}\n";
+        << ",\"unreadable\":" << s.unreadable << ",\"resp_written\":" << s.resp_written
+        << ",\"resp_not_written\":" << s.resp_failed << ",\"exit_status\":" << s.exit_status()
+        << "}}\n";
   } else if (options.format == Format::table) {
     out << "\n" << summary_line(s) << "\n";
   } else {

@@ -33,8 +33,9 @@ struct Summary {
   std::size_t unreadable = 0;    ///< inputs that could not be read
   std::size_t files = 0;         ///< files read
   std::size_t resp_written = 0;  ///< RESP files written
+  std::size_t resp_failed = 0;   ///< RESP files that could not be written
   /// 0 with no error, 1 when any channel has an error, 2 when an input
-  /// could not be read.
+  /// could not be read or a RESP file not written.
   int exit_status() const;
 };
 
@@ -55,7 +56,8 @@ Summary run_check(const std::vector<std::string>& files, const Options& options,
                   std::ostream& err);
 
 /// The summary line: "N channel epochs read, E with errors, M with notes, K
-/// not checkable" and, when any, "; U inputs could not be read".
+/// not checkable" and, when any, "; U inputs could not be read", then "; W
+/// RESP files written" (and ", F could not be written") when any were due.
 std::string summary_line(const Summary& s);
 
 } // namespace zephran_check
