@@ -23,49 +23,75 @@ namespace {
 
 // --- Removing the temporary file when a signal ends the process -------------
 
-/// The signals whose default action ends the process and that a user sends
-/// (Ctrl+C, kill, a closed terminal).
-constexpr int guarded_signals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::size_t guarded_count = std::size(guarded_signals);
+/// Whether a signal's default action ends the process: every signal but
+/// those ignored by default (SIGCHLD, SIGURG, SIGWINCH), SIGCONT, the stop
+/// signals and SIGKILL, which no handler can catch.
+bool ends_the_process(int signal) {
+  switch (signal) {
+  case SIGKILL:
+  case SIGSTOP:
+  case SIGTSTP:
+  case SIGTTIN:
+  case SIGTTOU:
+  case SIGCHLD:
+  case SIGCONT:
+  case SIGURG:
+  case SIGWINCH:
+    return false;
+  default:
+    return true;
+  }
+}
+
+/// Signals that the process raises itself on a fault in its own code: they
+/// are never held back (a blocked one would end it without the handler).
+bool raised_by_a_fault(int signal) {
+  return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE ||
+         signal == SIGTRAP || signal == SIGSYS;
+}
 
 /// The temporary file being written: read by the signal handler.
 char pending_path[PATH_MAX + NAME_MAX + 2];
 volatile std::sig_atomic_t pending = 0;
-struct sigaction previous_actions[guarded_count];
-bool guarding[guarded_count];
+/// The actions found, by signal number, and whether the guard replaced them.
+struct sigaction previous_actions[NSIG];
+bool guarding[NSIG];
 
 /// Removes the temporary file, then lets the signal take its default action:
 /// the process ends. Only async-signal-safe calls.
 void remove_pending_file(int signal) {
   if (pending)
     ::unlink(pending_path);
-  for (std::size_t i = 0; i < guarded_count; ++i)
-    if (guarded_signals[i] == signal)
-      ::sigaction(signal, &previous_actions[i], nullptr);
+  ::sigaction(signal, &previous_actions[signal], nullptr);
   ::raise(signal);
 }
 
-/// While it lives, those of the guarded signals that would end the process
-/// (their action is the default) remove the temporary file it was armed
-/// with first; a signal that the program ignores or handles itself is left
-/// alone. The signals are held back from construction until arm, so that no
-/// file is created unguarded.
+/// While it lives, every signal whose action is the default and would end
+/// the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGPIPE,
+/// SIGXFSZ, the real-time signals, ...) removes the temporary file it was
+/// armed with first; a signal that the program ignores or handles itself is
+/// left alone. Those sent from outside are held back from construction until
+/// arm, so that no file is created unguarded.
 class SignalGuard {
 public:
   SignalGuard() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : guarded_signals)
-      sigaddset(&set, s);
-    ::pthread_sigmask(SIG_BLOCK, &set, &mask_before_);
+    sigset_t held;
+    sigemptyset(&held);
+    for (int s = 1; s < NSIG; ++s)
+      if (ends_the_process(s) && !raised_by_a_fault(s))
+        sigaddset(&held, s);
+    ::pthread_sigmask(SIG_BLOCK, &held, &mask_before_);
     struct sigaction action {};
     action.sa_handler = remove_pending_file;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < guarded_count; ++i) {
-      ::sigaction(guarded_signals[i], nullptr, &previous_actions[i]);
-      guarding[i] = previous_actions[i].sa_handler == SIG_DFL;
-      if (guarding[i])
-        ::sigaction(guarded_signals[i], &action, nullptr);
+    action.sa_mask = held; // one handler at a time
+    for (int s = 1; s < NSIG; ++s) {
+      guarding[s] = false;
+      // The C library keeps a few real-time signals for itself: sigaction refuses them.
+      if (!ends_the_process(s) || ::sigaction(s, nullptr, &previous_actions[s]) != 0)
+        continue;
+      guarding[s] = previous_actions[s].sa_handler == SIG_DFL &&
+                    (previous_actions[s].sa_flags & SA_SIGINFO) == 0 &&
+                    ::sigaction(s, &action, nullptr) == 0;
     }
   }
   SignalGuard(const SignalGuard&) = delete;
@@ -82,9 +108,9 @@ public:
 
   ~SignalGuard() {
     pending = 0;
-    for (std::size_t i = 0; i < guarded_count; ++i)
-      if (guarding[i])
-        ::sigaction(guarded_signals[i], &previous_actions[i], nullptr);
+    for (int s = 1; s < NSIG; ++s)
+      if (guarding[s])
+        ::sigaction(s, &previous_actions[s], nullptr);
     release_signals();
   }
 
@@ -173,7 +199,8 @@ int create_temporary(const Target& t, std::string& temp) {
 }
 
 /// Writes all of text to fd; an error text when it cannot.
-std::string write_all(int fd, const std::string& text, long fail_after) {
+std::string write_all(int fd, const std::string& text, const InjectedWriteFaults& faults) {
+  const long fail_after = faults.full_after;
   std::size_t written = 0;
   while (written < text.size()) {
     std::size_t chunk = text.size() - written;
@@ -189,15 +216,17 @@ std::string write_all(int fd, const std::string& text, long fail_after) {
       return std::string("cannot write (") + std::strerror(errno) + ")";
     written += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 && errno != EINVAL)
+  if (faults.fsync_fails)
+    errno = EIO;
+  if ((faults.fsync_fails || ::fsync(fd) != 0) && errno != EINVAL)
     return std::string("cannot write (") + std::strerror(errno) + ")";
   return "";
 }
 
 /// Fills the open temporary file and puts it in the target's place.
 FileResult fill_and_replace(int fd, const std::string& temp, const Target& t,
-                            const std::string& text, long fail_after) {
-  std::string why = write_all(fd, text, fail_after);
+                            const std::string& text, const InjectedWriteFaults& faults) {
+  std::string why = write_all(fd, text, faults);
   if (why.empty() && t.exists && ::fchmod(fd, t.mode) != 0)
     why = std::string("cannot keep the file's permissions (") + std::strerror(errno) + ")";
   if (!why.empty()) {
@@ -235,7 +264,8 @@ std::string temporary_name(const std::string& name, const std::string& six, std:
   return "." + name.substr(0, keep) + "." + six;
 }
 
-FileResult write_text_file(const std::string& path, const std::string& text, long fail_after) {
+FileResult write_text_file(const std::string& path, const std::string& text,
+                           const InjectedWriteFaults& faults) {
   const Target t = describe_target(path);
   if (special_file(t.type))
     return FileResult::failed(FileFault::not_regular, special_file_text(t.type));
@@ -259,7 +289,7 @@ FileResult write_text_file(const std::string& path, const std::string& text, lon
     return system_failure("cannot create a file in " + t.shown_dir, error);
   }
   guard.arm(temp);
-  return fill_and_replace(fd, temp, t, text, fail_after);
+  return fill_and_replace(fd, temp, t, text, faults);
 }
 
 } // namespace platform

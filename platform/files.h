@@ -63,16 +63,24 @@ FileResult read_text_file(const std::string& path, std::size_t limit = largest_t
 /// but keeps every byte: for recordings and other binary files.
 FileResult read_binary_file(const std::string& path, std::size_t limit);
 
+/// Faults a test makes write_text_file meet.
+struct InjectedWriteFaults {
+  long full_after = -1;     ///< the disk is full after that many bytes; -1: never
+  bool fsync_fails = false; ///< the flush to the disk before the rename fails (EIO)
+};
+
 /// Writes text to a hidden temporary file beside path and renames it over
 /// path when all of it is on the disk. An existing path keeps its mode; one
 /// whose owner may not write it (mode bits, for root too) is not replaced,
 /// nor one that is a device, a named pipe or a socket (also through a
 /// symbolic link): those are refused with fault not_regular.
-/// On failure, or when SIGINT, SIGTERM or SIGHUP ends the process during the
-/// write, the temporary file is removed and path is left as it was.
+/// On failure, or when a signal ends the process during the write (any
+/// whose action is the default and ends the process), the temporary file
+/// is removed and path is left as it was.
 /// Threads may call it at once; their writes are done one after another.
-/// fail_after, when set, simulates a full disk after that many bytes (tests).
-FileResult write_text_file(const std::string& path, const std::string& text, long fail_after = -1);
+/// faults, for tests, makes the writer meet a full disk or a failing fsync.
+FileResult write_text_file(const std::string& path, const std::string& text,
+                           const InjectedWriteFaults& faults = {});
 
 /// The name of the hidden temporary file that write_text_file uses for a file
 /// called name in a folder whose names may be name_max bytes long: "." + name

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -122,9 +123,16 @@ TEST_F(TempDir, AtomicWriteReplacesOnlyWhenComplete) {
   EXPECT_EQ(slurp(target), "old\n");
 
   // A disk that fills up after 3 bytes: the old file stays whole, no stray file.
-  r = platform::write_text_file(target.string(), "new contents\n", 3);
+  r = platform::write_text_file(target.string(), "new contents\n", {.full_after = 3});
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("full"), std::string::npos) << r.error;
+  EXPECT_EQ(slurp(target), "old\n");
+  EXPECT_EQ(entries(), 1u);
+
+  // The flush to the disk before the rename fails: the old file stays.
+  r = platform::write_text_file(target.string(), "new contents\n", {.fsync_fails = true});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "cannot write (Input/output error)");
   EXPECT_EQ(slurp(target), "old\n");
   EXPECT_EQ(entries(), 1u);
 
@@ -471,6 +479,8 @@ pid_t start_writer(const fs::path& target, bool ignore_hangup) {
   const pid_t child = ::fork();
   if (child != 0)
     return child;
+  const rlimit no_core{0, 0}; // the signals that dump core leave none
+  ::setrlimit(RLIMIT_CORE, &no_core);
   if (ignore_hangup)
     ::signal(SIGHUP, SIG_IGN);
   const std::string text(32 << 20, '7');
@@ -490,10 +500,12 @@ bool write_seen(const fs::path& dir) {
 }
 
 // The process is ended by a signal while it writes: the hidden temporary
-// file goes with it, and the signal still ends the process.
+// file goes with it, and the signal still ends the process. Every signal
+// whose default ends the process, those that dump core too.
 TEST_F(TempDir, ASignalDuringAWriteLeavesNoTemporaryFile) {
   const fs::path target = dir / "quake.OUT";
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ,
+                     SIGVTALRM, SIGPROF, SIGABRT, SIGRTMIN + 3, SIGRTMAX}) {
     const pid_t child = start_writer(target, false);
     ASSERT_GE(child, 0);
     EXPECT_TRUE(write_seen(dir)) << "no write was seen in progress";
