@@ -87,8 +87,7 @@ void run_action(benchmark::State& bs, bool canvas, Action action) {
 
 void recursive_filter(State& s, bench::CannedPlatform& p) {
   p.set_typed({"lp2"}, {20, 0.7});
-  s.entry_mode = tealwave::EntryMode::recursive;
-  tealwave::filter_action(s);
+  tealwave::filter_action(s, tealwave::EntryMode::recursive);
 }
 
 void spectrum_filter(State& s, bench::CannedPlatform& p) {
@@ -104,8 +103,7 @@ void drawn_impulse_response(State& s, bench::CannedPlatform& p) {
   const double x1 = s.time_origin + s.scale / 2.0 * 160;
   p.set_mouse_track(drag(x0, s.filter_middle - 60, x1, s.filter_middle + 30, 20));
   p.set_answer(2); // zero phase
-  s.entry_mode = tealwave::EntryMode::drawn_response;
-  tealwave::filter_action(s);
+  tealwave::filter_action(s, tealwave::EntryMode::drawn_response);
 }
 
 void zoom_view(State& s, bench::CannedPlatform& p) {

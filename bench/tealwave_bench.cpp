@@ -28,15 +28,13 @@ void choose_lp2(State& s) {
 
 /// The spectrum of a drawn impulse response (a two-sided wavelet), as the
 /// drawn entry hands it to make_minimum_delay.
-void drawn_response_spectrum(State& s, tealwave::Signal& re, tealwave::Signal& im) {
-  tealwave::clear_array(s.work_re);
-  tealwave::clear_array(s.work_im);
+void drawn_response_spectrum(const State& s, tealwave::Signal& re, tealwave::Signal& im) {
+  tealwave::clear_array(re);
+  tealwave::clear_array(im);
   const double wavelet[] = {12, 30, 55, 80, 55, 30, 12, -10, -25, -10};
   for (int i = 0; i < 10; ++i)
-    s.work_re[(i - 4 + tealwave::signal_length) % tealwave::signal_length] = wavelet[i];
-  tealwave::fourier_transform(s.work_re, s.work_im, tealwave::Direction::forward, s.tables);
-  re = s.work_re;
-  im = s.work_im;
+    re[(i - 4 + tealwave::signal_length) % tealwave::signal_length] = wavelet[i];
+  tealwave::fourier_transform(re, im, tealwave::Direction::forward, s.tables);
 }
 
 void BM_make_minimum_delay(benchmark::State& bs) {
@@ -44,12 +42,13 @@ void BM_make_minimum_delay(benchmark::State& bs) {
   State& s = h.state;
   tealwave::Signal re{}, im{};
   drawn_response_spectrum(s, re, im);
+  tealwave::Signal work_re{}, work_im{};
   for (auto _ : bs) {
-    s.work_re = re; // the caller's copy into the work arrays
-    s.work_im = im;
-    tealwave::make_minimum_delay(s.work_re, s.work_im, s.tables);
-    benchmark::DoNotOptimize(s.work_re.data());
-    benchmark::DoNotOptimize(s.work_im.data());
+    work_re = re; // the caller's copy into its work arrays
+    work_im = im;
+    tealwave::make_minimum_delay(work_re, work_im, s.tables);
+    benchmark::DoNotOptimize(work_re.data());
+    benchmark::DoNotOptimize(work_im.data());
     benchmark::ClobberMemory();
   }
 }
@@ -58,10 +57,11 @@ void BM_apply_recursion(benchmark::State& bs) {
   bench::HeadlessTealwave h;
   State& s = h.state;
   choose_lp2(s);
-  s.work_re = bench::test_signal();
+  const tealwave::Signal in = bench::test_signal();
+  tealwave::Signal out{};
   for (auto _ : bs) {
-    tealwave::apply_recursion(s.coefficients, s.work_re, s.work_im);
-    benchmark::DoNotOptimize(s.work_im.data());
+    tealwave::apply_recursion(s.coefficients, in, out);
+    benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
   bs.SetItemsProcessed(bs.iterations() * tealwave::signal_length);
@@ -70,23 +70,24 @@ void BM_apply_recursion(benchmark::State& bs) {
 /// What a recursive filter action computes once the dialogue has answered,
 /// without drawing: coefficients, impulse response, its spectrum, the
 /// recursion over the input and the spectrum of the output, in the order and
-/// through the arrays the controller uses. The plots are left out.
+/// through arrays as the controller uses them. The plots are left out.
 void BM_recursive_filter_action_numerics(benchmark::State& bs) {
   bench::HeadlessTealwave h;
   State& s = h.state;
   s.input_signal = bench::test_signal();
   choose_lp2(s);
+  tealwave::Signal work_re{}, work_im{};
   for (auto _ : bs) {
     s.coefficients = tealwave::compute_recursive_coefficients(s.recursive);
     tealwave::Signal impulse{};
     impulse[0] = 1.0;
     tealwave::apply_recursion(s.coefficients, impulse, s.filter_response);
-    tealwave::real_spectrum(s.filter_response, s.work_re, s.work_im, s.tables);
+    tealwave::real_spectrum(s.filter_response, work_re, work_im, s.tables);
     tealwave::apply_recursion(s.coefficients, s.input_signal, s.output_signal);
-    tealwave::clear_array(s.work_re);
-    s.work_im = s.output_signal;
-    tealwave::fourier_transform(s.work_re, s.work_im, tealwave::Direction::forward, s.tables);
-    benchmark::DoNotOptimize(s.work_re.data());
+    tealwave::clear_array(work_re);
+    work_im = s.output_signal;
+    tealwave::fourier_transform(work_re, work_im, tealwave::Direction::forward, s.tables);
+    benchmark::DoNotOptimize(work_re.data());
     benchmark::DoNotOptimize(s.output_signal.data());
     benchmark::ClobberMemory();
   }

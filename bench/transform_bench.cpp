@@ -28,12 +28,9 @@ struct Inputs {
   tealwave::Signal freq_im{};
   Inputs() {
     bench::HeadlessTealwave h;
-    h.state.work_re = time_re;
-    h.state.work_im = time_im;
-    tealwave::fourier_transform(h.state.work_re, h.state.work_im, tealwave::Direction::forward,
-                                h.state.tables);
-    freq_re = h.state.work_re;
-    freq_im = h.state.work_im;
+    freq_re = time_re;
+    freq_im = time_im;
+    tealwave::fourier_transform(freq_re, freq_im, tealwave::Direction::forward, h.state.tables);
   }
 };
 
@@ -48,16 +45,17 @@ void run_tealwave(benchmark::State& bs, tealwave::Direction direction) {
   const bool forward = direction == tealwave::Direction::forward;
   const tealwave::Signal& re0 = forward ? inputs().time_re : inputs().freq_re;
   const tealwave::Signal& im0 = forward ? inputs().time_im : inputs().freq_im;
+  tealwave::Signal work_re{}, work_im{};
   int count = 0;
   for (auto _ : bs) {
     if (count-- == 0) {
-      s.work_re = re0;
-      s.work_im = im0;
+      work_re = re0;
+      work_im = im0;
       count = restore_period - 1;
     }
-    tealwave::fourier_transform(s.work_re, s.work_im, direction, s.tables);
-    benchmark::DoNotOptimize(s.work_re.data());
-    benchmark::DoNotOptimize(s.work_im.data());
+    tealwave::fourier_transform(work_re, work_im, direction, s.tables);
+    benchmark::DoNotOptimize(work_re.data());
+    benchmark::DoNotOptimize(work_im.data());
     benchmark::ClobberMemory();
   }
   bs.SetItemsProcessed(bs.iterations() * n_points);

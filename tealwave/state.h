@@ -1,10 +1,11 @@
 #pragma once
 /// \file
-/// Everything Tealwave keeps for one run: the signal sizes, the sixteen
-/// arrays, the screen layout and the values of the main loop, the signal
-/// files and the filter dialogues. Operations are free functions over it;
-/// what is only handed from a caller to a callee (plot positions, the curve
-/// to draw) is passed as arguments. Nothing is allocated after start-up.
+/// What Tealwave's steps share for one run: the transform tables and the
+/// signals and spectra in use, what the plots show, the screen layout, the
+/// signal files and the filter dialogues' answers. Operations are free
+/// functions over it; what is only handed from a caller to a callee (plot
+/// positions, the curve to draw, the pointer, the panel clicked) is passed
+/// as arguments or returned, and a step's scratch arrays are its own.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,18 @@ inline constexpr std::uint32_t plot_background = 0xD0E8E8;
 /// enters.
 enum class EntryMode { none, drawn_response, recursive };
 
+/// The panel a click chose: the six panels, top to bottom and left to right,
+/// or none (a click outside them, which does nothing).
+enum class Panel {
+  none,
+  input_signal,
+  input_spectrum,
+  filter_response,
+  filter_spectrum,
+  output_signal,
+  output_spectrum
+};
+
 /// The button chosen in a filter confirmation box.
 enum class PhaseChoice { draw_again = 1, zero_phase = 2, minimum_delay = 3 };
 
@@ -34,23 +47,34 @@ inline PhaseChoice phase_of_button(int button) {
   return button == 3 ? PhaseChoice::minimum_delay : PhaseChoice::zero_phase;
 }
 
+/// The layout's measures in units of the display scale k (pixels = measure
+/// times k). compute_layout places the panels with them; the plotters, the
+/// pointer readout and the panel click use the same ones.
+namespace measure {
+inline constexpr int frame_margin = 15; ///< frame edge or column split to a plot area
+inline constexpr int plot_width = 130;  ///< width of a panel's plot area
+inline constexpr int title_band = 15;   ///< frame top to the first row
+inline constexpr int row_head = 5;      ///< a row's top line to its plot area
+inline constexpr int plot_height = 60;  ///< height of a panel's plot area
+inline constexpr int row_gap = 10;      ///< a plot area's bottom to the next row's top line
+/// From one row's top line to the next's (75): a click's row is counted in it.
+inline constexpr int row_pitch = row_head + plot_height + row_gap;
+inline constexpr int time_peak = 25;     ///< a time curve's largest sample above its zero line
+inline constexpr int spectrum_peak = 50; ///< a spectrum's largest line above its base line
+inline constexpr int spectrum_base = 4;  ///< a spectrum's base line above the plot bottom
+inline constexpr int band_peak = 30; ///< a full-width curve's largest sample above its zero line
+inline constexpr int band_rise = 8;  ///< a band's zero line above its row's middle
+} // namespace measure
+
 struct State {
   explicit State(platform::Platform& p) : platform(p) {}
 
   platform::Platform& platform;
 
-  // Sizes (set at start-up, never changed).
-  int sample_exponent = 8;
-  int sample_count = signal_length;
-  int last_index = signal_length - 1;
-  int half_count = signal_length / 2;
-
-  // The sixteen arrays, zero at start, never freed.
+  // The arrays the steps share, zero at start, never freed. Scratch space of
+  // one step is that step's own.
   TransformTables tables{};   ///< cos_table, sin_table, bit_reverse_table
-  Signal work_re{};           ///< transform work array, real parts
-  Signal work_im{};           ///< transform work array, imaginary parts
   Signal drawn_amplitude{};   ///< the amplitude drawn with the mouse, indices 0..255 (pixels)
-  Signal plot_buffer{};       ///< a time curve made for plotting: rotated, minimum delay, reference
   Signal input_signal{};      ///< the input as read from a file
   Signal input_spectrum_re{}; ///< spectrum of the input
   Signal input_spectrum_im{};
@@ -93,17 +117,9 @@ struct State {
   int label_indent = 0;       ///< 2 k
   int label_gap = 0;          ///< k
 
-  // Main loop.
-  int panel_choice = 0; ///< panel last clicked (may lie outside 1..6)
-  EntryMode entry_mode = EntryMode::none;
-  int mouse_x = 0; ///< mouse position at the accepted press (pixels)
-  int mouse_y = 0;
-  int mouse_k = 0; ///< buttons at the accepted press
-
   // Signal files.
-  std::string input_path;     ///< the file selected last
-  std::string output_name;    ///< where the output is stored (current directory)
-  std::string reference_path; ///< the reference next to the input
+  std::string input_path;  ///< the file selected last
+  std::string output_name; ///< where the output is stored (current directory)
 
   // Filters.
   PhaseChoice phase_choice = PhaseChoice::draw_again; ///< last confirmed filter drawing

@@ -30,9 +30,10 @@ void drawn_filter(State& s) {
     show_filter_spectrum(s);
     // The minimum-delay response starts at index 0; the panel shows it while
     // filter_response keeps the drawing.
-    signal_of_spectrum(s.filter_spectrum_re, s.filter_spectrum_im, s.plot_buffer, s.work_im,
-                       s.tables);
-    show_time_panel(s, PanelRow::filter, s.plot_buffer);
+    Signal shown{};
+    Signal scratch_im{};
+    signal_of_spectrum(s.filter_spectrum_re, s.filter_spectrum_im, shown, scratch_im, s.tables);
+    show_time_panel(s, PanelRow::filter, shown);
   } else {
     // Zero phase: the drawing itself is the filter and stays on screen.
     show_filter_spectrum(s);
@@ -62,23 +63,25 @@ void recursive_filter(State& s) {
   plot_time_panel(s, PanelRow::filter, s.filter_response); // cleared with the row above
 
   // The filter and output spectra are only shown, not kept.
-  real_spectrum(s.filter_response, s.work_re, s.work_im, s.tables);
-  show_spectrum_panel(s, PanelRow::filter, {s.work_re, s.work_im});
+  Signal re{};
+  Signal im{};
+  real_spectrum(s.filter_response, re, im, s.tables);
+  show_spectrum_panel(s, PanelRow::filter, {re, im});
 
   apply_recursion(s.coefficients, s.input_signal, s.output_signal);
   show_time_panel(s, PanelRow::output, s.output_signal);
 
   // Transforms i y instead of y: the same amplitude, which is all that is shown.
-  clear_array(s.work_re);
-  s.work_im = s.output_signal;
-  fourier_transform(s.work_re, s.work_im, Direction::forward, s.tables);
-  show_spectrum_panel(s, PanelRow::output, {s.work_re, s.work_im});
+  clear_array(re);
+  im = s.output_signal;
+  fourier_transform(re, im, Direction::forward, s.tables);
+  show_spectrum_panel(s, PanelRow::output, {re, im});
 }
 
 } // namespace
 
-void filter_action(State& s) {
-  switch (s.entry_mode) {
+void filter_action(State& s, EntryMode mode) {
+  switch (mode) {
   case EntryMode::drawn_response:
     drawn_filter(s);
     return;

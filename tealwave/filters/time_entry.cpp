@@ -19,17 +19,21 @@ struct StrokePoint {
   int buttons = 0;
 };
 
-StrokePoint read_stroke_point(State& s) {
+StrokePoint read_stroke_point(const State& s) {
   auto& p = s.platform;
   p.poll_events();
+  const Pointer pointer = read_pointer(p);
   StrokePoint point;
-  point.buttons = read_pointer(s);
+  point.buttons = pointer.buttons;
   point.sample = static_cast<int>(
-      std::floor(2.0 * (static_cast<double>(s.mouse_x - s.time_origin) / s.scale)));
-  const int y = std::clamp(s.mouse_y, s.filter_plot_top, s.filter_plot_bottom);
+      std::floor(2.0 * (static_cast<double>(pointer.x - s.time_origin) / s.scale)));
+  const int y = std::clamp(pointer.y, s.filter_plot_top, s.filter_plot_bottom);
   point.value = s.filter_middle - y;
   return point;
 }
+
+/// The last sample of a signal.
+constexpr int last_sample = signal_length - 1;
 
 /// x of drawn sample d (pixels).
 double sample_x(const State& s, int d) { return s.time_origin + (s.scale / 2.0) * d; }
@@ -51,16 +55,16 @@ void draw_time_filter(State& s) {
   StrokePoint point;
   do {
     point = read_stroke_point(s);
-  } while (point.buttons == 0 || point.sample < 0 || point.sample >= s.last_index);
+  } while (point.buttons == 0 || point.sample < 0 || point.sample >= last_sample);
 
   int j = point.sample;
   drawn[j] = point.value;
 
   // The stroke only moves right; skipped samples lie on a straight line.
-  while (j != s.last_index && point.buttons != 0) {
+  while (j != last_sample && point.buttons != 0) {
     point = read_stroke_point(s);
     const int i = point.sample;
-    if (i <= j || i > s.last_index)
+    if (i <= j || i > last_sample)
       continue;
     drawn[i] = point.value;
     for (int m = j + 1; m < i; ++m)
@@ -73,8 +77,8 @@ void draw_time_filter(State& s) {
   wait_for_release(p);
 
   // The sample under the middle mark becomes time zero.
-  for (int i = 0; i < s.half_count; ++i)
-    std::swap(drawn[i], drawn[i + s.half_count]);
+  for (int i = 0; i < half_length; ++i)
+    std::swap(drawn[i], drawn[i + half_length]);
 }
 
 } // namespace tealwave

@@ -7,7 +7,7 @@ namespace tealwave {
 
 namespace {
 
-void line(State& s, double x1, double y1, double x2, double y2) {
+void line(const State& s, double x1, double y1, double x2, double y2) {
   s.platform.draw_box(x1, y1, x2, y2, platform::box_line);
 }
 
@@ -56,7 +56,7 @@ RowExtent extent_of(const State& s, PanelRow row) {
 
 } // namespace
 
-void clear_plot_area(State& s, int x1, int y1, int x2, int y2) {
+void clear_plot_area(const State& s, int x1, int y1, int x2, int y2) {
   s.platform.set_colour_rgb(s.background_colour);
   s.platform.draw_box(x1, y1, x2, y2, platform::box_filled);
   s.platform.set_colour(0);
@@ -64,38 +64,38 @@ void clear_plot_area(State& s, int x1, int y1, int x2, int y2) {
 
 int band_base_y(const State& s, PanelRow row) {
   const RowExtent e = extent_of(s, row);
-  return (e.top + e.bottom) / 2 - 8 * s.scale;
+  return (e.top + e.bottom) / 2 - measure::band_rise * s.scale;
 }
 
-void draw_full_width_frame(State& s) {
+void draw_full_width_frame(const State& s) {
   s.platform.clear_window();
   s.platform.draw_box(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom,
                       platform::box_outline);
 }
 
-void show_band(State& s, const std::string& label, const Signal& curve, int base_y) {
+void show_band(const State& s, const std::string& label, const Signal& curve, int base_y) {
   s.platform.draw_text(s.time_left, base_y - 8, label);
   plot_zoom_signal(s, curve, base_y);
 }
 
-void plot_time_panel(State& s, PanelRow row, const Signal& curve) {
+void plot_time_panel(const State& s, PanelRow row, const Signal& curve) {
   const RowExtent e = extent_of(s, row);
   plot_time_signal(s, curve, s.time_origin, (e.top + e.bottom) / 2);
 }
 
-void show_time_panel(State& s, PanelRow row, const Signal& curve) {
+void show_time_panel(const State& s, PanelRow row, const Signal& curve) {
   const RowExtent e = extent_of(s, row);
   clear_plot_area(s, s.time_left, e.top, s.time_right, e.bottom);
   plot_time_panel(s, row, curve);
 }
 
-void show_spectrum_panel(State& s, PanelRow row, SpectrumView spectrum) {
+void show_spectrum_panel(const State& s, PanelRow row, SpectrumView spectrum) {
   const RowExtent e = extent_of(s, row);
   clear_plot_area(s, s.freq_left, e.top, s.freq_right, e.bottom);
   plot_spectrum(s, spectrum, s.freq_origin, e.bottom);
 }
 
-void draw_panel_frame(State& s) {
+void draw_panel_frame(const State& s) {
   auto& p = s.platform;
   const int k = s.scale;
   p.clear_window();
@@ -134,7 +134,7 @@ void draw_panel_frame(State& s) {
     p.draw_text(label.x, label.y, label.text);
 }
 
-void draw_panel_axis(State& s, int x, int axis_y) {
+void draw_panel_axis(const State& s, int x, int axis_y) {
   const int k = s.scale;
   const double half_k = k / 2.0;
   line(s, x, axis_y, x + 128 * k, axis_y);
@@ -144,11 +144,12 @@ void draw_panel_axis(State& s, int x, int axis_y) {
   }
 }
 
-void plot_time_signal(State& s, const Signal& curve, int x, int base_y) {
+void plot_time_signal(const State& s, const Signal& curve, int x, int base_y) {
   const UnitCurve u = unit_curve(curve);
   if (!(u.peak > 0))
     return;
-  const double factor = 50.0 / u.peak;
+  // Half pixels a unit times the peak's height over the largest magnitude.
+  const double factor = 2.0 * measure::time_peak / u.peak;
   draw_panel_axis(s, x, base_y);
   const double half_k = s.scale / 2.0;
   for (int i = 1; i < signal_length; ++i) {
@@ -157,20 +158,20 @@ void plot_time_signal(State& s, const Signal& curve, int x, int base_y) {
   }
 }
 
-void plot_spectrum(State& s, SpectrumView spectrum, int x, int bottom_y) {
+void plot_spectrum(const State& s, SpectrumView spectrum, int x, int bottom_y) {
   const int k = s.scale;
-  const int base = bottom_y - 4 * k;
+  const int base = bottom_y - measure::spectrum_base * k;
   draw_panel_axis(s, x, base);
   const UnitCurve u = unit_curve(amplitude_spectrum(spectrum));
   if (!(u.peak > 0))
     return;
   for (int i = 0; i <= half_length; ++i) {
     const double line_x = x + k * i;
-    line(s, line_x, base, line_x, base - 50.0 * k * u.curve[i] / u.peak);
+    line(s, line_x, base, line_x, base - double{measure::spectrum_peak} * k * u.curve[i] / u.peak);
   }
 }
 
-void draw_zoom_axis(State& s, int base_y) {
+void draw_zoom_axis(const State& s, int base_y) {
   const int k = s.scale;
   const double half_k = k / 2.0;
   line(s, s.zoom_left, base_y, s.zoom_left + 256 * k, base_y);
@@ -188,7 +189,7 @@ bool levels_of(const Signal& curve, Signal& levels) {
   levels = Signal{};
   if (!(u.peak > 0))
     return false;
-  const double factor = 60.0 / u.peak;
+  const double factor = 2.0 * measure::band_peak / u.peak;
   for (int i = 0; i < signal_length; ++i)
     levels[i] = std::floor(factor * u.curve[i] + 0.5);
   return true;
@@ -202,7 +203,7 @@ Signal zoom_levels(const Signal& curve) {
   return levels;
 }
 
-void plot_zoom_signal(State& s, const Signal& curve, int base_y) {
+void plot_zoom_signal(const State& s, const Signal& curve, int base_y) {
   Signal levels;
   if (!levels_of(curve, levels))
     return;

@@ -6,11 +6,9 @@ namespace tealwave {
 
 int nearest_pixel(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
-int read_pointer(State& s) {
-  const platform::MouseReading m = s.platform.read_mouse();
-  s.mouse_x = nearest_pixel(m.x);
-  s.mouse_y = nearest_pixel(m.y);
-  return m.buttons;
+Pointer read_pointer(platform::Platform& p) {
+  const platform::MouseReading m = p.read_mouse();
+  return {nearest_pixel(m.x), nearest_pixel(m.y), m.buttons};
 }
 
 int wait_for_press(platform::Platform& p) {

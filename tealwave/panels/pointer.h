@@ -3,7 +3,6 @@
 /// The mouse as the panels read it: whole pixels, presses and releases.
 
 #include "platform/platform.h"
-#include "tealwave/state.h"
 
 namespace tealwave {
 
@@ -13,8 +12,15 @@ inline constexpr const char* draw_hint = "Press and draw from left to right; rel
 /// The whole pixel nearest to a mouse coordinate, halves up.
 int nearest_pixel(double v);
 
-/// Reads the mouse into mouse_x, mouse_y (whole pixels); returns the buttons.
-int read_pointer(State& s);
+/// The mouse in whole pixels and its buttons (1 left, 2 right).
+struct Pointer {
+  int x = 0;
+  int y = 0;
+  int buttons = 0;
+};
+
+/// Reads the mouse as a Pointer.
+Pointer read_pointer(platform::Platform& p);
 
 /// Polls until a button is down; returns the buttons then (1 left, 2 right).
 int wait_for_press(platform::Platform& p);

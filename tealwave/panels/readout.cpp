@@ -64,7 +64,7 @@ std::string time_words(const State& s, double x, double y, const RowArea& area) 
       !index_at(x, s.time_origin, s.scale / 2.0, signal_length - 1, sample))
     return {};
   const double middle = (area.top + area.bottom) / 2;
-  const double value = (middle - y) / (25.0 * s.scale);
+  const double value = (middle - y) / (double{measure::time_peak} * s.scale);
   return sample_words(sample, value) + " of the panel's peak";
 }
 
@@ -73,8 +73,8 @@ std::string spectrum_words(const State& s, double x, double y, const RowArea& ar
   if (x < s.freq_left || x > s.freq_right ||
       !index_at(x, s.freq_origin, s.scale, half_length, line))
     return {};
-  const double base = area.bottom - 4 * s.scale;
-  const double amplitude = (base - y) / (50.0 * s.scale);
+  const double base = area.bottom - measure::spectrum_base * s.scale;
+  const double amplitude = (base - y) / (double{measure::spectrum_peak} * s.scale);
   const double frequency = static_cast<double>(line) / signal_length;
   const std::string period =
       line == 0 ? " (constant)" : " = period " + significant(1.0 / frequency, 3) + " samples";
@@ -107,7 +107,7 @@ std::string describe_bands(const State& s, double x, double y) {
       {"input", PanelRow::input}, {"output", PanelRow::filter}, {"reference", PanelRow::output}};
   for (const Band& band : bands) {
     const double base = band_base_y(s, band.row);
-    const double value = (base - y) / (30.0 * k);
+    const double value = (base - y) / (double{measure::band_peak} * k);
     if (std::fabs(value) <= 1)
       return std::string(band.name) + ": " + sample_words(sample, value) + " of the peak";
   }

@@ -5,6 +5,15 @@
 
 namespace tealwave {
 
+Signal centred_response(const Signal& response) {
+  Signal centred{};
+  for (int i = 0; i < half_length; ++i) {
+    centred[i + half_length] = response[i];
+    centred[i] = response[i + half_length];
+  }
+  return centred;
+}
+
 void show_input(State& s) {
   show_time_panel(s, PanelRow::input, s.input_signal);
   real_spectrum(s.input_signal, s.input_spectrum_re, s.input_spectrum_im, s.tables);
@@ -22,11 +31,7 @@ void show_filter_response(State& s) {
   }
   // A zero-phase response is centred on index 0 with its negative times at
   // the top of the array: rotate it so that time zero is in the middle.
-  for (int i = 0; i < half_length; ++i) {
-    s.plot_buffer[i + half_length] = s.filter_response[i];
-    s.plot_buffer[i] = s.filter_response[i + half_length];
-  }
-  show_time_panel(s, PanelRow::filter, s.plot_buffer);
+  show_time_panel(s, PanelRow::filter, centred_response(s.filter_response));
 }
 
 void show_output_spectrum(State& s) {
@@ -34,7 +39,8 @@ void show_output_spectrum(State& s) {
 }
 
 void show_output_signal(State& s) {
-  signal_of_spectrum(s.output_spectrum_re, s.output_spectrum_im, s.output_signal, s.work_im,
+  Signal scratch_im{};
+  signal_of_spectrum(s.output_spectrum_re, s.output_spectrum_im, s.output_signal, scratch_im,
                      s.tables);
   show_time_panel(s, PanelRow::output, s.output_signal);
 }

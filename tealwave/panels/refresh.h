@@ -11,9 +11,12 @@ namespace tealwave {
 void show_input(State& s);
 /// Filter spectrum panel from filter_spectrum_re/im.
 void show_filter_spectrum(State& s);
-/// Filter time panel from filter_response: rotated by half its length into
-/// plot_buffer (time zero in the middle) unless phase_choice is minimum
-/// delay, which is plotted as it is.
+/// A zero-phase impulse response (time zero at index 0, negative times at
+/// the top of the array) rotated by half its length, so that time zero is at
+/// index 128, the middle of the panel.
+Signal centred_response(const Signal& response);
+/// Filter time panel from filter_response: centred_response unless
+/// phase_choice is minimum delay, which is plotted as it is.
 void show_filter_response(State& s);
 /// Output spectrum panel from output_spectrum_re/im.
 void show_output_spectrum(State& s);

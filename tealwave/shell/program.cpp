@@ -16,7 +16,7 @@ namespace tealwave {
 namespace {
 
 /// Waits for any button, pauses, then waits for the release.
-void wait_start_click(State& s) {
+void wait_start_click(const State& s) {
   auto& p = s.platform;
   wait_for_press(p);
   p.pause(165);
@@ -24,7 +24,7 @@ void wait_start_click(State& s) {
 }
 
 /// The panel font by scale; ends the program for a scale outside 1 to 4.
-void choose_panel_font(State& s) {
+void choose_panel_font(const State& s) {
   auto& p = s.platform;
   p.set_font("Arial");
   switch (s.scale) {
@@ -55,29 +55,30 @@ void compute_layout(State& s) {
   const int k = s.scale;
   s.frame_left = nearest_pixel((s.screen_height - 250.0 * k) / 2.0);
   const int L = s.frame_left;
-  s.time_left = L + 15 * k;
+  using namespace measure;
+  s.time_left = L + frame_margin * k;
   s.time_origin = s.time_left + k;
-  s.time_right = s.time_left + 130 * k;
-  s.column_split = s.time_right + 15 * k;
-  s.freq_left = s.column_split + 15 * k;
+  s.time_right = s.time_left + plot_width * k;
+  s.column_split = s.time_right + frame_margin * k;
+  s.freq_left = s.column_split + frame_margin * k;
   s.freq_origin = s.freq_left + k;
-  s.freq_right = s.freq_left + 130 * k;
-  s.frame_right = s.freq_right + 15 * k;
+  s.freq_right = s.freq_left + plot_width * k;
+  s.frame_right = s.freq_right + frame_margin * k;
   s.zoom_left = s.time_left + s.freq_left - s.time_right;
   s.time_centre = (s.time_left + s.time_right) / 2;
 
   s.frame_top = L;
-  s.input_row_top = s.frame_top + 15 * k;
-  s.input_plot_top = s.input_row_top + 5 * k;
-  s.input_plot_bottom = s.input_plot_top + 60 * k;
-  s.filter_row_top = s.input_plot_bottom + 10 * k;
-  s.filter_plot_top = s.filter_row_top + 5 * k;
-  s.filter_plot_bottom = s.filter_plot_top + 60 * k;
+  s.input_row_top = s.frame_top + title_band * k;
+  s.input_plot_top = s.input_row_top + row_head * k;
+  s.input_plot_bottom = s.input_plot_top + plot_height * k;
+  s.filter_row_top = s.input_plot_bottom + row_gap * k;
+  s.filter_plot_top = s.filter_row_top + row_head * k;
+  s.filter_plot_bottom = s.filter_plot_top + plot_height * k;
   s.filter_middle = (s.filter_plot_top + s.filter_plot_bottom) / 2;
-  s.output_row_top = s.filter_plot_bottom + 10 * k;
-  s.output_plot_top = s.output_row_top + 5 * k;
-  s.output_plot_bottom = s.output_plot_top + 60 * k;
-  s.frame_bottom = s.output_plot_bottom + 10 * k;
+  s.output_row_top = s.filter_plot_bottom + row_gap * k;
+  s.output_plot_top = s.output_row_top + row_head * k;
+  s.output_plot_bottom = s.output_plot_top + plot_height * k;
+  s.frame_bottom = s.output_plot_bottom + row_gap * k;
 
   s.label_indent = 2 * k;
   s.label_gap = k;
@@ -86,7 +87,7 @@ void compute_layout(State& s) {
 int canvas_width(const State& s) { return s.frame_right + s.frame_left; }
 int canvas_height(const State& s) { return s.frame_bottom + s.frame_left; }
 
-void draw_start_screen(State& s) {
+void draw_start_screen(const State& s) {
   auto& p = s.platform;
   const int k = s.scale;
   struct Line {
@@ -112,46 +113,51 @@ void draw_start_screen(State& s) {
   p.draw_box(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom, platform::box_outline);
 }
 
-void wait_panel_click(State& s) {
+Panel panel_at(const State& s, int x, int y) {
+  const int k = s.scale;
+  const int row = static_cast<int>(std::floor(static_cast<double>(y - s.input_row_top) /
+                                              static_cast<double>(measure::row_pitch) / k));
+  const int column = static_cast<int>(std::floor(static_cast<double>(x) / s.column_split));
+  const int number = 2 * row + column + 1;
+  if (number < 1 || number > 6)
+    return Panel::none;
+  return static_cast<Panel>(number);
+}
+
+Panel wait_panel_click(const State& s) {
   auto& p = s.platform;
   const platform::WaitHint hint(p, "Click a panel");
+  Pointer pointer;
   for (;;) {
     p.poll_events();
-    s.mouse_k = read_pointer(s);
-    if (s.mouse_k > 0 && s.mouse_x > s.frame_left && s.mouse_y > s.frame_top)
+    pointer = read_pointer(p);
+    if (pointer.buttons > 0 && pointer.x > s.frame_left && pointer.y > s.frame_top)
       break;
   }
   wait_for_release(p);
-
-  const int k = s.scale;
-  const int row =
-      static_cast<int>(std::floor(static_cast<double>(s.mouse_y - s.input_row_top) / 75.0 / k));
-  const int column = static_cast<int>(std::floor(static_cast<double>(s.mouse_x) / s.column_split));
-  s.panel_choice = 2 * row + column + 1;
+  return panel_at(s, pointer.x, pointer.y);
 }
 
-void dispatch_panel(State& s) {
-  switch (s.panel_choice) {
-  case 1:
+void dispatch_panel(State& s, Panel panel) {
+  switch (panel) {
+  case Panel::input_signal:
     read_input_file(s);
     return;
-  case 2:
-    s.entry_mode = EntryMode::recursive;
-    filter_action(s);
+  case Panel::input_spectrum:
+    filter_action(s, EntryMode::recursive);
     return;
-  case 3:
-    s.entry_mode = EntryMode::drawn_response;
-    filter_action(s);
+  case Panel::filter_response:
+    filter_action(s, EntryMode::drawn_response);
     return;
-  case 4:
+  case Panel::filter_spectrum:
     enter_spectrum_filter(s);
     return;
-  case 5:
+  case Panel::output_signal:
     show_zoom(s);
     return;
-  case 6:
+  case Panel::output_spectrum:
     s.platform.end_program();
-  default:
+  case Panel::none:
     return;
   }
 }
@@ -179,13 +185,13 @@ void run(platform::Platform& platform) {
   // A file that cannot be used is reported; the dialogue then opens again.
   while (!read_input_file(s)) {
   }
-  show_window_detail(s);
+  show_window_detail(s, Panel::none);
   const PanelReadout readout(s, false);
   const platform::ReadoutRegistration readout_shown(platform, readout);
   for (;;) {
-    wait_panel_click(s);
-    dispatch_panel(s);
-    show_window_detail(s);
+    const Panel panel = wait_panel_click(s);
+    dispatch_panel(s, panel);
+    show_window_detail(s, panel);
   }
 }
 

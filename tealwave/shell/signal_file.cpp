@@ -68,12 +68,13 @@ std::string too_long_text(std::uintmax_t size) {
 }
 
 /// A message box with an OK button over the filter row.
-void show_message(State& s, const std::string& message) {
+void show_message(const State& s, const std::string& message) {
   s.platform.message_box(message + "|OK", s.time_centre - 40, s.filter_middle - 20);
 }
 
 /// Reads and parses a signal file; false with the reason when it cannot be used.
-bool load_signal_file(State& s, const std::string& path, SignalText& out, std::string& error) {
+bool load_signal_file(const State& s, const std::string& path, SignalText& out,
+                      std::string& error) {
   const platform::FileResult file = s.platform.read_file(path, largest_signal_file);
   if (!file.ok) {
     error = file.fault == platform::FileFault::too_large ? too_long_text(file.size) : file.error;
@@ -84,7 +85,7 @@ bool load_signal_file(State& s, const std::string& path, SignalText& out, std::s
 
 /// The input at full width with the text after its numbers, one item a
 /// line, as many as fit above the prompt inside the frame; then the prompt.
-void show_read_input(State& s, const std::vector<std::string>& text_items) {
+void show_read_input(const State& s, const std::vector<std::string>& text_items) {
   auto& p = s.platform;
   const int k = s.scale;
   draw_full_width_frame(s);
@@ -190,22 +191,21 @@ bool read_input_file(State& s) {
   return true;
 }
 
-void show_reference(State& s, int base_y) {
+void show_reference(const State& s, int base_y) {
   auto& p = s.platform;
-  s.reference_path = derive_reference_path(s.input_path);
-  if (!p.file_exists(s.reference_path))
+  const std::string path = derive_reference_path(s.input_path);
+  if (!p.file_exists(path))
     return;
   SignalText reference;
   std::string error;
-  if (!load_signal_file(s, s.reference_path, reference, error)) {
-    show_message(s, "Cannot show the reference file " + s.reference_path + ": " + error + ".");
+  if (!load_signal_file(s, path, reference, error)) {
+    show_message(s, "Cannot show the reference file " + path + ": " + error + ".");
     return;
   }
-  s.plot_buffer = reference.samples;
-  show_band(s, "original", s.plot_buffer, base_y);
+  show_band(s, "original", reference.samples, base_y);
 }
 
-void write_output_file(State& s) {
+void write_output_file(const State& s) {
   auto& p = s.platform;
   p.clear_window();
   const auto& out = s.output_signal;

@@ -46,15 +46,15 @@ std::string recursive_filter_words(const State& s) {
   return "no filter (\"" + name + "\" is no filter name)";
 }
 
-void show_window_detail(State& s) {
-  switch (s.panel_choice) {
-  case 2:
+void show_window_detail(State& s, Panel panel) {
+  switch (panel) {
+  case Panel::input_spectrum:
     s.filter_words = recursive_filter_words(s);
     break;
-  case 3:
+  case Panel::filter_response:
     s.filter_words = drawn_words(s, "impulse response");
     break;
-  case 4:
+  case Panel::filter_spectrum:
     s.filter_words = drawn_words(s, "spectrum");
     break;
   default:

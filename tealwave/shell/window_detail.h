@@ -13,9 +13,9 @@ namespace tealwave {
 /// (period 20, damping 0.7071)", "dif"; a name that is no filter says so.
 std::string recursive_filter_words(const State& s);
 
-/// After a panel's action (panel_choice): notes the filter it made in
-/// s.filter_words (reading a signal empties it) and gives the platform
-/// "FILE — FILTER" for the window's title.
-void show_window_detail(State& s);
+/// After a panel's action: notes the filter it made in s.filter_words
+/// (reading a signal empties it) and gives the platform "FILE — FILTER" for
+/// the window's title.
+void show_window_detail(State& s, Panel panel);
 
 } // namespace tealwave

@@ -14,8 +14,9 @@ void build_spectrum_filter(State& s) {
   if (s.phase_choice == PhaseChoice::minimum_delay)
     make_minimum_delay(s.filter_spectrum_re, s.filter_spectrum_im, s.tables);
 
-  signal_of_spectrum(s.filter_spectrum_re, s.filter_spectrum_im, s.work_re, s.work_im, s.tables);
-  s.filter_response = s.work_re;
+  Signal scratch_im{};
+  signal_of_spectrum(s.filter_spectrum_re, s.filter_spectrum_im, s.filter_response, scratch_im,
+                     s.tables);
 }
 
 } // namespace tealwave

@@ -9,8 +9,7 @@ namespace tealwave {
 /// Turns drawn_amplitude (0..128, mirrored onto 129..255 here) into
 /// filter_spectrum_re/im and filter_response: the amplitude itself as a real
 /// spectrum (zero phase) or, for phase_choice minimum delay, the
-/// minimum-delay spectrum of the same amplitude. The inverse transform is
-/// done in work_re/work_im, which keep it.
+/// minimum-delay spectrum of the same amplitude.
 void build_spectrum_filter(State& s);
 
 } // namespace tealwave

@@ -16,15 +16,15 @@ namespace {
 constexpr const char* confirmation_text =
     "Is this what you wanted?|NO, try again ==>|YES, Zero Phase|YES, Minimum Delay";
 
-/// Frequency column under mouse_x (may lie outside 0..128).
-int column_at(const State& s) {
-  return static_cast<int>(std::floor(static_cast<double>(s.mouse_x - s.freq_origin) / s.scale));
+/// Frequency column under the pointer (may lie outside 0..128).
+int column_at(const State& s, const Pointer& pointer) {
+  return static_cast<int>(std::floor(static_cast<double>(pointer.x - s.freq_origin) / s.scale));
 }
 
 /// The pointer height clamped to the filter spectrum panel: from
 /// filter_plot_top down to the base line.
-double clamped_height(const State& s, int base_line) {
-  return std::max(s.filter_plot_top, std::min(s.mouse_y, base_line));
+double clamped_height(const State& s, const Pointer& pointer, int base_line) {
+  return std::max(s.filter_plot_top, std::min(pointer.y, base_line));
 }
 
 /// Columns of one stroke, first and last.
@@ -39,25 +39,26 @@ struct Stroke {
 Stroke draw_stroke(State& s, int base_line) {
   auto& p = s.platform;
   int c = 0;
+  Pointer pointer;
   for (;;) {
     p.poll_events();
-    const int buttons = read_pointer(s);
-    c = column_at(s);
-    if (c >= 0 && c < half_length && buttons > 0)
+    pointer = read_pointer(p);
+    c = column_at(s, pointer);
+    if (c >= 0 && c < half_length && pointer.buttons > 0)
       break;
   }
   Stroke stroke{c, c};
-  s.drawn_amplitude[c] = clamped_height(s, base_line);
+  s.drawn_amplitude[c] = clamped_height(s, pointer, base_line);
   for (;;) {
     p.poll_events();
-    const int buttons = read_pointer(s);
-    if (stroke.last == half_length || buttons == 0)
+    pointer = read_pointer(p);
+    if (stroke.last == half_length || pointer.buttons == 0)
       return stroke;
-    c = column_at(s);
+    c = column_at(s, pointer);
     const int last = stroke.last;
     if (c <= last || c > half_length)
       continue;
-    s.drawn_amplitude[c] = clamped_height(s, base_line);
+    s.drawn_amplitude[c] = clamped_height(s, pointer, base_line);
     const double from = s.drawn_amplitude[last];
     const double to = s.drawn_amplitude[c];
     for (int i = last + 1; i < c; ++i)
@@ -73,7 +74,7 @@ Stroke draw_stroke(State& s, int base_line) {
 
 void draw_spectrum_filter(State& s) {
   auto& p = s.platform;
-  const int base_line = s.filter_plot_bottom - 4 * s.scale;
+  const int base_line = s.filter_plot_bottom - measure::spectrum_base * s.scale;
   for (;;) {
     // The input spectrum as a guide.
     show_spectrum_panel(s, PanelRow::filter, {s.input_spectrum_re, s.input_spectrum_im});

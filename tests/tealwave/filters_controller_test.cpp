@@ -44,10 +44,8 @@ double worst_difference(const tealwave::Signal& actual, const std::vector<double
 }
 
 Lines drawn_filter(Scene& scene) {
-  return scene.run([](tealwave::State& s) {
-    s.entry_mode = tealwave::EntryMode::drawn_response;
-    tealwave::filter_action(s);
-  });
+  return scene.run(
+      [](tealwave::State& s) { tealwave::filter_action(s, tealwave::EntryMode::drawn_response); });
 }
 
 TEST(DrawnFilter, ZeroPhaseAndMinimumDelayAgreeWithNumPy) {
@@ -86,18 +84,17 @@ TEST(DrawnFilter, MinimumDelayResponseStartsAtTimeZero) {
   drawn_filter(scene);
   // The stored spectrum is the minimum-delay one: its inverse transform is
   // causal-heavy, while the drawing stays as filter_response.
-  scene.s.work_re = scene.s.filter_spectrum_re;
-  scene.s.work_im = scene.s.filter_spectrum_im;
-  tealwave::fourier_transform(scene.s.work_re, scene.s.work_im, tealwave::Direction::inverse,
-                              scene.s.tables);
+  scene.re = scene.s.filter_spectrum_re;
+  scene.im = scene.s.filter_spectrum_im;
+  tealwave::fourier_transform(scene.re, scene.im, tealwave::Direction::inverse, scene.s.tables);
   double early = 0, late = 0;
   for (int i = 0; i < 256; ++i)
-    (i < 64 ? early : late) += scene.s.work_re[i] * scene.s.work_re[i];
+    (i < 64 ? early : late) += scene.re[i] * scene.re[i];
   EXPECT_GT(early, 50 * late);
   EXPECT_LT(worst_difference(scene.s.filter_response, c.drawn), 1e-12);
 
   // The filter time panel shows that response from its left edge.
-  const tealwave::Signal& h = scene.s.work_re;
+  const tealwave::Signal& h = scene.re;
   double m = 0;
   for (double v : h)
     m = std::max(m, std::abs(v));
@@ -143,10 +140,8 @@ TEST(DrawnFilter, DrawingOnTheZeroLineGivesAZeroOutput) {
 }
 
 Lines recursive_filter(Scene& scene) {
-  return scene.run([](tealwave::State& s) {
-    s.entry_mode = tealwave::EntryMode::recursive;
-    tealwave::filter_action(s);
-  });
+  return scene.run(
+      [](tealwave::State& s) { tealwave::filter_action(s, tealwave::EntryMode::recursive); });
 }
 
 std::string typed_script(const Lines& typed) {
@@ -168,10 +163,10 @@ TEST(RecursiveFilter, OutputsAgreeWithSciPy) {
     EXPECT_LT(worst_difference(scene.s.output_signal, c.output), 1e-10 * size) << c.typed[0];
 
     // filter_response is the recursion over a unit impulse.
-    scene.s.work_re.fill(0.0);
-    scene.s.work_re[0] = 1.0;
-    tealwave::apply_recursion(scene.s.coefficients, scene.s.work_re, scene.s.work_im);
-    EXPECT_EQ(scene.s.filter_response, scene.s.work_im) << c.typed[0];
+    scene.re.fill(0.0);
+    scene.re[0] = 1.0;
+    tealwave::apply_recursion(scene.s.coefficients, scene.re, scene.im);
+    EXPECT_EQ(scene.s.filter_response, scene.im) << c.typed[0];
   }
 }
 

@@ -54,9 +54,6 @@ void set_filter(State& s, const std::string& name, double old_period, double old
 /// The coefficients of the design, as the controller computes them.
 void compute(State& s) { s.coefficients = tealwave::compute_recursive_coefficients(s.recursive); }
 
-/// One run of the recursion from work_re into work_im.
-void recursion(State& s) { tealwave::apply_recursion(s.coefficients, s.work_re, s.work_im); }
-
 /// Gain of the section (f0 + f1/z + f2/z^2) / (1 - g1/z - g2/z^2) at a
 /// frequency in cycles per sample.
 double gain(const State& s, double frequency) {
@@ -75,6 +72,11 @@ void expect_digits(double actual, double expected, int digits, const std::string
 struct Fixture : ::testing::Test {
   ScriptedPlatform p{Script{}, {}};
   State s{p};
+  tealwave::Signal in{};  ///< what the recursion reads
+  tealwave::Signal out{}; ///< what it writes
+
+  /// One run of the recursion from in into out.
+  void recursion() { tealwave::apply_recursion(s.coefficients, in, out); }
 };
 
 using RecursiveCoefficients = Fixture;
@@ -132,11 +134,11 @@ TEST_F(RecursiveCoefficients, ImpulseResponsesOfTheWorkedExamples) {
   for (const Case& c : cases) {
     set_filter(s, c.name, 12, 0, c.period, 0);
     compute(s);
-    tealwave::clear_array(s.work_re);
-    s.work_re[0] = 1.0;
-    recursion(s);
+    tealwave::clear_array(in);
+    in[0] = 1.0;
+    recursion();
     for (std::size_t n = 0; n < c.response.size(); ++n)
-      EXPECT_NEAR(s.work_im[n], c.response[n], 1e-11) << c.name << " at " << n;
+      EXPECT_NEAR(out[n], c.response[n], 1e-11) << c.name << " at " << n;
   }
 }
 
@@ -180,12 +182,12 @@ TEST_F(RecursiveCoefficients, AgreeWithBilinearDesignForEveryType) {
     EXPECT_NEAR(s.coefficients.g1, -c.a[0], 1e-12) << what;
     EXPECT_NEAR(s.coefficients.g2, -c.a[1], 1e-12) << what;
 
-    tealwave::clear_array(s.work_re);
-    s.work_re[0] = 1.0;
-    recursion(s);
+    tealwave::clear_array(in);
+    in[0] = 1.0;
+    recursion();
     double worst = 0;
     for (int n = 0; n < 256; ++n)
-      worst = std::max(worst, std::abs(s.work_im[n] - c.response[n]));
+      worst = std::max(worst, std::abs(out[n] - c.response[n]));
     EXPECT_LT(worst, 1e-10) << what;
     ++types_seen[c.name];
   }
@@ -262,33 +264,33 @@ TEST_F(Recursion, RunsFromRestAndKeepsItsInput) {
   set_filter(s, "lp2", 12, 0, 16, 0.7071);
   compute(s);
   for (int n = 0; n < 256; ++n)
-    s.work_re[n] = std::sin(0.3 * n) + (n == 255 ? 50.0 : 0.0);
-  const tealwave::Signal input = s.work_re;
-  recursion(s);
-  const tealwave::Signal first = s.work_im;
-  EXPECT_EQ(s.work_re, input);
-  recursion(s);
-  EXPECT_EQ(s.work_im, first); // a second run starts from rest again
+    in[n] = std::sin(0.3 * n) + (n == 255 ? 50.0 : 0.0);
+  const tealwave::Signal input = in;
+  recursion();
+  const tealwave::Signal first = out;
+  EXPECT_EQ(in, input);
+  recursion();
+  EXPECT_EQ(out, first); // a second run starts from rest again
   // Causal: the large last sample reaches nothing before it.
-  s.work_re[255] = std::sin(0.3 * 255);
-  recursion(s);
+  in[255] = std::sin(0.3 * 255);
+  recursion();
   for (int n = 0; n < 255; ++n)
-    EXPECT_EQ(s.work_im[n], first[n]) << n;
-  EXPECT_NE(s.work_im[255], first[255]);
+    EXPECT_EQ(out[n], first[n]) << n;
+  EXPECT_NE(out[255], first[255]);
 }
 
 TEST_F(Recursion, IntegratorIsTheRunningTrapezoidalSum) {
   set_filter(s, "int", 12, 0, 12, 0);
   compute(s);
   for (int n = 0; n < 256; ++n)
-    s.work_re[n] = std::cos(0.1 * n) * (n % 7);
-  recursion(s);
+    in[n] = std::cos(0.1 * n) * (n % 7);
+  recursion();
   double sum = 0;
   double previous = 0;
   for (int n = 0; n < 256; ++n) {
-    sum += 0.5 * (s.work_re[n] + previous);
-    previous = s.work_re[n];
-    EXPECT_NEAR(s.work_im[n], sum, 1e-12) << n;
+    sum += 0.5 * (in[n] + previous);
+    previous = in[n];
+    EXPECT_NEAR(out[n], sum, 1e-12) << n;
   }
 }
 

@@ -30,6 +30,10 @@ struct Scene {
   platform::scripted::ScriptedPlatform platform;
   tealwave::State s;
   int status = -1;
+  /// Arrays a test fills and hands to an operation: a time curve, a spectrum.
+  tealwave::Signal curve{};
+  tealwave::Signal re{};
+  tealwave::Signal im{};
 
   explicit Scene(const std::string& script = "", int height = 768, const std::string& base_dir = "",
                  int width = 1366)

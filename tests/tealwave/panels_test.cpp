@@ -51,24 +51,23 @@ TEST(PanelFrame, LabelsFollowTheScale) {
   EXPECT_EQ(texts[7].substr(0, 20), "draw_text 720 936 \"o"); // freq_left 712 + 8, 932 + 4
 }
 
-// The curves are put into plot_buffer and plotted from there.
+// The curves are put into the scene's curve and plotted from there.
 struct TimePlot : ::testing::Test {
   Scene scene;
   /// A panel plot at time_origin 57, zero line 159 (the middle of the input plot area).
   Lines plot_time(Scene& on) {
-    return on.run(
-        [](tealwave::State& s) { tealwave::plot_time_signal(s, s.plot_buffer, 57, 159); });
+    return on.run([&on](tealwave::State& s) { tealwave::plot_time_signal(s, on.curve, 57, 159); });
   }
   Lines plot_time() { return plot_time(scene); }
   /// A full-width plot with its zero line at base_y.
   static Lines plot_zoom(Scene& on, int base_y) {
     return on.run(
-        [=](tealwave::State& s) { tealwave::plot_zoom_signal(s, s.plot_buffer, base_y); });
+        [&on, base_y](tealwave::State& s) { tealwave::plot_zoom_signal(s, on.curve, base_y); });
   }
 };
 
 TEST_F(TimePlot, NegativeSpikeGoesDownTwentyFiveScaleUnits) {
-  scene.s.plot_buffer[10] = -3;
+  scene.curve[10] = -3;
   const Lines t = plot_time();
   const auto lines = boxes(t, 0);
   ASSERT_EQ(lines.size(), 1u + 9u + 255u);
@@ -81,13 +80,13 @@ TEST_F(TimePlot, NegativeSpikeGoesDownTwentyFiveScaleUnits) {
   EXPECT_EQ(t[19], "draw_box 70.5 159 72 234 0");
   EXPECT_EQ(t[20], "draw_box 72 234 73.5 159 0");
   EXPECT_EQ(t[264], "draw_box 438 159 439.5 159 0");
-  EXPECT_EQ(scene.s.plot_buffer[10], -3); // the panel plot changes no array
-  EXPECT_EQ(lines[0].y1, 159);            // the axis on the zero line
+  EXPECT_EQ(scene.curve[10], -3); // the panel plot changes no array
+  EXPECT_EQ(lines[0].y1, 159);    // the axis on the zero line
   EXPECT_EQ(lines[0].y2, 159);
 }
 
 TEST_F(TimePlot, ConstantIsAFlatLineTwentyFiveUnitsUp) {
-  scene.s.plot_buffer.fill(2.0);
+  scene.curve.fill(2.0);
   const Lines t = plot_time();
   const auto lines = boxes(t, 0);
   ASSERT_EQ(lines.size(), 265u);
@@ -104,7 +103,7 @@ TEST_F(TimePlot, ZeroSignalDrawsNothing) {
 
 TEST_F(TimePlot, WidthsAtScaleThree) {
   for (int i = 0; i < 256; ++i)
-    scene.s.plot_buffer[i] = std::sin(0.3 * i) + 0.1;
+    scene.curve[i] = std::sin(0.3 * i) + 0.1;
   const auto panel = boxes(plot_time(), 0);
   ASSERT_EQ(panel.size(), 265u);
   EXPECT_EQ(panel[0].x2 - panel[0].x1, 384); // panel axis
@@ -122,19 +121,19 @@ TEST_F(TimePlot, WidthsAtScaleThree) {
 }
 
 TEST_F(TimePlot, ZoomQuantisesToSixtiethsAndGoesThirtyUnitsDeep) {
-  scene.s.plot_buffer[10] = -3;
-  scene.s.plot_buffer[11] = 1.0;    // 20 exactly
-  scene.s.plot_buffer[12] = 0.025;  // 0.5: halves go up, to 1
-  scene.s.plot_buffer[13] = -0.025; // -0.5 goes up to 0
-  scene.s.plot_buffer[14] = 0.0249; // 0.498 to 0
+  scene.curve[10] = -3;
+  scene.curve[11] = 1.0;    // 20 exactly
+  scene.curve[12] = 0.025;  // 0.5: halves go up, to 1
+  scene.curve[13] = -0.025; // -0.5 goes up to 0
+  scene.curve[14] = 0.0249; // 0.498 to 0
   const Lines t = plot_zoom(scene, 135);
-  const tealwave::Signal levels = tealwave::zoom_levels(scene.s.plot_buffer);
+  const tealwave::Signal levels = tealwave::zoom_levels(scene.curve);
   EXPECT_EQ(levels[10], -60);
   EXPECT_EQ(levels[11], 20);
   EXPECT_EQ(levels[12], 1);
   EXPECT_EQ(levels[13], 0);
   EXPECT_EQ(levels[14], 0);
-  EXPECT_EQ(scene.s.plot_buffer[10], -3); // the curve itself is left as it is
+  EXPECT_EQ(scene.curve[10], -3); // the curve itself is left as it is
   EXPECT_EQ(t[0], "draw_box 144 135 912 135 0");
   EXPECT_EQ(t[1], "draw_box 144 129 144 141 0");
   // Segment 10 ends at the spike: x = zoom_left + 10 k, 30 k below the line.
@@ -154,14 +153,13 @@ TEST_F(TimePlot, ScaledSignalGivesTheSamePicture) {
   EXPECT_GT(a.size(), 400u);
   EXPECT_EQ(a, b);
 
-  scene.s.plot_buffer = scene.s.input_signal;
-  scaled.s.plot_buffer = scaled.s.input_signal;
+  scene.curve = scene.s.input_signal;
+  scaled.curve = scaled.s.input_signal;
   EXPECT_EQ(plot_zoom(scene, 360), plot_zoom(scaled, 360));
-  EXPECT_EQ(tealwave::zoom_levels(scene.s.plot_buffer),
-            tealwave::zoom_levels(scaled.s.plot_buffer));
+  EXPECT_EQ(tealwave::zoom_levels(scene.curve), tealwave::zoom_levels(scaled.curve));
 }
 
-// The spectra are put into work_re/work_im and plotted from there.
+// The spectra are put into the scene's re/im and plotted from there.
 /// Two drawings line by line: the same lines, every coordinate within a
 /// millionth of a pixel, none of them a number that is not finite.
 void expect_same_drawing(const Lines& a, const Lines& b, const std::string& what) {
@@ -181,19 +179,17 @@ void expect_same_drawing(const Lines& a, const Lines& b, const std::string& what
 TEST_F(TimePlot, TinyAndHugeCurvesDrawLikeAnyOtherScale) {
   // Below about 3e-307 the factors 50 / m and 60 / m alone would not be finite.
   for (int i = 0; i < 256; ++i)
-    scene.s.plot_buffer[i] = std::sin(i / 5.0);
+    scene.curve[i] = std::sin(i / 5.0);
   const Lines panel = plot_time(), zoom = plot_zoom(scene, 360);
   ASSERT_EQ(boxes(panel, 0).size(), 265u);
   for (double scale : {1e-310, 3e-308, 1e-300, 1e300}) {
     Scene scaled;
     for (int i = 0; i < 256; ++i)
-      scaled.s.plot_buffer[i] = scale * std::sin(i / 5.0);
+      scaled.curve[i] = scale * std::sin(i / 5.0);
     const std::string what = "scale " + std::to_string(scale);
     expect_same_drawing(panel, plot_time(scaled), what + " panel");
     expect_same_drawing(zoom, plot_zoom(scaled, 360), what + " zoom");
-    EXPECT_EQ(tealwave::zoom_levels(scaled.s.plot_buffer),
-              tealwave::zoom_levels(scene.s.plot_buffer))
-        << what;
+    EXPECT_EQ(tealwave::zoom_levels(scaled.curve), tealwave::zoom_levels(scene.curve)) << what;
   }
 }
 
@@ -201,8 +197,8 @@ struct SpectrumPlot : ::testing::Test {
   Scene scene;
   /// A panel plot at freq_origin 537 over a plot area ending at 249 (base line 237).
   static Lines plot_spectrum(Scene& on) {
-    return on.run([](tealwave::State& s) {
-      tealwave::plot_spectrum(s, {s.work_re, s.work_im}, 537, 249);
+    return on.run([&on](tealwave::State& s) {
+      tealwave::plot_spectrum(s, {on.re, on.im}, 537, 249);
     });
   }
   Lines plot_spectrum() { return plot_spectrum(scene); }
@@ -237,15 +233,15 @@ TEST_F(SpectrumPlot, ConstantSignalIsOneFullLineAtIndexZero) {
 }
 
 TEST_F(SpectrumPlot, AmplitudesComeFromBothParts) {
-  scene.s.work_re[3] = 3;
-  scene.s.work_im[3] = -4; // amplitude 5, the largest
-  scene.s.work_im[7] = 2.5;
-  scene.s.work_re[200] = 1000; // above 128: neither drawn nor written
+  scene.re[3] = 3;
+  scene.im[3] = -4; // amplitude 5, the largest
+  scene.im[7] = 2.5;
+  scene.re[200] = 1000; // above 128: neither drawn nor written
   const auto t = boxes(plot_spectrum(), 0);
   ASSERT_EQ(t.size(), 139u);
   EXPECT_EQ(t[10 + 3].y2, 237 - 150);
   EXPECT_EQ(t[10 + 7].y2, 237 - 75);
-  const tealwave::Signal a = tealwave::amplitude_spectrum({scene.s.work_re, scene.s.work_im});
+  const tealwave::Signal a = tealwave::amplitude_spectrum({scene.re, scene.im});
   EXPECT_EQ(a[3], 5);
   EXPECT_EQ(a[7], 2.5);
   EXPECT_EQ(a[200], 0);
@@ -253,16 +249,16 @@ TEST_F(SpectrumPlot, AmplitudesComeFromBothParts) {
 
 TEST_F(SpectrumPlot, TinyAndHugeSpectraDrawLikeAnyOtherScale) {
   for (int i = 0; i <= 128; ++i) {
-    scene.s.work_re[i] = std::cos(i / 7.0);
-    scene.s.work_im[i] = std::sin(i / 3.0);
+    scene.re[i] = std::cos(i / 7.0);
+    scene.im[i] = std::sin(i / 3.0);
   }
   const Lines plain = plot_spectrum();
   ASSERT_EQ(boxes(plain, 0).size(), 139u);
   for (double scale : {1e-310, 1e307}) {
     Scene scaled;
     for (int i = 0; i <= 128; ++i) {
-      scaled.s.work_re[i] = scale * scene.s.work_re[i];
-      scaled.s.work_im[i] = scale * scene.s.work_im[i];
+      scaled.re[i] = scale * scene.re[i];
+      scaled.im[i] = scale * scene.im[i];
     }
     expect_same_drawing(plain, plot_spectrum(scaled), "scale " + std::to_string(scale));
   }

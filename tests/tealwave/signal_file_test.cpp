@@ -406,8 +406,7 @@ TEST_F(WriteOutput, WhatCouldNotBeReadBackIsNotStored) {
   summed.s.output_name = "quake.OUT";
   summed.s.input_signal.fill(1e100);
   const Lines t = summed.run([](tealwave::State& s) {
-    s.entry_mode = tealwave::EntryMode::recursive;
-    tealwave::filter_action(s);
+    tealwave::filter_action(s, tealwave::EntryMode::recursive);
     tealwave::write_output_file(s);
   });
   EXPECT_EQ(t.back(), refused);
@@ -449,12 +448,10 @@ TEST(ShowReference, OriginalBandWhenTheFileExists) {
   scene.s.input_path = input;
   const auto show_reference = [](tealwave::State& s) { tealwave::show_reference(s, 585); };
   const Lines t = scene.run(show_reference);
-  EXPECT_EQ(scene.s.reference_path, dir.path.string() + "/data/quake.ref");
   ASSERT_GT(t.size(), 2u);
   EXPECT_EQ(t[0], "draw_text 54 577 \"original\"");
   EXPECT_EQ(t[1], "draw_box 144 585 912 585 0");
   EXPECT_TRUE(contains(t, "draw_box 171 585 174 675 0"));
-  EXPECT_EQ(tealwave::zoom_levels(scene.s.plot_buffer)[10], -60); // the reference as read
 
   scene.s.input_path = dir.path.string() + "/data/other.sig"; // no other.ref
   EXPECT_TRUE(scene.run(show_reference).empty());
@@ -466,12 +463,10 @@ TEST(ShowReference, BadReferenceIsReported) {
   const std::string ref = dir.write("data/quake.ref", "1, 2, x\n");
   Scene scene("answer 1\n");
   scene.s.input_path = input;
-  scene.s.plot_buffer.fill(1);
   const Lines t = scene.run([](tealwave::State& s) { tealwave::show_reference(s, 585); });
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0], "message_box 209 364 \"Cannot show the reference file " + ref +
                       ": item 3 (line 1) is \\\"x\\\", not a number.|OK\" -> 1");
-  EXPECT_EQ(scene.s.plot_buffer[0], 1);
 }
 
 } // namespace

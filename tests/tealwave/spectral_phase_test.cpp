@@ -47,10 +47,12 @@ std::map<std::string, MinimumDelayCase> load_reference() {
 struct MinimumDelay : ::testing::Test {
   Scene scene;
   tealwave::State& s = scene.s;
+  Signal work_re{}; ///< the spectrum made minimum delay in place
+  Signal work_im{};
   void run(const Signal& re, const Signal& im) {
-    s.work_re = re;
-    s.work_im = im;
-    tealwave::make_minimum_delay(s.work_re, s.work_im, s.tables);
+    work_re = re;
+    work_im = im;
+    tealwave::make_minimum_delay(work_re, work_im, s.tables);
   }
 };
 
@@ -61,7 +63,7 @@ TEST_F(MinimumDelay, AgreesWithTheCepstralReference) {
     run(c.in_re, c.in_im);
     double worst = 0;
     for (int k = 0; k < 256; ++k) {
-      const std::complex<double> got(s.work_re[k], s.work_im[k]);
+      const std::complex<double> got(work_re[k], work_im[k]);
       const std::complex<double> want(c.out_re[k], c.out_im[k]);
       worst = std::max(worst, std::abs(got - want) / std::abs(want));
     }
@@ -74,8 +76,8 @@ TEST_F(MinimumDelay, FlatAmplitudeIsAScaledImpulse) {
   flat.fill(2.5);
   run(flat, Signal{});
   for (int k = 0; k < 256; ++k) {
-    EXPECT_NEAR(s.work_re[k], 2.5, 1e-12) << k;
-    EXPECT_NEAR(s.work_im[k], 0, 1e-12) << k;
+    EXPECT_NEAR(work_re[k], 2.5, 1e-12) << k;
+    EXPECT_NEAR(work_im[k], 0, 1e-12) << k;
   }
 }
 
@@ -86,17 +88,17 @@ TEST_F(MinimumDelay, BandKeepsItsAmplitudeOverTheFloor) {
   run(band, Signal{});
   for (int k = 0; k < 256; ++k) {
     const bool in_band = (k >= 20 && k <= 60) || (k >= 196 && k <= 236);
-    const double amplitude = std::hypot(s.work_re[k], s.work_im[k]);
+    const double amplitude = std::hypot(work_re[k], work_im[k]);
     EXPECT_NEAR(amplitude, in_band ? 100 : 100 * std::sqrt(1e-5), 1e-9) << k;
   }
   // Conjugate symmetric: the inverse transform is real.
   for (int k = 1; k < 128; ++k) {
-    EXPECT_NEAR(s.work_re[256 - k], s.work_re[k], 1e-9) << k;
-    EXPECT_NEAR(s.work_im[256 - k], -s.work_im[k], 1e-9) << k;
+    EXPECT_NEAR(work_re[256 - k], work_re[k], 1e-9) << k;
+    EXPECT_NEAR(work_im[256 - k], -work_im[k], 1e-9) << k;
   }
-  tealwave::fourier_transform(s.work_re, s.work_im, tealwave::Direction::inverse, s.tables);
+  tealwave::fourier_transform(work_re, work_im, tealwave::Direction::inverse, s.tables);
   double largest_im = 0;
-  for (double v : s.work_im)
+  for (double v : work_im)
     largest_im = std::max(largest_im, std::fabs(v));
   EXPECT_LT(largest_im, 1e-10);
 }
@@ -108,7 +110,7 @@ TEST_F(MinimumDelay, IgnoresTheUpperHalfAndUsesBothParts) {
     im[k] = 0.5 * std::sin(0.11 * k);
   }
   run(re, im);
-  const Signal from_complex_re = s.work_re, from_complex_im = s.work_im;
+  const Signal from_complex_re = work_re, from_complex_im = work_im;
 
   // The same amplitudes as a real spectrum, with garbage above 128.
   Signal amp{};
@@ -120,8 +122,8 @@ TEST_F(MinimumDelay, IgnoresTheUpperHalfAndUsesBothParts) {
   junk_im[200] = -7;
   run(amp, junk_im);
   for (int k = 0; k < 256; ++k) {
-    EXPECT_NEAR(s.work_re[k], from_complex_re[k], 1e-12) << k;
-    EXPECT_NEAR(s.work_im[k], from_complex_im[k], 1e-12) << k;
+    EXPECT_NEAR(work_re[k], from_complex_re[k], 1e-12) << k;
+    EXPECT_NEAR(work_im[k], from_complex_im[k], 1e-12) << k;
   }
 }
 
@@ -130,8 +132,8 @@ TEST_F(MinimumDelay, ZeroAmplitudeGivesTheZeroFilter) {
   re[200] = 5; // above 128: not read
   run(re, im);
   for (int k = 0; k < 256; ++k) {
-    ASSERT_EQ(s.work_re[k], 0) << k;
-    ASSERT_EQ(s.work_im[k], 0) << k;
+    ASSERT_EQ(work_re[k], 0) << k;
+    ASSERT_EQ(work_im[k], 0) << k;
   }
 }
 
@@ -159,11 +161,11 @@ TEST_F(SpectrumFilter, ZeroPhaseIsRealAndItsResponseEven) {
   for (int n = 1; n < 256; ++n)
     EXPECT_NEAR(s.filter_response[n], s.filter_response[256 - n], 1e-12) << n;
   // The response's spectrum is the drawn amplitude.
-  s.work_re = s.filter_response;
-  s.work_im.fill(0);
-  tealwave::fourier_transform(s.work_re, s.work_im, tealwave::Direction::forward, s.tables);
+  Signal re{};
+  Signal im{};
+  tealwave::real_spectrum(s.filter_response, re, im, s.tables);
   for (int k = 0; k < 256; ++k)
-    EXPECT_NEAR(s.work_re[k], s.filter_spectrum_re[k], 1e-10) << k;
+    EXPECT_NEAR(re[k], s.filter_spectrum_re[k], 1e-10) << k;
 }
 
 TEST_F(SpectrumFilter, MinimumDelayStartsAtTimeZeroAndIsNotSymmetric) {
@@ -181,8 +183,6 @@ TEST_F(SpectrumFilter, MinimumDelayStartsAtTimeZeroAndIsNotSymmetric) {
   EXPECT_GT(energy_first_half, 0.9 * energy); // gathered early
   for (int k = 20; k <= 60; ++k)
     EXPECT_NEAR(std::hypot(s.filter_spectrum_re[k], s.filter_spectrum_im[k]), 100, 1e-9) << k;
-  // The work arrays hold the last inverse transform: the response.
-  EXPECT_EQ(s.work_re, s.filter_response);
 }
 
 } // namespace

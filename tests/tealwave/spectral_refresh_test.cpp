@@ -43,15 +43,14 @@ TEST(FilterResponsePanel, ZeroPhaseImpulseInTheMiddleMinimumDelayAtTheLeft) {
 }
 
 TEST(FilterResponsePanel, RotationExchangesTheHalves) {
-  Scene scene;
+  tealwave::Signal response{};
   for (int i = 0; i < 256; ++i)
-    scene.s.filter_response[i] = i;
-  scene.s.phase_choice = tealwave::PhaseChoice::zero_phase;
-  scene.run(tealwave::show_filter_response);
-  EXPECT_EQ(scene.s.plot_buffer[0], 128);
-  EXPECT_EQ(scene.s.plot_buffer[127], 255);
-  EXPECT_EQ(scene.s.plot_buffer[128], 0);
-  EXPECT_EQ(scene.s.plot_buffer[255], 127);
+    response[i] = i;
+  const tealwave::Signal centred = tealwave::centred_response(response);
+  EXPECT_EQ(centred[0], 128);
+  EXPECT_EQ(centred[127], 255);
+  EXPECT_EQ(centred[128], 0);
+  EXPECT_EQ(centred[255], 127);
 }
 
 TEST(OutputPanels, SpectrumThenSignalMakeTheOutput) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "platform/scripted/scripted_platform.h"
 #include "tealwave/shell/program.h"
@@ -8,6 +9,7 @@ namespace {
 
 using platform::scripted::Script;
 using platform::scripted::ScriptedPlatform;
+using tealwave::Panel;
 
 tealwave::State layout_for(ScriptedPlatform& p, int height) {
   tealwave::State s(p);
@@ -98,34 +100,61 @@ TEST(StartScreen, TooSmallDesktopEndsAfterTheClick) {
 
 // wait_panel_click and the dispatch, on a scale-3 layout (frame_left 9).
 struct PanelClick : ::testing::Test {
-  int choice_for(double x, double y) {
+  /// The panel a click chose, or nothing when the click was not taken.
+  std::optional<Panel> choice_for(double x, double y) {
     ScriptedPlatform p(Script::from("click " + std::to_string(x) + " " + std::to_string(y) + "\n"),
                        {{0, 0, 1366, 768}, "", nullptr, 50});
-    tealwave::State s = layout_for(p, 768);
-    s.panel_choice = -99;
-    platform::scripted::run_program(p, [&](platform::Platform&) { tealwave::wait_panel_click(s); });
-    return s.panel_choice;
+    const tealwave::State s = layout_for(p, 768);
+    std::optional<Panel> chosen;
+    platform::scripted::run_program(
+        p, [&](platform::Platform&) { chosen = tealwave::wait_panel_click(s); });
+    return chosen;
   }
 };
 
 TEST_F(PanelClick, MapsPositionsToPanels) {
+  using enum Panel;
   struct Case {
     double x, y;
-    int choice;
+    Panel choice;
   };
+  // Rows are 75 k apart from input_row_top 54, columns column_split 489
+  // apart from 0; a click right of the canvas counts a column further on.
   const Case cases[] = {
-      {100, 100, 1}, {600, 100, 2}, {100, 300, 3}, {600, 300, 4}, {100, 600, 5}, {900, 700, 6},
-      {488, 100, 1}, {489, 100, 2}, {600, 30, 0},  {100, 30, -1}, {100, 729, 7}, {977, 100, 2},
-      {978, 100, 3}, {978, 300, 5}, {978, 600, 7}, {10, 10, -1},
+      {100, 100, input_signal},
+      {600, 100, input_spectrum},
+      {100, 300, filter_response},
+      {600, 300, filter_spectrum},
+      {100, 600, output_signal},
+      {900, 700, output_spectrum},
+      {488, 100, input_signal},
+      {489, 100, input_spectrum},
+      {600, 30, none},
+      {100, 30, none},
+      {100, 729, none},
+      {977, 100, input_spectrum},
+      {978, 100, filter_response},
+      {978, 300, output_signal},
+      {978, 600, none},
+      {10, 10, none},
+      {100, 278, input_signal},
+      {100, 279, filter_response},
+      {100, 503, filter_response},
+      {100, 504, output_signal},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(choice_for(c.x, c.y), c.choice) << c.x << "," << c.y;
+    ScriptedPlatform p(Script{}, {});
+    EXPECT_EQ(tealwave::panel_at(layout_for(p, 768), static_cast<int>(c.x), static_cast<int>(c.y)),
+              c.choice)
+        << c.x << "," << c.y;
+  }
 }
 
 TEST_F(PanelClick, PressOnTheFrameEdgeIsIgnored) {
   // A press on frame_left or frame_top is not taken: the loop waits on.
-  EXPECT_EQ(choice_for(9, 100), -99);
-  EXPECT_EQ(choice_for(100, 9), -99);
+  EXPECT_EQ(choice_for(9, 100), std::nullopt);
+  EXPECT_EQ(choice_for(100, 9), std::nullopt);
 }
 
 TEST(MainLoop, PanelSixEndsAndOtherClicksDoNothing) {

@@ -67,9 +67,8 @@ TEST(WindowDetail, TheFilterInUseAfterEachPanel) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.panel);
-    s.panel_choice = step.panel;
     s.phase_choice = step.phase_choice;
-    tealwave::show_window_detail(s);
+    tealwave::show_window_detail(s, static_cast<tealwave::Panel>(step.panel));
     EXPECT_EQ(p.window_detail(), step.detail);
   }
 }
@@ -88,8 +87,7 @@ TEST(WindowDetail, ASignalReadAfreshHasNoFilter) {
                 p, [&](platform::Platform&) { read = tealwave::read_input_file(s); }),
             0);
   ASSERT_TRUE(read);
-  s.panel_choice = 1;
-  tealwave::show_window_detail(s);
+  tealwave::show_window_detail(s, tealwave::Panel::input_signal);
   EXPECT_EQ(p.window_detail(), "signal.sig");
 }
 
