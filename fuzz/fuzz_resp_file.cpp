@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "metadata/resp_fields.h"
 #include "zephran/program.h"
 #include "zephran/resp_parser.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 bool roots_in_table(const std::vector<zephran::RespRoot>& roots) {
   for (const zephran::RespRoot& root : roots)
-    if (root.index < 0 || root.index > zephran::max_parsed_root_index || root.line <= 0)
+    if (root.index < 0 || root.index > metadata::max_resp_root_index || root.line <= 0)
       return false;
   return true;
 }

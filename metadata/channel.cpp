@@ -1,5 +1,7 @@
 #include "metadata/channel.h"
 
+#include <numbers>
+
 namespace metadata {
 
 const char* stage_kind_name(StageKind kind) {
@@ -20,10 +22,16 @@ const char* stage_kind_name(StageKind kind) {
     return "coefficients";
   case StageKind::fir:
     return "FIR";
+  case StageKind::unknown:
+    return "unknown type";
   case StageKind::none:
     break;
   }
   return "gain only";
+}
+
+double frequency_factor(StageKind kind) {
+  return kind == StageKind::laplace_rad ? 2 * std::numbers::pi : 1;
 }
 
 std::string ChannelEpoch::id() const {

@@ -18,6 +18,7 @@ enum class StageKind {
   laplace_hz,    ///< poles and zeros, Laplace transform in Hz
   analog_other,  ///< poles and zeros of an analogue type that is neither (RESP type C)
   digital,       ///< poles and zeros of a digital (z-transform) filter
+  unknown,       ///< poles and zeros of a transfer function type of no known meaning
   polynomial,    ///< polynomial response
   response_list, ///< table of amplitude and phase
   coefficients,  ///< numerator and denominator coefficients
@@ -26,7 +27,7 @@ enum class StageKind {
 
 /// Name of a stage kind for messages and reports: "Laplace (rad/s)",
 /// "Laplace (Hz)", "analog", "digital", "polynomial", "response list",
-/// "coefficients", "FIR", "gain only".
+/// "coefficients", "FIR", "unknown type", "gain only".
 const char* stage_kind_name(StageKind kind);
 
 /// A zero or pole, in the unit of its stage (rad/s or Hz).
@@ -55,15 +56,26 @@ struct Stage {
   bool has_gain = false;
   double gain = 0;           ///< stage gain, output units per input unit
   double gain_frequency = 0; ///< Hz
+  /// A value of this stage could not be read (its fault is in the channel's
+  /// faults, the value itself NaN): nothing is to be computed from the stage.
+  bool unreadable = false;
+  /// Zero and pole rows listed in the text (RESP), whatever the stated
+  /// counts say; -1 where the format states no count (StationXML).
+  int listed_zeros = -1, listed_poles = -1;
 };
+
+/// 2 pi for a Laplace stage in rad/s, 1 for one in Hz: a frequency f in Hz
+/// is the value freq_factor * f in the unit of the stage's poles and zeros.
+double frequency_factor(StageKind kind);
 
 /// Overall sensitivity of a channel (StationXML InstrumentSensitivity, RESP
 /// stage 0).
 struct Sensitivity {
   bool present = false;
-  double value = 0;     ///< output units per input unit
-  double frequency = 0; ///< Hz
-  Units input, output;  ///< empty for RESP, which does not state them
+  double value = 0;        ///< output units per input unit
+  double frequency = 0;    ///< Hz
+  Units input, output;     ///< empty for RESP, which does not state them
+  bool unreadable = false; ///< a value could not be read (it is NaN, its fault recorded)
 };
 
 /// One channel epoch.

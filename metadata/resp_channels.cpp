@@ -1,33 +1,17 @@
 #include "metadata/resp_channels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "metadata/numbers.h"
+#include "metadata/resp_fields.h"
 
 namespace metadata {
 namespace {
-
-bool is_key(std::string_view line) {
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  return line.size() >= 7 && line[0] == 'B' && digit(line[1]) && digit(line[2]) && digit(line[3]) &&
-         line[4] == 'F' && digit(line[5]) && digit(line[6]);
-}
-
-/// The value of a field line: what follows the label's colon, or for lines
-/// without a label (zero and pole rows) what follows the key and its range.
-std::string_view field_value(std::string_view line) {
-  const std::size_t colon = line.find(':', 7);
-  if (colon != std::string_view::npos)
-    return trim(line.substr(colon + 1));
-  return trim(line.size() > 11 ? line.substr(11) : std::string_view());
-}
-
-std::string_view first_token(std::string_view v) {
-  const std::size_t blank = v.find_first_of(" \t");
-  return blank == std::string_view::npos ? v : v.substr(0, blank);
-}
 
 Units units_of(std::string_view v) {
   Units u;
@@ -42,18 +26,7 @@ Units units_of(std::string_view v) {
   return u;
 }
 
-StageKind kind_of_letter(std::string_view v) {
-  switch (v.empty() ? ' ' : v.front()) {
-  case 'A':
-    return StageKind::laplace_rad;
-  case 'B':
-    return StageKind::laplace_hz;
-  case 'D':
-    return StageKind::digital;
-  default:
-    return StageKind::analog_other;
-  }
-}
+constexpr double not_read = std::numeric_limits<double>::quiet_NaN();
 
 class RespReader {
 public:
@@ -62,10 +35,10 @@ public:
   /// Handles one line; false when reading must stop.
   bool line(std::string_view text, int number) {
     line_ = number;
-    if (!is_key(text))
+    if (!is_resp_key(text))
       return true;
     const std::string_view key = text.substr(0, 7);
-    const std::string_view value = field_value(text);
+    const std::string_view value = resp_field_value(text);
     if (key.substr(0, 4) == "B050" || key.substr(0, 4) == "B052") {
       header(key, value);
       return true;
@@ -140,34 +113,34 @@ private:
 
   Stage* current() { return current_ < 0 ? nullptr : &ch_.stages[current_]; }
 
-  bool real(std::string_view key, std::string_view text, double& v) {
+  /// Records a value that cannot be read; the stage it belongs to (if any)
+  /// is marked so that nothing is computed from it.
+  void unreadable(Stage* s, const std::string& what) {
+    ch_.faults.push_back("line " + std::to_string(line_) + ": " + what);
+    if (s != nullptr)
+      s->unreadable = true;
+  }
+
+  /// The number of a field line by its rule; NaN and a fault when it
+  /// cannot be read.
+  double number(std::string_view key, std::string_view text, Stage* s) {
+    double v = not_read;
     std::string why;
-    if (parse_real(text, v, why))
-      return true;
-    ch_.faults.push_back("line " + std::to_string(line_) + ": " + std::string(key) + " \"" +
-                         std::string(text.substr(0, 40)) + "\" " + why);
-    return false;
-  }
-
-  bool whole(std::string_view key, std::string_view text, int& n) {
-    double v = 0;
-    if (!real(key, first_token(text), v))
-      return false;
-    if (v < 0 || v > max_resp_root_index) {
-      ch_.faults.push_back("line " + std::to_string(line_) + ": " + std::string(key) + " value " +
-                           std::string(first_token(text)) + " is beyond " +
-                           std::to_string(max_resp_root_index));
-      return false;
+    if (const RespNumberField* field = find_resp_number_field(key);
+        field != nullptr && !read_resp_field(text, *field, v, why)) {
+      unreadable(s, why);
+      return not_read;
     }
-    n = static_cast<int>(v);
-    return true;
+    return v;
   }
 
-  void open_stage(std::string_view key, std::string_view value, StageKind kind) {
-    int n = 0;
-    if (!whole(key, value, n))
+  void open_stage(std::string_view key, std::string_view text, StageKind kind) {
+    const double n = number(key, text, nullptr);
+    if (std::isnan(n)) {
+      current_ = -1;
       return;
-    current_ = stage_index(n);
+    }
+    current_ = stage_index(static_cast<int>(n));
     Stage& s = ch_.stages[current_];
     if (s.kind == StageKind::none) {
       s.kind = kind;
@@ -187,15 +160,15 @@ private:
   bool stage_line(std::string_view key, std::string_view value, std::string_view text) {
     if (key == "B053F03" || key == "B054F03" || key == "B062F03") {
       pending_type_ = std::string(value);
-      pending_kind_ = key == "B053F03"   ? kind_of_letter(value)
+      pending_kind_ = key == "B053F03"   ? resp_transfer_kind(value)
                       : key == "B054F03" ? StageKind::coefficients
                                          : StageKind::polynomial;
       current_ = -1;
     } else if (key == "B053F04" || key == "B054F04" || key == "B062F04") {
-      open_stage(key, value, pending_kind_);
+      open_stage(key, text, pending_kind_);
     } else if (key == "B055F03" || key == "B061F03") {
       pending_type_.clear();
-      open_stage(key, value, key == "B055F03" ? StageKind::response_list : StageKind::fir);
+      open_stage(key, text, key == "B055F03" ? StageKind::response_list : StageKind::fir);
     } else if (key == "B053F05" || key == "B054F05" || key == "B062F05" || key == "B055F04" ||
                key == "B061F06") {
       set_units(true, value);
@@ -203,87 +176,72 @@ private:
                key == "B061F07") {
       set_units(false, value);
     } else if (key.substr(0, 4) == "B053") {
-      return pole_zero_line(key, value, text);
+      pole_zero_line(key, text);
     } else if (key.substr(0, 4) == "B058") {
-      gain_line(key, value);
+      gain_line(key, text);
     }
     return true;
   }
 
-  bool pole_zero_line(std::string_view key, std::string_view value, std::string_view text) {
+  void pole_zero_line(std::string_view key, std::string_view text) {
     Stage* s = current();
     if (s == nullptr)
-      return true;
-    double v = 0;
-    if (key == "B053F07" && real(key, first_token(value), v)) {
-      s->normalization_factor = v;
-      s->has_normalization = true;
-    } else if (key == "B053F08" && real(key, first_token(value), v)) {
-      s->normalization_frequency = v;
+      return;
+    if (key == "B053F07" || key == "B053F08") {
+      (key == "B053F07" ? s->normalization_factor : s->normalization_frequency) =
+          number(key, text, s);
       s->has_normalization = true;
     } else if (key == "B053F09" || key == "B053F14") {
-      int n = 0;
-      if (whole(key, value, n))
-        (key == "B053F09" ? s->zeros : s->poles).resize(n);
+      const double n = number(key, text, s);
+      (key == "B053F09" ? s->zeros : s->poles).resize(std::isnan(n) ? 0 : std::size_t(n));
+      (key == "B053F09" ? s->listed_zeros : s->listed_poles) = 0;
     } else if (key == "B053F10" || key == "B053F15") {
-      return root_line(key, text.size() > 11 ? text.substr(11) : std::string_view(), *s);
+      root_line(key == "B053F10", text, *s);
     }
-    return true;
   }
 
-  bool root_line(std::string_view key, std::string_view rest, Stage& s) {
-    std::vector<Root>& roots = key == "B053F10" ? s.zeros : s.poles;
-    double index = 0, re = 0, im = 0;
-    rest = trim(rest);
-    const std::string_view a = first_token(rest);
-    rest = trim(rest.substr(a.size()));
-    const std::string_view b = first_token(rest);
-    rest = trim(rest.substr(b.size()));
-    const std::string_view c = first_token(rest);
-    if (!real(key, a, index) || !real(key, b, re) || !real(key, c, im))
-      return true;
-    if (index < 0 || index > max_resp_root_index) {
-      fail(std::string(key) + " index " + std::string(a) + " is beyond " +
-           std::to_string(max_resp_root_index));
-      return false;
+  void root_line(bool zero, std::string_view text, Stage& s) {
+    std::vector<Root>& roots = zero ? s.zeros : s.poles;
+    int& listed = zero ? s.listed_zeros : s.listed_poles;
+    listed = std::max(listed, 0) + 1;
+    RespRootRow row;
+    std::string why;
+    if (!read_resp_root(text, zero ? "zero" : "pole", row, why)) {
+      unreadable(&s, why);
+      return;
     }
-    const std::size_t k = static_cast<std::size_t>(index);
-    if (k >= roots.size())
-      return true; // beyond the stated count: not part of the stage
-    roots[k] = Root{re, im};
-    return true;
+    const auto k = static_cast<std::size_t>(row.index);
+    if (k < roots.size()) // a row beyond the stated count is counted, not placed
+      roots[k] = Root{row.re, row.im};
   }
 
-  void gain_line(std::string_view key, std::string_view value) {
-    int n = 0;
-    double v = 0;
+  void gain_line(std::string_view key, std::string_view text) {
     if (key == "B058F03") {
-      gain_target_ = whole(key, value, n) ? std::optional<int>(n) : std::nullopt;
-      if (gain_target_ && n == 0)
+      const double n = number(key, text, nullptr);
+      gain_target_ = std::isnan(n) ? std::nullopt : std::optional<int>(static_cast<int>(n));
+      if (gain_target_ && *gain_target_ == 0)
         ch_.sensitivity.present = true;
       return;
     }
     if (!gain_target_ || (key != "B058F04" && key != "B058F05"))
       return;
-    if (!real(key, first_token(value), v))
-      return;
     const bool is_value = key == "B058F04";
-    if (*gain_target_ == 0) {
-      (is_value ? ch_.sensitivity.value : ch_.sensitivity.frequency) = v;
-    }
     // Stage 0 is a stage of its own only in files whose sole pole-zero
     // blockette is numbered 0.
     bool has_stage = *gain_target_ != 0;
     for (const Stage& s : ch_.stages)
       has_stage = has_stage || s.number == 0;
-    if (!has_stage)
+    Stage* stage = has_stage ? &stage_numbered(*gain_target_) : nullptr;
+    const double v = number(key, text, stage);
+    if (*gain_target_ == 0) {
+      (is_value ? ch_.sensitivity.value : ch_.sensitivity.frequency) = v;
+      ch_.sensitivity.unreadable = ch_.sensitivity.unreadable || std::isnan(v);
+    }
+    if (stage == nullptr)
       return;
-    Stage& s = stage_numbered(*gain_target_);
-    s.has_gain = true;
-    (is_value ? s.gain : s.gain_frequency) = v;
+    stage->has_gain = true;
+    (is_value ? stage->gain : stage->gain_frequency) = v;
   }
-
-  void fail(std::string what) { fail_at(line_, std::move(what)); }
 
 public:
   /// Stops the reading with what is wrong in line number (from 1).
@@ -318,7 +276,7 @@ bool looks_like_resp(std::string_view head) {
     if (end == std::string_view::npos)
       end = head.size();
     const std::string_view line = head.substr(pos, end - pos);
-    if (is_key(line))
+    if (is_resp_key(line))
       return true;
     if (!trim(line).empty() && line.front() != '#')
       return false;
@@ -331,7 +289,7 @@ bool looks_like_resp(std::string_view head) {
 namespace {
 
 /// Splits text fed in chunks into lines ended by LF, CRLF or CR and hands
-/// each to the reader; a line longer than max_resp_line stops the reading.
+/// each to the reader; a line longer than max_resp_line_length stops the reading.
 class LineFeeder {
 public:
   explicit LineFeeder(RespReader& reader) : reader_(reader) {}
@@ -345,9 +303,9 @@ public:
       const std::size_t end = chunk.find_first_of("\r\n", pos);
       const std::size_t stop = end == std::string_view::npos ? chunk.size() : end;
       line_.append(chunk.substr(pos, stop - pos));
-      if (line_.size() > max_resp_line) {
-        reader_.fail_at(number_ + 1,
-                        "the line is longer than " + std::to_string(max_resp_line) + " characters");
+      if (line_.size() > max_resp_line_length) {
+        reader_.fail_at(number_ + 1, "the line is longer than " +
+                                         std::to_string(max_resp_line_length) + " characters");
         return false;
       }
       if (end == std::string_view::npos)

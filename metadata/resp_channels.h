@@ -13,14 +13,10 @@
 #include <string_view>
 
 #include "metadata/channel.h"
+#include "metadata/resp_fields.h"
 #include "metadata/stationxml.h"
 
 namespace metadata {
-
-/// Largest zero or pole index accepted in a RESP file.
-inline constexpr int max_resp_root_index = 9999;
-/// Longest line (characters) accepted in a RESP file; real files stay below 200.
-inline constexpr std::size_t max_resp_line = 1 << 16;
 
 /// True when the first bytes of a file look like RESP text: a line whose
 /// first characters are a blockette key such as "B050F03" or "B053F03",
@@ -28,8 +24,12 @@ inline constexpr std::size_t max_resp_line = 1 << 16;
 bool looks_like_resp(std::string_view head);
 
 /// Reads all channel blocks of RESP text held in memory; name is used in
-/// messages. A value that is not a number is recorded in the channel's
-/// faults; an index beyond max_resp_root_index stops the reading.
+/// messages. Every field is read by the rules of resp_fields.h. A value that
+/// cannot be read (not a number, a count that is not whole or beyond its
+/// limit, an index beyond the table) is recorded in the channel's faults as
+/// "line L: what", the value is NaN and its stage is marked unreadable; the
+/// channel is still delivered. A line longer than max_resp_line_length stops
+/// the reading.
 ReadResult read_resp_buffer(std::string_view text, const std::string& name,
                             const ChannelSink& sink);
 

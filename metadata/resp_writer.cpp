@@ -48,7 +48,8 @@ std::string code_for_name(const std::string& code) {
 
 std::vector<std::string> sensor_stage_resp_lines(const ChannelEpoch& c) {
   const Stage* s = c.sensor_stage();
-  if (s == nullptr || (s->kind != StageKind::laplace_rad && s->kind != StageKind::laplace_hz)) {
+  if (s == nullptr || (s->kind != StageKind::laplace_rad && s->kind != StageKind::laplace_hz) ||
+      s->unreadable || (!s->has_gain && c.sensitivity.present && c.sensitivity.unreadable)) {
     return {};
   }
   double gain = 1, gain_frequency = s->normalization_frequency;

@@ -15,7 +15,8 @@
 namespace metadata {
 
 /// The lines (without line ends) of the sensor stage as RESP text; empty when
-/// the channel has no sensor stage of Laplace poles and zeros. A stage
+/// the channel has no sensor stage of Laplace poles and zeros, or when a
+/// value to be written could not be read (it would be written as a number). A stage
 /// without a gain of its own is written with the overall sensitivity when
 /// that is given, else with a gain of 1 at the normalization frequency.
 std::vector<std::string> sensor_stage_resp_lines(const ChannelEpoch& channel);

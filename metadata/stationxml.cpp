@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "metadata/numbers.h"
@@ -139,7 +140,7 @@ StageKind kind_of_pz_type(std::string_view t) {
     return StageKind::laplace_hz;
   if (t == "DIGITAL (Z-TRANSFORM)")
     return StageKind::digital;
-  return StageKind::analog_other;
+  return StageKind::unknown;
 }
 
 const char* attribute(const XML_Char** atts, std::string_view key) {
@@ -420,15 +421,23 @@ private:
     sink_(channel_);
   }
 
-  bool number(double& v) {
+  /// The element's text as a number; NaN when it is none, with its fault
+  /// recorded and the stage (or the overall sensitivity) it belongs to marked
+  /// unreadable, so that nothing is computed from it.
+  double number() {
     std::string why;
+    double v = 0;
     if (parse_real(text_, v, why))
-      return true;
+      return v;
     const std::string_view shown = trim(text_).substr(0, 40);
     channel_.faults.push_back("line " + std::to_string(current_line()) + ": <" +
                               std::string(name_of(stack_.back())) + "> \"" + std::string(shown) +
                               "\" " + why);
-    return false;
+    if (parent() == El::instrument_sensitivity)
+      channel_.sensitivity.unreadable = true;
+    else if (stage() != nullptr)
+      stage()->unreadable = true;
+    return std::numeric_limits<double>::quiet_NaN();
   }
 
   Units* units_target() {
@@ -459,9 +468,7 @@ private:
       if (el == El::description)
         u->description = std::string(t);
     } else if (up == El::instrument_sensitivity) {
-      double v = 0;
-      if (number(v))
-        (el == El::value ? channel_.sensitivity.value : channel_.sensitivity.frequency) = v;
+      (el == El::value ? channel_.sensitivity.value : channel_.sensitivity.frequency) = number();
     } else if (stage() != nullptr) {
       take_stage_text(el, up, t);
     }
@@ -469,27 +476,23 @@ private:
 
   void take_stage_text(El el, El up, std::string_view t) {
     Stage& s = *stage();
-    double v = 0;
     if (el == El::pz_type) {
       s.transfer_type = std::string(t);
       s.kind = kind_of_pz_type(t);
     } else if (el == El::cf_type) {
       s.transfer_type = std::string(t);
     } else if (up == El::stage_gain) {
-      if (number(v)) {
-        s.has_gain = true;
-        (el == El::value ? s.gain : s.gain_frequency) = v;
-      }
+      s.has_gain = true;
+      (el == El::value ? s.gain : s.gain_frequency) = number();
     } else if (el == El::normalization_factor || el == El::normalization_frequency) {
-      if (number(v)) {
-        s.has_normalization = true;
-        (el == El::normalization_factor ? s.normalization_factor : s.normalization_frequency) = v;
-      }
+      s.has_normalization = true;
+      (el == El::normalization_factor ? s.normalization_factor : s.normalization_frequency) =
+          number();
     } else if ((el == El::real || el == El::imaginary) && parent(2) == El::poles_zeros) {
       // A root element was opened for this Zero or Pole (open_in_channel).
       std::vector<Root>& roots = up == El::zero ? s.zeros : s.poles;
-      if (!roots.empty() && number(v))
-        (el == El::real ? roots.back().re : roots.back().im) = v;
+      if (!roots.empty())
+        (el == El::real ? roots.back().re : roots.back().im) = number();
     }
   }
 

@@ -12,26 +12,18 @@
 
 namespace zephran {
 
-double high_pass_factor(double w0sq, double re, double w) {
-  const double w2 = w * w;
-  const double d = w0sq - w2;
-  const double direct = std::sqrt((d * d + 4 * w2 * re * re) / (w2 * w2));
-  if (std::isfinite(direct))
-    return direct;
-  // The same magnitude with every term divided by w^2 before it is squared,
-  // for w whose fourth power lies beyond the range of a double.
-  return std::hypot(w0sq / w2 - 1, 2 * re / w);
-}
-
 void compute_normalization(Record& r) {
-  r.w_norm = std::max(r.freq_factor * r.fnorm, min_evaluation_w);
-  r.g_norm = evaluate_response(r, r.w_norm).ratio;
-  r.a0_exact = 1 / r.g_norm;
+  NormalizationInput in{r.freq_factor, r.fnorm, r.fsens, std::nullopt};
   if (r.velocity_hp)
-    r.hp_factor = high_pass_factor(r.hp_w0sq, r.hp_re, r.w_norm);
-  const double w_sens = std::max(r.freq_factor * r.fsens, min_evaluation_w);
-  r.g_sens = r.a0_exact * evaluate_response(r, w_sens).ratio;
-  r.g_1hz = r.a0_exact * evaluate_response(r, r.freq_factor).ratio;
+    in.high_pass_re_w0sq = std::pair{r.hp_re, r.hp_w0sq};
+  const Normalization n = normalize(r.groups, in);
+  r.w_norm = n.w_norm;
+  r.g_norm = n.g_norm;
+  r.a0_exact = n.a0_exact;
+  if (r.velocity_hp)
+    r.hp_factor = n.hp_factor;
+  r.g_sens = n.g_sens;
+  r.g_1hz = n.g_1hz;
 }
 
 bool parse_sensitivity_answer(const std::string& answer, bool asymptotic_allowed,

@@ -10,19 +10,13 @@
 
 #include "platform/platform.h"
 #include "zephran/record.h"
+#include "zephran/stage_values.h"
 
 namespace zephran {
 
-/// Smallest s-plane value the normalization and sensitivity are evaluated at.
-inline constexpr double min_evaluation_w = 1e-24;
-
-/// Gain of the high-pass section s^2 / (s^2 - 2 re s + w0sq) at s = j w,
-/// inverted: its asymptotic gain over its gain at w (w in the unit of the
-/// poles and zeros, w0sq in its square). Finite for every w above 0.
-double high_pass_factor(double w0sq, double re, double w);
-
-/// Sets w_norm, g_norm, a0_exact, hp_factor (with velocity_hp), g_sens and
-/// g_1hz from the classified tables; a0 and sens are left as they are.
+/// normalize of stage_values.h on r's classified roots: sets w_norm,
+/// g_norm, a0_exact, hp_factor (with velocity_hp), g_sens and g_1hz; a0 and
+/// sens are left as they are.
 void compute_normalization(Record& r);
 
 /// Kind of sensitivity the user says the file gives.

@@ -13,9 +13,6 @@ namespace zephran {
 
 namespace {
 
-/// A pole pair is a high-pass candidate only below this squared magnitude.
-constexpr double high_pass_limit = 1e12;
-
 /// Reads one typed line after " ok?   " (the text is not used).
 void ok_pause(platform::Platform& p) {
   p.console_print("", true);
@@ -114,24 +111,28 @@ void print_pair(platform::Platform& p, const char* prefix, double re, double im,
   p.console_print("", true);
 }
 
+int count_of(const auto& items) { return static_cast<int>(items.size()); }
+
 void list_roots(platform::Platform& p, const Record& r) {
   const double ff = r.freq_factor;
-  list_group(p, single_zeros, r.nsz, [&](int j) {
-    if (print_single(p, " s", r.single_zero_re[j], ff) < 0)
+  const RootGroups& g = r.groups;
+  list_group(p, single_zeros, count_of(g.single_zeros), [&](int j) {
+    if (print_single(p, " s", g.single_zeros[j - 1], ff) < 0)
       p.console_print(mixed_delay_note, true);
   });
-  list_group(p, paired_zeros, r.npz,
-             [&](int j) { print_pair(p, "", r.zero_pair_re[j], r.zero_pair_im[j], ff); });
-  list_group(p, single_poles, r.nsp,
-             [&](int j) { print_single(p, " s1", r.single_pole_re[j], ff); });
-  list_group(p, pole_pairs, r.npp,
-             [&](int j) { print_pair(p, " ", r.pole_pair_re[j], r.pole_pair_im[j], ff); });
+  list_group(p, paired_zeros, count_of(g.zero_pairs),
+             [&](int j) { print_pair(p, "", g.zero_pairs[j - 1].re, g.zero_pairs[j - 1].im, ff); });
+  list_group(p, single_poles, count_of(g.single_poles),
+             [&](int j) { print_single(p, " s1", g.single_poles[j - 1], ff); });
+  list_group(p, pole_pairs, count_of(g.pole_pairs), [&](int j) {
+    print_pair(p, " ", g.pole_pairs[j - 1].re, g.pole_pairs[j - 1].im, ff);
+  });
   p.console_print("", true);
 }
 
 [[noreturn]] void stop_unpaired(platform::Platform& p, const Record& r, const Classification& c) {
   const bool zero = c.zero_unpaired;
-  const int k = c.entry;
+  const int k = c.index + 1; // the entry of the table
   const double re = zero ? r.zero_re[k] : r.pole_re[k];
   const double im = zero ? r.zero_im[k] : r.pole_im[k];
   const int line = zero ? r.zero_line[k] : r.pole_line[k];
@@ -148,67 +149,26 @@ void list_roots(platform::Platform& p, const Record& r) {
       p, {zero ? "A single zero must be real: stop" : "A single pole must be real: STOP", where});
 }
 
-/// Sorts the zeros; returns the entry of an unpaired complex zero, or 0.
-int classify_zeros(Record& r) {
-  r.nsz = 0;
-  r.npz = 0;
-  r.origin_zeros = 0;
-  for (int k = 1; k <= r.nz; ++k) {
-    if (k < r.nz && r.zero_re[k + 1] == r.zero_re[k] && r.zero_im[k] != 0 &&
-        r.zero_im[k + 1] == -r.zero_im[k]) {
-      ++r.npz;
-      r.zero_pair_re[r.npz] = r.zero_re[k + 1];
-      r.zero_pair_im[r.npz] = r.zero_im[k + 1];
-      ++k;
-      continue;
-    }
-    if (r.zero_im[k] != 0)
-      return k;
-    ++r.nsz;
-    r.single_zero_re[r.nsz] = r.zero_re[k];
-    if (-r.zero_re[k] / r.freq_factor == 0)
-      ++r.origin_zeros;
-  }
-  return 0;
-}
-
-/// Sorts the poles into c (entry of an unpaired complex pole, the
-/// high-pass pair).
-void classify_poles(Record& r, Classification& c) {
-  r.nsp = 0;
-  r.npp = 0;
-  double smallest = high_pass_limit;
-  for (int k = 1; k <= r.np; ++k) {
-    if (k < r.np && r.pole_re[k + 1] == r.pole_re[k] && r.pole_im[k + 1] == -r.pole_im[k]) {
-      ++r.npp;
-      const double re = r.pole_re[k + 1];
-      const double im = r.pole_im[k + 1];
-      r.pole_pair_re[r.npp] = re;
-      r.pole_pair_im[r.npp] = im;
-      if (re * re + im * im < smallest) {
-        smallest = re * re + im * im;
-        c.high_pass = HighPassPair{r.npp, re, im};
-      }
-      ++k;
-      continue;
-    }
-    if (r.pole_im[k] != 0) {
-      c.ok = false;
-      c.entry = k;
-      return;
-    }
-    ++r.nsp;
-    r.single_pole_re[r.nsp] = r.pole_re[k];
-  }
+std::vector<Root> roots_as_read(const Table& re, const Table& im, int count) {
+  std::vector<Root> roots;
+  for (int k = 1; k <= count; ++k)
+    roots.push_back(Root{re[k], im[k]});
+  return roots;
 }
 
 } // namespace
 
+std::vector<Root> zeros_as_read(const Record& r) {
+  return roots_as_read(r.zero_re, r.zero_im, r.nz);
+}
+
+std::vector<Root> poles_as_read(const Record& r) {
+  return roots_as_read(r.pole_re, r.pole_im, r.np);
+}
+
 Classification classify_roots(Record& r) {
-  Classification c;
-  if (const int unpaired = classify_zeros(r); unpaired > 0)
-    return {false, true, unpaired, std::nullopt};
-  classify_poles(r, c);
+  Classification c = classify_roots(zeros_as_read(r), poles_as_read(r), r.freq_factor);
+  r.groups = c.groups;
   if (c.ok && c.high_pass) {
     r.hp_pair = c.high_pass->pair;
     r.hp_re = c.high_pass->re;
@@ -241,10 +201,11 @@ void interpret_poles_and_zeros(platform::Platform& p, Record& r) {
 }
 
 void apply_high_pass_rule(Record& r, const Classification& c) {
-  r.velocity_hp = r.origin_zeros == 2 && c.high_pass.has_value();
+  const HighPassRule rule = high_pass_rule(c);
+  r.velocity_hp = rule.velocity;
   if (r.velocity_hp)
-    r.hp_w0sq = r.hp_re * r.hp_re + r.hp_im * r.hp_im;
-  r.displacement_hp = r.origin_zeros == 3 && r.npp >= 1;
+    r.hp_w0sq = rule.w0sq;
+  r.displacement_hp = rule.displacement;
 }
 
 } // namespace zephran

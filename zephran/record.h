@@ -11,20 +11,22 @@
 #include <numbers>
 #include <string>
 
+#include "metadata/channel.h"
+#include "metadata/resp_fields.h"
+#include "zephran/stage_values.h"
+
 namespace zephran {
 
-/// Size of the zero and pole tables: entries 0 to 99, data in 1 to 99.
+/// Size of the zero and pole tables as read: entries 0 to 99, data in 1 to
+/// 99, as many as metadata::max_resp_root_count.
 inline constexpr int table_size = 100;
-/// Largest zero or pole index a RESP file may write (entry index + 1 = 99).
-inline constexpr int max_root_index = table_size - 2;
-/// Largest number of zeros or poles.
-inline constexpr int max_root_count = table_size - 1;
+static_assert(table_size == metadata::max_resp_root_count + 1, "the tables hold every index");
 
 inline constexpr double pi = std::numbers::pi;
 inline constexpr double two_pi = 2 * std::numbers::pi;
 inline constexpr double half_pi = std::numbers::pi / 2;
 
-/// One of the ten real tables (entries 0 to 99).
+/// One of the four tables as read (entries 0 to 99).
 using Table = std::array<double, table_size>;
 
 struct Record {
@@ -53,21 +55,18 @@ struct Record {
   /// Line of this RESP file (from 1) that filled each entry, 0 if none did.
   std::array<int, table_size> zero_line{}, pole_line{};
 
-  // Classified roots, data from entry 1. A pair holds its second member.
-  Table single_zero_re{}, zero_pair_re{}, zero_pair_im{};
-  Table single_pole_re{}, pole_pair_re{}, pole_pair_im{};
-  int nsz = 0; ///< number of single (real) zeros
-  int npz = 0; ///< number of conjugate zero pairs
-  int nsp = 0; ///< number of single (real) poles
-  int npp = 0; ///< number of pole pairs
+  // Classified roots of this file (classify_roots, stage_values.h): single
+  // roots and pairs, and origin_zeros, the single zeros at zero frequency.
+  RootGroups groups;
 
   // Units.
+  /// The transfer function type by its first letter (metadata::resp_transfer_kind).
+  metadata::StageKind transfer_kind = metadata::StageKind::unknown;
   std::string unit_flag;   ///< "r": rad/s (type A), "h": Hz (type B)
   double freq_factor = 0;  ///< 2 pi for "r", 1 for "h": w = freq_factor * f
   double phase_offset = 0; ///< 0, or pi for a negative or zero sensitivity
 
   // High-pass section.
-  int origin_zeros = 0;         ///< single zeros at zero frequency
   int hp_pair = 0;              ///< 1-based pole pair of smallest re^2 + im^2
   double hp_re = 0, hp_im = 0;  ///< that pair as stored
   double hp_w0sq = 0;           ///< hp_re^2 + hp_im^2 (set when velocity_hp)

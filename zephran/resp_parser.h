@@ -4,8 +4,11 @@
 /// line up to the first B058F06 line (the end of the first stage's
 /// sensitivity blockette), turned into a fresh parsed value. Parsing is a
 /// pure function of the text: it prints nothing and knows no record, so the
-/// same parser reads a file chosen in the program, lines made from another
-/// metadata format, or every channel block of a file one after another.
+/// same parser reads a file chosen in the program or lines made from another
+/// metadata format. Every number, count, zero and pole line, the limits and
+/// the meaning of the transfer function type are those of
+/// metadata/resp_fields.h, which the channel reader of zephran-check uses
+/// too; this unit only gathers the first stage's fields with their lines.
 ///
 /// Units: zeros and poles are s-plane values in the unit the transfer
 /// function type names (rad/s for "A", Hz for "B"); the normalization
@@ -20,15 +23,9 @@
 #include <string_view>
 #include <vector>
 
+#include "metadata/channel.h"
+
 namespace zephran {
-
-/// Longest line (characters) accepted in a RESP file; real files stay below 200.
-inline constexpr std::size_t max_resp_line_length = 4096;
-
-/// Largest zero or pole index a RESP text may give (the tables hold 0 to 98).
-inline constexpr int max_parsed_root_index = 98;
-/// Largest number of zeros or poles.
-inline constexpr int max_parsed_root_count = 99;
 
 /// A field of the text with the line (from 1) that gave it; line 0 means the
 /// text has no line for it.
@@ -56,18 +53,21 @@ struct ParsedResp {
   Field<std::string> location;      ///< B052F03 from character 25 (not used by the evaluation)
   Field<std::string> channel;       ///< B052F04 from character 25 (not used by the evaluation)
   Field<std::string> response_type; ///< B053F03 or B054F03: 3 characters from the 51st
-  Field<std::string> in_units;      ///< B053F05 from character 51, unchanged
-  Field<std::string> out_units;     ///< B053F06 from character 51, unchanged
-  Field<double> a0;                 ///< B053F07: normalization factor A0
-  Field<double> fnorm;              ///< B053F08: normalization frequency (Hz)
-  Field<int> nz;                    ///< B053F09: number of zeros (0 to 99)
-  Field<int> np;                    ///< B053F14: number of poles (0 to 99)
-  std::vector<RespRoot> zeros;      ///< B053F10 lines, in the order read
-  std::vector<RespRoot> poles;      ///< B053F15 lines, in the order read
-  Field<int> nss;                   ///< B058F03: stage sequence number
-  Field<double> sens;               ///< B058F04: sensitivity (output per input units)
-  Field<double> fsens;              ///< B058F05: frequency of sensitivity (Hz)
-  Field<int> ncal;                  ///< B058F06: number of calibrations; ends the response
+  /// B053F03 or B054F03: the transfer function type by its first letter
+  /// (metadata::resp_transfer_kind)
+  Field<metadata::StageKind> transfer_kind;
+  Field<std::string> in_units;  ///< B053F05 from character 51, unchanged
+  Field<std::string> out_units; ///< B053F06 from character 51, unchanged
+  Field<double> a0;             ///< B053F07: normalization factor A0
+  Field<double> fnorm;          ///< B053F08: normalization frequency (Hz)
+  Field<int> nz;                ///< B053F09: number of zeros (0 to 99)
+  Field<int> np;                ///< B053F14: number of poles (0 to 99)
+  std::vector<RespRoot> zeros;  ///< B053F10 lines, in the order read
+  std::vector<RespRoot> poles;  ///< B053F15 lines, in the order read
+  Field<int> nss;               ///< B058F03: stage sequence number
+  Field<double> sens;           ///< B058F04: sensitivity (output per input units)
+  Field<double> fsens;          ///< B058F05: frequency of sensitivity (Hz)
+  Field<int> ncal;              ///< B058F06: number of calibrations; ends the response
 
   /// True when the B058F06 line was read.
   bool stage_ended() const { return ncal.present(); }
@@ -106,9 +106,9 @@ std::string line_defect(const std::string& line);
 /// lines with other keys are read and ignored. An error is given for lines
 /// that hold only blanks from first on ("the file is empty"), a line that is
 /// not RESP text, a field without a number (or whose number runs into other
-/// characters), a number beyond the range of a double, and an index or count
-/// beyond the tables. Line numbers count from the start of lines, not from
-/// first.
+/// characters), a number beyond the range of a double, a count or index that
+/// is not a whole number, and an index or count beyond the tables. Line
+/// numbers count from the start of lines, not from first.
 RespParse parse_resp(const std::vector<std::string>& lines, std::size_t first = 0);
 
 /// Reads one line (its key decides the field) into parsed; line_number is

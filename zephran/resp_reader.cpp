@@ -10,9 +10,6 @@
 
 namespace zephran {
 
-static_assert(max_parsed_root_index == max_root_index && max_parsed_root_count == max_root_count,
-              "the parser's limits are the record's tables");
-
 namespace {
 
 template <class T>
@@ -32,16 +29,17 @@ void take_roots(const std::vector<RespRoot>& roots, Table& re, Table& im,
   }
 }
 
-/// How the transfer function type names the unit of the poles and zeros.
+/// What Zephran says of the two Laplace kinds (the unit itself is
+/// metadata::frequency_factor of the kind).
 struct UnitRule {
-  char letter;
+  metadata::StageKind kind;
   const char* unit_flag;
-  double freq_factor;
   const char* line;
 };
 const UnitRule unit_rules[] = {
-    {'A', "r", two_pi, " poles and zeros given as angular frequencies (rad/s)"},
-    {'B', "h", 1, " poles and zeros given as common frequencies (Hz)"},
+    {metadata::StageKind::laplace_rad, "r",
+     " poles and zeros given as angular frequencies (rad/s)"},
+    {metadata::StageKind::laplace_hz, "h", " poles and zeros given as common frequencies (Hz)"},
 };
 
 [[noreturn]] void stop_in_file(platform::Platform& p, const Record& r, const RespError& error) {
@@ -89,9 +87,9 @@ void take_units(platform::Platform& p, Record& r, const Field<std::string>& type
     stop_program(p, {" ==> unknown response type , can handle only A and B",
                      " (" + r.resp_path + " has no line B053F03 with the transfer function type)"});
   for (const UnitRule& rule : unit_rules)
-    if (r.response_type.find(rule.letter) != std::string::npos) {
+    if (r.transfer_kind == rule.kind) {
       r.unit_flag = rule.unit_flag;
-      r.freq_factor = rule.freq_factor;
+      r.freq_factor = metadata::frequency_factor(rule.kind);
       p.console_print(rule.line, true);
       return;
     }
@@ -156,6 +154,7 @@ void merge_parsed_file(const ParsedResp& parsed, Record& r) {
   take(parsed.station, r.station);
   take(parsed.network, r.network);
   take(parsed.response_type, r.response_type);
+  take(parsed.transfer_kind, r.transfer_kind);
   take(parsed.in_units, r.in_units);
   take(parsed.out_units, r.out_units);
   take(parsed.a0, r.a0);

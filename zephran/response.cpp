@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -102,40 +103,44 @@ private:
 
 /// Multiplies the product by the squared distances of j w from the single
 /// roots re and from both members of the pairs (re, +-im).
-void multiply_factors(SquaredNormProduct& product, const Table& single, int singles,
-                      const Table& pair_re, const Table& pair_im, int pairs, double w) {
-  for (int j = 1; j <= singles; ++j)
-    product.multiply(single[j], w);
-  for (int j = 1; j <= pairs; ++j) {
-    product.multiply(pair_re[j], pair_im[j] + w);
-    product.multiply(pair_re[j], w - pair_im[j]);
+void multiply_factors(SquaredNormProduct& product, const std::vector<double>& single,
+                      const std::vector<Root>& pairs, double w) {
+  for (const double re : single)
+    product.multiply(re, w);
+  for (const Root& p : pairs) {
+    product.multiply(p.re, p.im + w);
+    product.multiply(p.re, w - p.im);
   }
 }
 
 /// Adds sign times the angle term of each single root and of both members
 /// of each pair to phase, one term after the other.
-void add_angles(double& phase, double sign, const Table& single, int singles, const Table& pair_re,
-                const Table& pair_im, int pairs, double w) {
-  for (int j = 1; j <= singles; ++j)
-    phase += sign * factor_angle(w, single[j]);
-  for (int j = 1; j <= pairs; ++j) {
-    phase += sign * factor_angle(pair_im[j] + w, pair_re[j]);
-    phase += sign * factor_angle(w - pair_im[j], pair_re[j]);
+void add_angles(double& phase, double sign, const std::vector<double>& single,
+                const std::vector<Root>& pairs, double w) {
+  for (const double re : single)
+    phase += sign * factor_angle(w, re);
+  for (const Root& p : pairs) {
+    phase += sign * factor_angle(p.im + w, p.re);
+    phase += sign * factor_angle(w - p.im, p.re);
   }
 }
 
 } // namespace
 
-ResponseValue evaluate_response(const Record& r, double w) {
+ResponseValue evaluate_response(const RootGroups& g, double w, double phase_offset) {
   SquaredNormProduct num, den;
-  multiply_factors(num, r.single_zero_re, r.nsz, r.zero_pair_re, r.zero_pair_im, r.npz, w);
-  multiply_factors(den, r.single_pole_re, r.nsp, r.pole_pair_re, r.pole_pair_im, r.npp, w);
+  multiply_factors(num, g.single_zeros, g.zero_pairs, w);
+  multiply_factors(den, g.single_poles, g.pole_pairs, w);
   ResponseValue result;
   result.ratio = sqrt_ratio(num, den);
-  result.phase = r.phase_offset;
-  add_angles(result.phase, -1, r.single_zero_re, r.nsz, r.zero_pair_re, r.zero_pair_im, r.npz, w);
-  add_angles(result.phase, 1, r.single_pole_re, r.nsp, r.pole_pair_re, r.pole_pair_im, r.npp, w);
+  result.phase = phase_offset;
+  add_angles(result.phase, -1, g.single_zeros, g.zero_pairs, w);
+  add_angles(result.phase, 1, g.single_poles, g.pole_pairs, w);
   return result;
+}
+
+ResponseValue evaluate_response(const Record& r, double w) {
+  return evaluate_response(r.groups, w, r.phase_offset);
 }
 
 std::string format_value(double x) {

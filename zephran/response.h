@@ -7,20 +7,13 @@
 #include <string>
 
 #include "zephran/record.h"
+#include "zephran/stage_values.h"
 
 namespace zephran {
 
-/// Magnitude and phase of the pole-zero product at one s-plane value.
-struct ResponseValue {
-  double ratio = 0; ///< |prod(j w - zero)| / |prod(j w - pole)|
-  double phase = 0; ///< radians, phase_offset included, not reduced
-};
-
-/// The pole-zero product of the classified tables of r at w (rad/s or Hz, in
-/// the unit of the poles and zeros: w = freq_factor * f). Each pair counts
-/// with both members. For roots in the left half plane the phase is that of
-/// the response; a single zero in the right half plane contributes its
-/// factor's argument minus or plus pi.
+/// The pole-zero product of the classified roots of r at w (rad/s or Hz, in
+/// the unit of the poles and zeros: w = freq_factor * f), with r's phase
+/// offset: evaluate_response of stage_values.h on r.groups.
 ResponseValue evaluate_response(const Record& r, double w);
 
 /// atan(x / y) in (-pi/2, pi/2) for y != 0; for y = 0: -pi/2 when x > 0,

@@ -33,10 +33,14 @@ std::string unusable_reason(const metadata::ChannelEpoch& c) {
   const metadata::Stage* s = c.sensor_stage();
   if (s == nullptr)
     return "no response stages";
-  if (s->kind == metadata::StageKind::laplace_rad || s->kind == metadata::StageKind::laplace_hz) {
-    return "";
-  }
-  return "stage " + std::to_string(s->number) + " is " + metadata::stage_kind_name(s->kind);
+  const std::string stage = "stage " + std::to_string(s->number);
+  if (s->kind != metadata::StageKind::laplace_rad && s->kind != metadata::StageKind::laplace_hz)
+    return stage + " is " + metadata::stage_kind_name(s->kind);
+  const bool gain_unreadable = !s->has_gain && c.sensitivity.unreadable;
+  if (s->unreadable || gain_unreadable)
+    return stage + " holds a value that cannot be read (" +
+           (c.faults.empty() ? std::string("not a number") : c.faults.front()) + ")";
+  return "";
 }
 
 int parse_channel_answer(const std::string& answer,

@@ -13,8 +13,9 @@
 
 namespace zephran {
 
-/// Why a channel epoch cannot be evaluated ("stage 1 is polynomial"), or ""
-/// when its sensor stage is Laplace poles and zeros.
+/// Why a channel epoch cannot be evaluated ("stage 1 is polynomial", "stage
+/// 1 holds a value that cannot be read (line 25: ...)"), or "" when its
+/// sensor stage is Laplace poles and zeros with every value read.
 std::string unusable_reason(const metadata::ChannelEpoch& c);
 
 /// Reads the answer to the channel question: empty takes the first usable

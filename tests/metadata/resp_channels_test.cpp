@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -114,22 +115,29 @@ TEST(RespChannels, RootsPlacedByIndexAndFaultsKept) {
   ASSERT_EQ(s.zeros.size(), 2u);
   EXPECT_EQ(s.zeros[0].re, -1.0);
   EXPECT_EQ(s.zeros[1].re, -2.0);
-  ASSERT_EQ(c[0].faults.size(), 2u);
-  EXPECT_NE(c[0].faults[0].find("line 6: B053F07"), std::string::npos) << c[0].faults[0];
-  EXPECT_NE(c[0].faults[1].find("line 14: B058F04 \"NaN\" is not a finite number"),
-            std::string::npos)
-      << c[0].faults[1];
+  EXPECT_EQ(s.listed_zeros, 3); // the row of index 5 is counted, not placed
+  EXPECT_TRUE(s.unreadable);
+  EXPECT_TRUE(std::isnan(s.normalization_factor));
+  EXPECT_TRUE(std::isnan(s.gain));
+  EXPECT_EQ(c[0].faults, (std::vector<std::string>{
+                             "line 6: the A0 normalization factor holds no number: \"x1.0\"",
+                             "line 14: the sensitivity holds no number: \"NaN\""}));
 
+  // An index beyond the table is a fault of its stage; the reading goes on.
   const auto bad = read_text("B053F03     Transfer function type:  A\n"
                              "B053F04     Stage sequence number:  1\n"
                              "B053F09     Number of zeroes:       1\n"
                              "B053F10-13    100000  -2.0E+00  0.0E+00  0 0\n",
                              r);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_TRUE(bad[0].sensor_stage()->unreadable);
+  EXPECT_EQ(bad[0].faults, (std::vector<std::string>{"line 4: the zero index 100000 lies outside "
+                                                     "the table (indices 0 to 98)"}));
+  read_text(
+      "B050F03     Station:     ABC\r\n" + std::string(metadata::max_resp_line_length + 1, '#'), r);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "t.resp:4: B053F10 index 100000 is beyond 9999");
-  read_text("B050F03     Station:     ABC\r\n" + std::string(metadata::max_resp_line + 1, '#'), r);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "t.resp:2: the line is longer than 65536 characters");
+  EXPECT_EQ(r.message, "t.resp:2: the line is longer than 4096 characters");
   EXPECT_TRUE(metadata::looks_like_resp("#\n# comment\nB050F03     Station: ABC\n"));
   EXPECT_FALSE(metadata::looks_like_resp("<?xml version=\"1.0\"?>"));
   EXPECT_TRUE(metadata::looks_like_resp(std::string(5000, '#'))); // a long comment box

@@ -47,8 +47,8 @@ std::vector<BadCase> bad_cases() {
   integrator.poles = {{-1, 0}, {0, 0}, {-3, 0}};
   FirstStage type_d = base_stage();
   type_d.type = "D";
-  FirstStage a_too_far = base_stage();
-  a_too_far.type = "   A";
+  FirstStage a_behind = base_stage();
+  a_behind.type = "X A";
   return {
       {"empty", "", {in_line, " the file is empty. STOP."}},
       {"blank lines only", "\n   \r\n\t\n", {in_line, " the file is empty. STOP."}},
@@ -59,9 +59,9 @@ std::vector<BadCase> bad_cases() {
       {"type D",
        resp_text(type_d),
        {" ==> unknown response type  D, can handle only A and B", " (line 4 of {path})"}},
-      {"an A right of character 53",
-       resp_text(a_too_far),
-       {" ==> unknown response type    , can handle only A and B", " (line 4 of {path})"}},
+      {"an A behind another letter",
+       resp_text(a_behind),
+       {" ==> unknown response type  X , can handle only A and B", " (line 4 of {path})"}},
       {"zero index 99",
        replace_line(base(), "B053F10-13    1", resp_root("B053F10-13", "99", 0, 0)),
        {in_line, " line 13: the zero index 99 lies outside the table (indices 0 to 98). STOP."}},
@@ -76,11 +76,11 @@ std::vector<BadCase> bad_cases() {
        {in_line, " line 10: the number of zeros is 100; it must lie between 0 and 99. STOP."}},
       {"a field without a number",
        replace_line(base(), "B053F07", resp_field("B053F07     A0 normalization factor:", "abc")),
-       {in_line, " line 8: the A0 normalization factor (from character 51) holds no number: "
+       {in_line, " line 8: the A0 normalization factor holds no number: "
                  "\"abc\". STOP."}},
       {"a line too short for its field",
        replace_line(base(), "B058F05", "B058F05     Frequency of sensitivity:"),
-       {in_line, " line 18: the frequency of sensitivity (from character 51) holds no number: "
+       {in_line, " line 18: the frequency of sensitivity holds no number: "
                  "\"\". STOP."}},
       {"a number beyond any double",
        replace_line(base(), "B058F04", resp_field("B058F04     Sensitivity:", "1E999")),

@@ -89,18 +89,12 @@ std::vector<ExtremeCase> load_cases() {
 /// A record with the classified tables of the case.
 Record classified(const RootLists& roots) {
   Record r;
-  for (double z : roots.single_zeros)
-    r.single_zero_re[++r.nsz] = z;
-  for (auto [re, im] : roots.zero_pairs) {
-    r.zero_pair_re[++r.npz] = re;
-    r.zero_pair_im[r.npz] = im;
-  }
-  for (double p : roots.single_poles)
-    r.single_pole_re[++r.nsp] = p;
-  for (auto [re, im] : roots.pole_pairs) {
-    r.pole_pair_re[++r.npp] = re;
-    r.pole_pair_im[r.npp] = im;
-  }
+  r.groups.single_zeros = roots.single_zeros;
+  for (auto [re, im] : roots.zero_pairs)
+    r.groups.zero_pairs.push_back({re, im});
+  r.groups.single_poles = roots.single_poles;
+  for (auto [re, im] : roots.pole_pairs)
+    r.groups.pole_pairs.push_back({re, im});
   return r;
 }
 

@@ -41,10 +41,8 @@ TEST(Graph, LevelOffset) {
 Record velocity_record() {
   Record r;
   r.freq_factor = two_pi;
-  r.nsz = 2;
-  r.npp = 1;
-  r.pole_pair_re[1] = -4.44;
-  r.pole_pair_im[1] = -4.44;
+  r.groups.single_zeros = {0, 0};
+  r.groups.pole_pairs = {{-4.44, -4.44}};
   r.a0 = 1;
   r.sens_norm = 1500;
   r.g_1hz = 0.5;
@@ -164,9 +162,7 @@ TEST(Graph, AmplitudeCurveStopsAtTheEdges) {
   // it is drawn to the edge, not beyond.
   Record peak;
   peak.freq_factor = two_pi;
-  peak.npp = 1;
-  peak.pole_pair_re[1] = -1e-7;
-  peak.pole_pair_im[1] = two_pi * std::pow(10.0, 0.01); // between two coarse points
+  peak.groups.pole_pairs = {{-1e-7, two_pi * std::pow(10.0, 0.01)}}; // between two coarse points
   peak.a0 = 1;
   peak.sens_norm = 1;
   const std::vector<Segment> tip = draw(peak).of_colour(12);

@@ -137,9 +137,7 @@ TEST(Normalization, EqualFrequenciesAndAnExactA0) {
   Record r;
   r.freq_factor = 1;
   r.fnorm = r.fsens = 2;
-  r.npp = 1;
-  r.pole_pair_re[1] = -1;
-  r.pole_pair_im[1] = 1;
+  r.groups.pole_pairs = {{-1, 1}};
   r.sens = 300;
   compute_normalization(r);
   EXPECT_NEAR(r.g_sens, 1, 1e-15);
@@ -159,8 +157,7 @@ TEST(Normalization, EqualFrequenciesAndAnExactA0) {
 TEST(Normalization, ZeroFrequenciesAreEvaluatedJustAboveZero) {
   Record r;
   r.freq_factor = two_pi;
-  r.nsp = 1;
-  r.single_pole_re[1] = -1;
+  r.groups.single_poles = {-1};
   compute_normalization(r); // fnorm = fsens = 0
   EXPECT_EQ(r.w_norm, 1e-24);
   EXPECT_DOUBLE_EQ(r.a0_exact, 1);

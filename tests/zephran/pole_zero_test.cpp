@@ -53,7 +53,8 @@ TEST(PoleZero, ClassificationCountsAndFlags) {
   struct Case {
     const char* name;
     Roots zeros, poles;
-    int nsz, npz, nsp, npp, origin_zeros;
+    std::size_t nsz, npz, nsp, npp;
+    int origin_zeros;
     bool velocity_hp, displacement_hp;
   } const cases[] = {
       {"two zeros at 0 are singles", {{0, 0}, {0, 0}}, hp, 2, 0, 0, 1, 2, true, false},
@@ -117,11 +118,11 @@ TEST(PoleZero, ClassificationCountsAndFlags) {
     SCOPED_TRACE(c.name);
     Record r = with_roots(c.zeros, c.poles);
     interpret(r);
-    EXPECT_EQ(r.nsz, c.nsz);
-    EXPECT_EQ(r.npz, c.npz);
-    EXPECT_EQ(r.nsp, c.nsp);
-    EXPECT_EQ(r.npp, c.npp);
-    EXPECT_EQ(r.origin_zeros, c.origin_zeros);
+    EXPECT_EQ(r.groups.single_zeros.size(), c.nsz);
+    EXPECT_EQ(r.groups.zero_pairs.size(), c.npz);
+    EXPECT_EQ(r.groups.single_poles.size(), c.nsp);
+    EXPECT_EQ(r.groups.pole_pairs.size(), c.npp);
+    EXPECT_EQ(r.groups.origin_zeros, c.origin_zeros);
     EXPECT_EQ(r.velocity_hp, c.velocity_hp);
     EXPECT_EQ(r.displacement_hp, c.displacement_hp);
   }
@@ -130,9 +131,9 @@ TEST(PoleZero, ClassificationCountsAndFlags) {
 TEST(PoleZero, PairsKeepTheirSecondMember) {
   Record r = with_roots({{-1, -2}, {-1, 2}}, {{-3, 4}, {-3, -4}});
   ASSERT_TRUE(classify_roots(r).ok);
-  EXPECT_EQ(r.zero_pair_re[1], -1);
-  EXPECT_EQ(r.zero_pair_im[1], 2);
-  EXPECT_EQ(r.pole_pair_im[1], -4);
+  EXPECT_EQ(r.groups.zero_pairs[0].re, -1);
+  EXPECT_EQ(r.groups.zero_pairs[0].im, 2);
+  EXPECT_EQ(r.groups.pole_pairs[0].im, -4);
 }
 
 TEST(PoleZero, HighPassPairIsTheSmallestFirstOnATie) {

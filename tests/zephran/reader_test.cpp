@@ -76,7 +76,7 @@ TEST(Reader, FieldsComeFromTheirColumns) {
       resp_field("B053F06     Response out units lookup:", "V - Volts"),
       resp_field("B053F07     A0 normalization factor:", "-2.5E+03"),
       resp_field("B053F08     Normalization frequency:", "1"),
-      resp_field("B053F09     Number of zeroes:", "2.6"), // made whole by rounding
+      resp_field("B053F09     Number of zeroes:", "3.0E+00"), // whole, written as a real
       resp_field("B053F14     Number of poles:", "1"),
       resp_root("B053F10-13", "1", 0.5, -0.25),
       resp_root("B053F10-13", "0", -1, 0),

@@ -61,8 +61,7 @@ TEST(ResponseList, LinesInPrintZones) {
   // A pole at -1 rad/s: negative frequencies keep the amplitude and turn the phase.
   r = flat(2, pi);
   r.a0 = two_pi; // normalized at 0 Hz
-  r.nsp = 1;
-  r.single_pole_re[1] = -two_pi;
+  r.groups.single_poles = {-two_pi};
   const std::vector<std::string> lines = lines_of(response_list_text(r, {1, -1}));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], " 1             1.41421       2.356194 "); // pi - pi/4
@@ -157,8 +156,7 @@ TEST(ResponseList, HundredThousandFrequencies) {
   dir.write("frequencies.lst", text);
   Record r = flat(1);
   r.a0 = two_pi;
-  r.nsp = 1;
-  r.single_pole_re[1] = -two_pi;
+  r.groups.single_poles = {-two_pi};
   const auto start = std::chrono::steady_clock::now();
   const RunResult run = write_list(dir, r);
   const double seconds =

@@ -60,18 +60,12 @@ Record tables(std::initializer_list<double> single_zeros,
               std::initializer_list<double> single_poles,
               std::initializer_list<std::pair<double, double>> pole_pairs) {
   Record r;
-  for (double z : single_zeros)
-    r.single_zero_re[++r.nsz] = z;
-  for (auto [re, im] : zero_pairs) {
-    r.zero_pair_re[++r.npz] = re;
-    r.zero_pair_im[r.npz] = im;
-  }
-  for (double p : single_poles)
-    r.single_pole_re[++r.nsp] = p;
-  for (auto [re, im] : pole_pairs) {
-    r.pole_pair_re[++r.npp] = re;
-    r.pole_pair_im[r.npp] = im;
-  }
+  r.groups.single_zeros = single_zeros;
+  for (auto [re, im] : zero_pairs)
+    r.groups.zero_pairs.push_back({re, im});
+  r.groups.single_poles = single_poles;
+  for (auto [re, im] : pole_pairs)
+    r.groups.pole_pairs.push_back({re, im});
   return r;
 }
 

@@ -129,13 +129,15 @@ TEST(CheckRealFiles, FindingsOfEveryChannel) {
       {"stationxml/full_random_stationxml.xml",
        {{"not-laplace"},
         {"not-laplace"},
-        {"pole-right-half-plane", "pole-right-half-plane", "zero-right-half-plane",
-         "sensitivity-units", "sensitivity-units", "unpaired-root"},
-        {"sensitivity-units", "sensitivity-units", "unpaired-root"},
-        {"not-laplace"},
-        {"not-laplace"},
-        {"pole-right-half-plane", "pole-right-half-plane", "sensitivity-units", "sensitivity-units",
+        {"negative-frequency", "negative-frequency", "pole-right-half-plane",
+         "pole-right-half-plane", "zero-right-half-plane", "sensitivity-units", "sensitivity-units",
          "unpaired-root"},
+        {"negative-frequency", "negative-frequency", "sensitivity-units", "sensitivity-units",
+         "unpaired-root"},
+        {"not-laplace"},
+        {"not-laplace"},
+        {"negative-frequency", "pole-right-half-plane", "pole-right-half-plane",
+         "sensitivity-units", "sensitivity-units", "unpaired-root"},
         {"not-laplace"}}},
       {"stationxml/hydrophone_response_PA.xml", {{}}},
       {"stationxml/only_soh.xml", {{"not-laplace"}, {}}},
@@ -216,8 +218,7 @@ TEST(CheckRealFiles, FirstChannelOfEachRespFileHasTheA0OfZephransOwnReading) {
     ASSERT_FALSE(parse.error) << name;
     zephran::Record rec;
     zephran::merge_parsed_file(parse.resp, rec);
-    rec.freq_factor =
-        parse.resp.response_type.value.find('A') != std::string::npos ? zephran::two_pi : 1;
+    rec.freq_factor = metadata::frequency_factor(parse.resp.transfer_kind.value);
     rec.fnorm = std::fabs(rec.fnorm);
     rec.fsens = std::fabs(rec.fsens);
     ASSERT_TRUE(zephran::classify_roots(rec).ok) << name;

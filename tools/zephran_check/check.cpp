@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <tuple>
 
-#include "zephran/normalization.h"
-#include "zephran/pole_zero.h"
-#include "zephran/record.h"
+#include "metadata/resp_fields.h"
+#include "zephran/stage_values.h"
 
 namespace zephran_check {
 namespace {
@@ -51,28 +51,6 @@ bool same_frequency(double a, double b) {
   return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
 }
 
-/// The stage's roots in Zephran's tables, entry k+1 for the k-th root.
-zephran::Record record_of(const Stage& s) {
-  zephran::Record rec;
-  rec.nz = static_cast<int>(s.zeros.size());
-  rec.np = static_cast<int>(s.poles.size());
-  for (std::size_t k = 0; k < s.zeros.size(); ++k) {
-    rec.zero_re[k + 1] = s.zeros[k].re;
-    rec.zero_im[k + 1] = s.zeros[k].im;
-  }
-  for (std::size_t k = 0; k < s.poles.size(); ++k) {
-    rec.pole_re[k + 1] = s.poles[k].re;
-    rec.pole_im[k + 1] = s.poles[k].im;
-  }
-  rec.unit_flag = s.kind == StageKind::laplace_rad ? "r" : "h";
-  rec.freq_factor = s.kind == StageKind::laplace_rad ? zephran::two_pi : 1;
-  rec.a0 = std::fabs(s.normalization_factor);
-  rec.fnorm = std::fabs(s.normalization_frequency);
-  rec.sens = std::fabs(s.has_gain ? s.gain : 1);
-  rec.fsens = std::fabs(s.has_gain ? s.gain_frequency : s.normalization_frequency);
-  return rec;
-}
-
 void check_roots(ChannelReport& r, const Stage& s) {
   for (std::size_t k = 0; k < s.poles.size(); ++k) {
     const metadata::Root& p = s.poles[k];
@@ -113,11 +91,24 @@ void check_sensitivity(ChannelReport& r, const ChannelEpoch& c, const Stage& sen
         "the overall sensitivity's output units " + sens.output.name +
             " differ from the last stage's " + last.output.name);
   }
+  if (sens.unreadable)
+    return; // its fault is a finding of its own
+  if (sens.value == 0) {
+    add(r, Level::error, "zero-sensitivity", "the overall sensitivity is 0");
+    return;
+  }
   double product = 1;
   for (const Stage& s : c.stages) {
-    if (!s.has_gain || !same_frequency(s.gain_frequency, sens.frequency))
+    if (s.unreadable || !s.has_gain || !same_frequency(s.gain_frequency, sens.frequency))
       return;
     product *= s.gain;
+  }
+  if (product == 0) {
+    add(r, Level::error, "sensitivity-vs-gains",
+        "the overall sensitivity " + number_text(sens.value) +
+            " differs from the product 0 of the stage gains at " + number_text(sens.frequency) +
+            " Hz: a stage gain is 0");
+    return;
   }
   const double d = sens.value / product - 1;
   if (!(std::fabs(d) <= tolerance)) {
@@ -128,10 +119,11 @@ void check_sensitivity(ChannelReport& r, const ChannelEpoch& c, const Stage& sen
   }
 }
 
-/// A0, the stage gain and the high-pass pair, from Zephran's tables.
-void evaluate(ChannelReport& r, zephran::Record& rec, double tolerance) {
-  zephran::compute_normalization(rec);
-  r.a0_exact = rec.a0_exact;
+/// A0, the stage gain and the high-pass pair: Zephran's own evaluation.
+void evaluate(ChannelReport& r, const zephran::StageEvaluation& e, double freq_factor,
+              double tolerance) {
+  const zephran::Normalization& n = e.normalization;
+  r.a0_exact = n.a0_exact;
   r.a0_deviation = r.a0_stated / r.a0_exact - 1;
   if (!(std::fabs(r.a0_deviation) <= tolerance)) {
     add(r, Level::error, "a0-off",
@@ -139,18 +131,48 @@ void evaluate(ChannelReport& r, zephran::Record& rec, double tolerance) {
             " by " + percent_text(r.a0_deviation));
   }
   if (r.has_gain) {
-    r.gain_response = rec.g_sens;
-    r.gain_at_fnorm = r.gain / rec.g_sens;
-    r.gain_kind = std::fabs(rec.g_sens - 1) <= tolerance ? "both frequencies" : "gain frequency";
+    r.gain_response = n.g_sens;
+    r.gain_at_fnorm = r.gain / n.g_sens;
+    r.gain_kind = std::fabs(n.g_sens - 1) <= tolerance ? "both frequencies" : "gain frequency";
   }
-  if (rec.velocity_hp) {
-    const double m = std::sqrt(rec.hp_w0sq);
+  const double m = std::sqrt(e.high_pass.w0sq);
+  if (e.high_pass.velocity && m > 0 && std::isfinite(m)) {
     r.has_high_pass = true;
-    r.hp_period = rec.freq_factor / m;
-    r.hp_damping = -rec.hp_re / m;
+    r.hp_period = freq_factor / m;
+    r.hp_damping = -e.classification.high_pass->re / m;
     if (r.has_gain)
-      r.asymptotic_gain = r.gain_at_fnorm * rec.hp_factor;
+      r.asymptotic_gain = r.gain_at_fnorm * n.hp_factor;
   }
+}
+
+/// A stated count that the listed rows contradict: nothing can be computed.
+bool counts_agree(ChannelReport& r, const Stage& s) {
+  bool agree = true;
+  for (const auto& [kind, stated, listed] : {std::tuple{"zeros", s.zeros.size(), s.listed_zeros},
+                                             std::tuple{"poles", s.poles.size(), s.listed_poles}}) {
+    if (listed < 0 || static_cast<std::size_t>(listed) == stated)
+      continue;
+    add(r, Level::error, "count-mismatch",
+        "stage " + std::to_string(s.number) + " states " + std::to_string(stated) + " " + kind +
+            " but lists " + std::to_string(listed));
+    agree = false;
+  }
+  return agree;
+}
+
+/// Frequencies below 0 Hz, each named.
+void check_frequencies(ChannelReport& r, const ChannelEpoch& c, const Stage& sensor) {
+  auto negative = [&](double f, const std::string& field) {
+    if (f < 0)
+      add(r, Level::error, "negative-frequency",
+          "the " + field + " " + number_text(f) + " Hz is negative");
+  };
+  negative(sensor.normalization_frequency, "normalization frequency");
+  for (const Stage& s : c.stages)
+    if (s.has_gain)
+      negative(s.gain_frequency, "gain frequency of stage " + std::to_string(s.number));
+  if (c.sensitivity.present)
+    negative(c.sensitivity.frequency, "frequency of the overall sensitivity");
 }
 
 void check_stage(ChannelReport& r, const ChannelEpoch& c, const Stage& s, double tolerance) {
@@ -161,28 +183,42 @@ void check_stage(ChannelReport& r, const ChannelEpoch& c, const Stage& s, double
   r.has_gain = s.has_gain;
   r.gain = s.gain;
   r.gain_frequency = s.gain_frequency;
+  check_frequencies(r, c, s);
+  if (s.unreadable || !counts_agree(r, s))
+    return; // the faults are findings; nothing is computed from the stage
   check_roots(r, s);
   check_sensitivity(r, c, s, tolerance);
-  if (r.zeros > zephran::max_root_count || r.poles > zephran::max_root_count) {
+  if (r.zeros > metadata::max_resp_root_count || r.poles > metadata::max_resp_root_count) {
     add(r, Level::error, "too-many-roots",
-        "more than " + std::to_string(zephran::max_root_count) + " zeros or poles");
+        "more than " + std::to_string(metadata::max_resp_root_count) + " zeros or poles");
     return;
   }
-  zephran::Record rec = record_of(s);
-  const zephran::Classification cls = zephran::classify_roots(rec);
-  if (!cls.ok) {
+  const double ff = metadata::frequency_factor(s.kind);
+  const double fnorm = std::fabs(s.normalization_frequency);
+  const zephran::StageEvaluation e = zephran::evaluate_stage(
+      {s.zeros, s.poles, ff, fnorm, std::fabs(s.has_gain ? s.gain_frequency : fnorm)});
+  if (!e.classification.ok) {
     add(r, Level::error, "unpaired-root",
-        std::string(cls.zero_unpaired ? "zero " : "pole ") + std::to_string(cls.entry - 1) +
+        std::string(e.classification.zero_unpaired ? "zero " : "pole ") +
+            std::to_string(e.classification.index) +
             " is complex without its conjugate next to it");
     return;
   }
-  zephran::apply_high_pass_rule(rec, cls);
-  if (rec.fnorm == 0 && rec.origin_zeros > 0) {
+  if (fnorm == 0 && e.classification.groups.origin_zeros > 0) {
     add(r, Level::error, "zero-hz-origin-zero",
         "normalization at 0 Hz with a zero at the origin: no A0 can normalize it");
     return;
   }
-  evaluate(r, rec, tolerance);
+  evaluate(r, e, ff, tolerance);
+}
+
+/// Stages whose transfer function type has no known meaning.
+void check_types(ChannelReport& r, const ChannelEpoch& c) {
+  for (const Stage& s : c.stages)
+    if (s.kind == StageKind::unknown)
+      add(r, Level::error, "unknown-transfer-type",
+          "stage " + std::to_string(s.number) + " has the transfer function type \"" +
+              s.transfer_type + "\", which has no known meaning");
 }
 
 } // namespace
@@ -208,6 +244,7 @@ ChannelReport check_channel(const ChannelEpoch& c, const std::string& file, doub
   r.hp_period = r.hp_damping = r.asymptotic_gain = nan;
   for (const std::string& fault : c.faults)
     add(r, Level::error, "unreadable-value", fault);
+  check_types(r, c);
   const Stage* s = c.sensor_stage();
   if (s == nullptr) {
     r.stage_kind = "none";

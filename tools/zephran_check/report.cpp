@@ -33,7 +33,7 @@ std::string deviation(double v) { return number_or(v, Digits::deviation, "-"); }
 std::string csv_number(double v) { return number_or(v, Digits::all, ""); }
 
 std::string high_pass(const ChannelReport& r) {
-  if (!r.has_high_pass)
+  if (!r.has_high_pass || !std::isfinite(r.hp_period) || !std::isfinite(r.hp_damping))
     return "-";
   char b[64];
   std::snprintf(b, sizeof b, "T=%.4g s h=%.4g", r.hp_period, r.hp_damping);

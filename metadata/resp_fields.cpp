@@ -1,0 +1,233 @@
+#include "metadata/resp_fields.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "metadata/numbers.h"
+
+namespace metadata {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+/// The first item of text: blanks skipped, up to the next blank or the end.
+std::string_view first_item(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && is_blank(text[begin]))
+    ++begin;
+  std::size_t end = begin;
+  while (end < text.size() && !is_blank(text[end]))
+    ++end;
+  return text.substr(begin, end - begin);
+}
+
+/// What follows the first item of text.
+std::string_view after_first_item(std::string_view text) {
+  const std::string_view item = first_item(text);
+  return text.substr(static_cast<std::size_t>(item.data() + item.size() - text.data()));
+}
+
+/// True when the item begins as a decimal number does: a sign, then a digit
+/// or a point and a digit.
+bool starts_as_number(std::string_view item) {
+  if (!item.empty() && (item.front() == '+' || item.front() == '-'))
+    item.remove_prefix(1);
+  if (!item.empty() && item.front() == '.')
+    item.remove_prefix(1);
+  return !item.empty() && is_digit(item.front());
+}
+
+/// The decimal exponent of a number text beyond the range of a double: above
+/// 0 for one too large, below for one too small.
+long decimal_magnitude(std::string_view item) {
+  long magnitude = 0;
+  bool point = false, significant = false;
+  std::size_t i = 0;
+  for (; i < item.size() && item[i] != 'e' && item[i] != 'E'; ++i) {
+    if (item[i] == '.') {
+      point = true;
+    } else if (is_digit(item[i])) {
+      significant = significant || item[i] != '0';
+      if (!point && significant)
+        ++magnitude;
+      if (point && !significant)
+        --magnitude;
+    }
+  }
+  if (i + 1 < item.size()) {
+    long exponent = 0;
+    std::string why;
+    double e = 0;
+    if (parse_real(item.substr(i + 1), e, why))
+      exponent = static_cast<long>(std::fmax(-1e9, std::fmin(1e9, e)));
+    magnitude += exponent;
+  }
+  return magnitude;
+}
+
+/// A field's text as shown in a message: blanks trimmed, at most 40 characters.
+std::string shown(std::string_view text) {
+  text = trim(text);
+  std::string out(text.substr(0, 40));
+  if (text.size() > 40)
+    out += "...";
+  return "\"" + out + "\"";
+}
+
+} // namespace
+
+bool is_resp_key(std::string_view line) {
+  return line.size() >= 7 && line[0] == 'B' && is_digit(line[1]) && is_digit(line[2]) &&
+         is_digit(line[3]) && line[4] == 'F' && is_digit(line[5]) && is_digit(line[6]);
+}
+
+std::string resp_line_defect(std::string_view line) {
+  if (line.size() > max_resp_line_length)
+    return "the line is " + std::to_string(line.size()) +
+           " characters long; a RESP line has at most " + std::to_string(max_resp_line_length);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", c);
+      return "the control character " + std::string(code) + " at character " +
+             std::to_string(i + 1) + " shows that this is not a text file";
+    }
+  }
+  return "";
+}
+
+std::string_view resp_field_value(std::string_view line) {
+  const std::size_t colon = line.find(':', 7);
+  if (colon != std::string_view::npos)
+    return trim(line.substr(colon + 1));
+  return trim(line.size() > 11 ? line.substr(11) : std::string_view());
+}
+
+StageKind resp_transfer_kind(std::string_view value) {
+  switch (trim(value).empty() ? ' ' : trim(value).front()) {
+  case 'A':
+    return StageKind::laplace_rad;
+  case 'B':
+    return StageKind::laplace_hz;
+  case 'C':
+    return StageKind::analog_other;
+  case 'D':
+    return StageKind::digital;
+  default:
+    return StageKind::unknown;
+  }
+}
+
+bool read_resp_number(std::string_view text, const std::string& name, RespNumber& out,
+                      std::string& error) {
+  const std::string_view item = first_item(text);
+  if (!starts_as_number(item)) {
+    error = "the " + name + " holds no number: " + shown(text);
+    return false;
+  }
+  double value = 0;
+  std::string why;
+  if (!parse_real(item, value, why)) {
+    if (why == "is out of range")
+      error = "the " + name + " " + std::string(item) + " is too " +
+              (decimal_magnitude(item) > 0 ? "large" : "small") + " for a number";
+    else
+      error = "the " + name + " is \"" + std::string(item) + "\", which is not a number";
+    return false;
+  }
+  out.value = value;
+  out.written = std::string(item);
+  return true;
+}
+
+bool read_resp_count(std::string_view text, const std::string& name, int low, int high, int& out,
+                     std::string& error) {
+  RespNumber number;
+  if (!read_resp_number(text, name, number, error))
+    return false;
+  if (number.value != std::floor(number.value)) {
+    error = "the " + name + " is " + number.written + ", which is not a whole number";
+    return false;
+  }
+  if (!(number.value >= low && number.value <= high)) {
+    error = "the " + name + " is " + number.written + "; it must lie between " +
+            std::to_string(low) + " and " + std::to_string(high);
+    return false;
+  }
+  out = static_cast<int>(number.value);
+  return true;
+}
+
+namespace {
+
+constexpr RespNumberField number_fields[] = {
+    {"B053F04", "stage sequence number", true, 0, max_resp_stage_number},
+    {"B053F07", "A0 normalization factor", false},
+    {"B053F08", "normalization frequency", false},
+    {"B053F09", "number of zeros", true, 0, max_resp_root_count},
+    {"B053F14", "number of poles", true, 0, max_resp_root_count},
+    {"B054F04", "stage sequence number", true, 0, max_resp_stage_number},
+    {"B055F03", "stage sequence number", true, 0, max_resp_stage_number},
+    {"B058F03", "stage sequence number", true, 0, max_resp_stage_number},
+    {"B058F04", "sensitivity", false},
+    {"B058F05", "frequency of sensitivity", false},
+    {"B058F06", "number of calibrations", true, 0, max_resp_stage_number},
+    {"B061F03", "stage sequence number", true, 0, max_resp_stage_number},
+    {"B062F04", "stage sequence number", true, 0, max_resp_stage_number},
+};
+
+} // namespace
+
+const RespNumberField* find_resp_number_field(std::string_view key) {
+  for (const RespNumberField& field : number_fields)
+    if (key.substr(0, 7) == field.key)
+      return &field;
+  return nullptr;
+}
+
+bool read_resp_field(std::string_view line, const RespNumberField& field, double& value,
+                     std::string& error) {
+  const std::string_view text = resp_field_value(line);
+  if (field.count) {
+    int n = 0;
+    if (!read_resp_count(text, field.name, field.low, field.high, n, error))
+      return false;
+    value = n;
+    return true;
+  }
+  RespNumber number;
+  if (!read_resp_number(text, field.name, number, error))
+    return false;
+  value = number.value;
+  return true;
+}
+
+bool read_resp_root(std::string_view line, const std::string& kind, RespRootRow& out,
+                    std::string& error) {
+  std::string_view rest = line.size() > 11 ? line.substr(11) : std::string_view();
+  RespNumber index, re, im;
+  if (!read_resp_number(rest, kind + " index", index, error))
+    return false;
+  if (index.value != std::floor(index.value)) {
+    error = "the " + kind + " index is " + index.written + ", which is not a whole number";
+    return false;
+  }
+  if (!(index.value >= 0 && index.value <= max_resp_root_index)) {
+    error = "the " + kind + " index " + index.written + " lies outside the table (indices 0 to " +
+            std::to_string(max_resp_root_index) + ")";
+    return false;
+  }
+  rest = after_first_item(rest);
+  if (!read_resp_number(rest, "real part of " + kind + " " + index.written, re, error))
+    return false;
+  rest = after_first_item(rest);
+  if (!read_resp_number(rest, "imaginary part of " + kind + " " + index.written, im, error))
+    return false;
+  out = RespRootRow{static_cast<int>(index.value), re.value, im.value};
+  return true;
+}
+
+} // namespace metadata
