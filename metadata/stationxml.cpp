@@ -521,7 +521,38 @@ constexpr std::size_t chunk_size = 1 << 18;
 
 } // namespace
 
-bool looks_like_stationxml(std::string_view head) {
+namespace {
+
+/// The first bytes of UTF-16 text (with its byte order mark, or starting
+/// with "<" as XML must) narrowed to one byte a character, for telling the
+/// root element; other text as it is.
+std::string narrowed_head(std::string_view head) {
+  if (head.size() < 2)
+    return std::string(head);
+  const unsigned char a = static_cast<unsigned char>(head[0]);
+  const unsigned char b = static_cast<unsigned char>(head[1]);
+  std::size_t low = 2; // the byte of each pair that holds an ASCII character
+  if ((a == 0xFF && b == 0xFE) || (a == '<' && b == 0))
+    low = 0;
+  else if ((a == 0xFE && b == 0xFF) || (a == 0 && b == '<'))
+    low = 1;
+  if (low == 2)
+    return std::string(head);
+  std::string narrow;
+  const bool mark = a >= 0xFE; // the byte order mark itself is left out
+  for (std::size_t i = mark ? 2 : 0; i + 1 < head.size(); i += 2)
+    if (head[i + 1 - low] == 0)
+      narrow += head[i + low];
+    else
+      narrow += '?';
+  return narrow;
+}
+
+} // namespace
+
+bool looks_like_stationxml(std::string_view raw_head) {
+  const std::string narrow = narrowed_head(raw_head);
+  std::string_view head = narrow;
   if (head.substr(0, 3) == "\xEF\xBB\xBF")
     head.remove_prefix(3);
   std::size_t pos = 0;

@@ -65,32 +65,79 @@ bool read_bounded(int fd, std::size_t limit, std::size_t expected, std::string& 
 
 } // namespace
 
-FileResult read_binary_file(const std::string& path, std::size_t limit) {
-  struct stat st {};
-  FileResult checked = check_readable(path, limit, st);
-  if (!checked.ok)
-    return checked;
+namespace {
+
+/// Opens a regular file of at most limit bytes for reading: what is not one
+/// is refused before it is opened. The descriptor, or -1 with result saying why.
+int open_regular(const std::string& path, std::size_t limit, struct stat& st, FileResult& result) {
+  result = check_readable(path, limit, st);
+  if (!result.ok)
+    return -1;
   // O_NONBLOCK: should the name have become a pipe since, open does not wait.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
-    return FileResult::failed(fault_of_errno(error), open_fault_text(error));
+    result = FileResult::failed(fault_of_errno(error), open_fault_text(error));
+    return -1;
   }
-  FileResult result;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return FileResult::failed(FileFault::not_regular, "it is not a regular file");
+    result = FileResult::failed(FileFault::not_regular, "it is not a regular file");
+    return -1;
   }
+  return fd;
+}
+
+FileResult read_failure(int error) {
+  return FileResult::failed(FileFault::other,
+                            std::string("it cannot be read (") + std::strerror(error) + ")");
+}
+
+} // namespace
+
+FileResult read_binary_file(const std::string& path, std::size_t limit) {
+  struct stat st {};
+  FileResult result;
+  const int fd = open_regular(path, limit, st, result);
+  if (fd < 0)
+    return result;
   const bool read = read_bounded(fd, limit, static_cast<std::size_t>(st.st_size), result.text);
   const int error = errno;
   ::close(fd);
   if (!read)
-    return FileResult::failed(FileFault::other,
-                              std::string("it cannot be read (") + std::strerror(error) + ")");
+    return read_failure(error);
   if (result.text.size() > limit)
     return too_large(
         std::max<std::uintmax_t>(result.text.size(), static_cast<std::uintmax_t>(st.st_size)),
         limit);
+  result.ok = true;
+  return result;
+}
+
+FileResult read_file_head(const std::string& path, std::size_t n) {
+  struct stat st {};
+  FileResult result;
+  const int fd = open_regular(path, static_cast<std::size_t>(-1), st, result);
+  if (fd < 0)
+    return result;
+  result.text.resize(n);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(fd, result.text.data() + got, n - got);
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r < 0) {
+      const int error = errno;
+      ::close(fd);
+      return read_failure(error);
+    }
+    if (r == 0)
+      break;
+    got += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  result.text.resize(got);
+  result.size = static_cast<std::uintmax_t>(st.st_size);
   result.ok = true;
   return result;
 }

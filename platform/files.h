@@ -38,7 +38,7 @@ struct FileResult {
   std::string text; ///< the file's bytes (reading); a text file's without a leading byte-order mark
   std::string error; ///< what went wrong, for a message to the user
   FileFault fault = FileFault::none;
-  std::uintmax_t size = 0; ///< a file refused as too_large: its size in bytes
+  std::uintmax_t size = 0; ///< a file refused as too_large (or read_file_head): its size in bytes
 
   /// A service that failed for fault, error saying why.
   static FileResult failed(FileFault fault, std::string error) {
@@ -62,6 +62,12 @@ FileResult read_text_file(const std::string& path, std::size_t limit = largest_t
 /// Reads a whole regular file of at most limit bytes as read_text_file does,
 /// but keeps every byte: for recordings and other binary files.
 FileResult read_binary_file(const std::string& path, std::size_t limit);
+
+/// The first n bytes of a regular file of any size (all of a shorter one),
+/// every byte kept; size is the file's size. Refused before opening as
+/// read_binary_file refuses: a device, a named pipe, a socket, a folder.
+/// For telling a file's format from its first bytes.
+FileResult read_file_head(const std::string& path, std::size_t n);
 
 /// Faults a test makes write_text_file meet.
 struct InjectedWriteFaults {

@@ -50,12 +50,10 @@ protected:
     zephran_check::Summary summary;
   };
   Outcome run(const std::vector<std::string>& args, Options o) {
-    std::vector<std::string> missing;
-    const auto files = zephran_check::collect_inputs(args, missing);
+    const auto files = zephran_check::collect_inputs(args);
     std::ostringstream out, err;
     Outcome r;
     r.summary = run_check(files, o, out, err);
-    r.summary.unreadable += missing.size();
     r.out = out.str();
     r.err = err.str();
     return r;
@@ -262,8 +260,7 @@ TEST(CheckOutput, JsonAndCsvOfAllSharedFilesParse) {
   const fs::path dir =
       fs::temp_directory_path() / ("zephran_check_out_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::vector<std::string> missing;
-  const auto files = zephran_check::collect_inputs({data + "/stationxml", data + "/resp"}, missing);
+  const auto files = zephran_check::collect_inputs({data + "/stationxml", data + "/resp"});
   for (Format f : {Format::json, Format::csv}) {
     Options o;
     o.format = f;
@@ -295,8 +292,7 @@ namespace {
 
 TEST(CheckOutput, TheExampleInventoriesShowWhatTheirReadmeSays) {
   const std::string examples = std::string(TZ_SOURCE_DIR) + "/examples/stationxml";
-  std::vector<std::string> missing;
-  const auto files = zephran_check::collect_inputs({examples}, missing);
+  const auto files = zephran_check::collect_inputs({examples});
   ASSERT_EQ(files.size(), 5u);
   Options o;
   o.format = Format::csv;

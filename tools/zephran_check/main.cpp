@@ -77,11 +77,11 @@ bool parse_arguments(int argc, char** argv, Parsed& p) {
 }
 
 /// Progress is worth showing on a terminal when the work is large.
-bool large_work(const std::vector<std::string>& files) {
+bool large_work(const std::vector<zephran_check::Input>& files) {
   std::uintmax_t bytes = 0;
-  for (const std::string& f : files) {
+  for (const zephran_check::Input& f : files) {
     std::error_code ec;
-    const std::uintmax_t n = std::filesystem::file_size(f, ec);
+    const std::uintmax_t n = std::filesystem::file_size(f.path, ec);
     if (!ec)
       bytes += n;
   }
@@ -95,10 +95,7 @@ int main(int argc, char** argv) {
   if (!parse_arguments(argc, argv, p))
     return 2;
   std::ios::sync_with_stdio(false);
-  std::vector<std::string> missing;
-  const std::vector<std::string> files = zephran_check::collect_inputs(p.inputs, missing);
-  for (const std::string& m : missing)
-    std::cerr << "zephran-check: " << m << ": no such file or folder\n";
+  const std::vector<zephran_check::Input> files = zephran_check::collect_inputs(p.inputs);
   if (!p.options.write_resp_dir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(p.options.write_resp_dir, ec);
@@ -110,6 +107,5 @@ int main(int argc, char** argv) {
   p.options.progress = !p.no_progress && isatty(STDERR_FILENO) && large_work(files);
   zephran_check::Summary s = zephran_check::run_check(files, p.options, std::cout, std::cerr);
   std::cout.flush();
-  s.unreadable += missing.size();
   return s.exit_status();
 }

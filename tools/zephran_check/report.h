@@ -24,7 +24,8 @@ std::string csv_row(const ChannelReport& r);
 
 /// JSON: one channel epoch as an object (no trailing comma or line end).
 std::string json_object(const ChannelReport& r);
-/// JSON text of a string, with quotes.
+/// JSON text of a string, with quotes; always valid UTF-8: a byte that is
+/// not part of a UTF-8 character is taken as Latin-1 (0xE9 becomes "é").
 std::string json_string(const std::string& s);
 /// JSON text of a number: NaN and infinities are null.
 std::string json_number(double v);

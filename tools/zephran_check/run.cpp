@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "metadata/resp_channels.h"
 #include "metadata/resp_writer.h"
@@ -23,14 +27,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t head_size = 4096;
-
-std::string file_head(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string head(head_size, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(in.gcount()));
-  return head;
-}
+/// The most report text held for files that wait for those before them.
+constexpr std::size_t held_output_limit = std::size_t{4} << 20;
+/// The most of standard input that is read when it is a pipe.
+constexpr std::size_t largest_piped_input = std::size_t{16} << 20;
 
 /// The first character other than a byte order mark and blanks opens a tag.
 bool starts_as_xml(std::string_view head) {
@@ -40,26 +40,117 @@ bool starts_as_xml(std::string_view head) {
   return first != std::string_view::npos && head[first] == '<';
 }
 
-bool wanted_in_folder(const fs::path& p) {
-  const std::string head = file_head(p.string());
-  return metadata::looks_like_stationxml(head) || metadata::looks_like_resp(head) ||
-         p.extension() == ".xml";
+/// Whether the first bytes hold nothing but blanks (or nothing at all).
+bool only_blanks(std::string_view head) {
+  return head.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+}
+
+/// Names of files that are StationXML whatever their first bytes show.
+bool stationxml_name(const fs::path& p) {
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".xml" || ext == ".stationxml";
+}
+
+/// A file found in a folder: taken when its first bytes look like StationXML
+/// or RESP or its name ends in ".xml" or ".stationxml"; one that cannot be
+/// read is taken with its fault.
+void consider_file(const fs::path& p, std::vector<Input>& found) {
+  const platform::FileResult head = platform::read_file_head(p.string(), head_size);
+  if (!head.ok)
+    found.push_back({p.string(), p.string() + ": " + head.error});
+  else if (metadata::looks_like_stationxml(head.text) || metadata::looks_like_resp(head.text) ||
+           stationxml_name(p))
+    found.push_back({p.string(), ""});
+}
+
+/// The files of a folder and its subfolders (symbolic links to folders are
+/// not followed); a folder or entry that cannot be read is listed with its
+/// fault, and the walk goes on.
+void walk_folder(const fs::path& folder, std::vector<Input>& found) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  auto fault = [&](const fs::path& p) {
+    found.push_back(
+        {p.string(), p.string() + ": the folder cannot be read (" + ec.message() + ")"});
+  };
+  if (ec)
+    return fault(folder);
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code type_ec;
+    if (it->is_symlink(type_ec) ? false : it->is_directory(type_ec))
+      walk_folder(it->path(), found);
+    else if (it->is_regular_file(type_ec))
+      consider_file(it->path(), found);
+    if (ec)
+      return fault(folder);
+  }
+  if (ec)
+    fault(folder);
+}
+
+/// Whether path names standard input and that is a pipe: its bytes can be
+/// read once only, so they are read from the open descriptor.
+bool piped_standard_input(const std::string& path) {
+  struct stat named {
+  }, input{};
+  if (::fstat(STDIN_FILENO, &input) != 0 || !S_ISFIFO(input.st_mode))
+    return false;
+  if (path == "-")
+    return true;
+  return ::stat(path.c_str(), &named) == 0 && named.st_dev == input.st_dev &&
+         named.st_ino == input.st_ino;
+}
+
+metadata::ReadResult failed_read(const std::string& message) {
+  metadata::ReadResult result;
+  result.ok = false;
+  result.message = message;
+  return result;
+}
+
+/// All of piped standard input, at most largest_piped_input bytes.
+bool read_piped_input(const std::string& path, std::string& text, metadata::ReadResult& failure) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      failure = failed_read(path + ": it cannot be read (" + std::strerror(errno) + ")");
+      return false;
+    }
+    if (n == 0)
+      return true;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > largest_piped_input) {
+      failure = failed_read(path + ": standard input holds more than " +
+                            std::to_string(largest_piped_input) + " bytes; give the file itself");
+      return false;
+    }
+  }
 }
 
 /// Output of the files in input order while they are read in parallel: the
 /// first unfinished file writes straight through, later ones are held until
 /// all before them are finished. Items of a list may each begin with the
-/// separator ",\n"; the separator of the very first item is dropped.
+/// separator ",\n"; the separator of the very first item is dropped. The
+/// text held is bounded: a later file that would hold more than
+/// held_output_limit waits until it is the first (the first never waits).
 class OrderedOutput {
 public:
   OrderedOutput(std::ostream& out, std::size_t files) : out_(out), held_(files), done_(files) {}
 
   void write(std::size_t index, const std::string& text) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    turn_.wait(lock,
+               [&] { return index == head_ || held_bytes_ + text.size() <= held_output_limit; });
     if (index == head_) {
       emit(text);
     } else {
       held_[index] += text;
+      held_bytes_ += text.size();
     }
   }
 
@@ -70,10 +161,12 @@ public:
       ++head_;
       if (head_ < held_.size()) {
         emit(held_[head_]);
+        held_bytes_ -= held_[head_].size();
         std::string().swap(held_[head_]);
       }
     }
     out_.flush();
+    turn_.notify_all();
   }
 
 private:
@@ -91,14 +184,16 @@ private:
   std::ostream& out_;
   bool first_item_ = true;
   std::mutex mutex_;
+  std::condition_variable turn_;
   std::vector<std::string> held_;
+  std::size_t held_bytes_ = 0;
   std::vector<bool> done_;
   std::size_t head_ = 0;
 };
 
 class Run {
 public:
-  Run(const std::vector<std::string>& files, const Options& o, std::ostream& out, std::ostream& err)
+  Run(const std::vector<Input>& files, const Options& o, std::ostream& out, std::ostream& err)
       : files_(files), options_(o), out_(out, files.size()), err_(err) {}
 
   Summary go(std::ostream& out) {
@@ -123,7 +218,16 @@ public:
     return summary_;
   }
 
-  const std::vector<std::pair<std::string, std::string>>& unreadable() const { return unreadable_; }
+  /// The inputs that could not be read, in input order, each with its message.
+  std::vector<std::pair<std::string, std::string>> unreadable() const {
+    std::vector<Unreadable> sorted = unreadable_;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Unreadable& a, const Unreadable& b) { return a.index < b.index; });
+    std::vector<std::pair<std::string, std::string>> list;
+    for (const Unreadable& u : sorted)
+      list.emplace_back(u.path, u.message);
+    return list;
+  }
 
 private:
   void work() {
@@ -139,7 +243,7 @@ private:
   }
 
   void check_file(std::size_t index) {
-    const std::string& path = files_[index];
+    const std::string& path = files_[index].path;
     if (options_.format == Format::table)
       out_.write(index, table_file_line(path));
     std::string pending;
@@ -156,7 +260,8 @@ private:
       }
       ++channels_seen_;
     };
-    const metadata::ReadResult result = read_channels(path, sink);
+    const metadata::ReadResult result =
+        files_[index].fault.empty() ? read_channels(path, sink) : failed_read(files_[index].fault);
     out_.write(index, pending);
     std::lock_guard lock(mutex_);
     counts.into(summary_);
@@ -164,7 +269,7 @@ private:
     if (!result.ok) {
       ++summary_.unreadable;
       err_ << "zephran-check: " << result.message << "\n";
-      unreadable_.emplace_back(path, result.message);
+      unreadable_.push_back({index, path, result.message});
     }
   }
 
@@ -232,13 +337,18 @@ private:
     }
   };
 
-  const std::vector<std::string>& files_;
+  struct Unreadable {
+    std::size_t index;
+    std::string path, message;
+  };
+
+  const std::vector<Input>& files_;
   const Options& options_;
   OrderedOutput out_;
   std::ostream& err_;
   std::mutex mutex_;
   Summary summary_;
-  std::vector<std::pair<std::string, std::string>> unreadable_;
+  std::vector<Unreadable> unreadable_;
   std::set<std::string> names_;
   std::atomic<std::size_t> next_{0}, finished_{0}, channels_seen_{0};
   std::mutex progress_mutex_;
@@ -248,18 +358,32 @@ private:
 } // namespace
 
 metadata::ReadResult read_channels(const std::string& path, const metadata::ChannelSink& sink) {
-  const std::string head = file_head(path);
-  if (metadata::looks_like_stationxml(head))
-    return metadata::read_stationxml_file(path, sink);
-  if (metadata::looks_like_resp(head))
-    return metadata::read_resp_file(path, sink);
+  std::string piped;
+  const bool from_pipe = piped_standard_input(path);
+  metadata::ReadResult failure;
+  if (from_pipe && !read_piped_input(path, piped, failure))
+    return failure;
+  std::string head = piped.substr(0, head_size);
+  std::uintmax_t size = piped.size();
+  if (!from_pipe) {
+    platform::FileResult file = platform::read_file_head(path, head_size);
+    if (!file.ok)
+      return failed_read(path + ": " + file.error);
+    head = std::move(file.text);
+    size = file.size;
+  }
+  if (size == 0)
+    return failed_read(path + ": it is empty");
+  if (size <= head.size() && only_blanks(head))
+    return failed_read(path + ": it holds nothing but blanks");
+  const bool resp = !metadata::looks_like_stationxml(head) && metadata::looks_like_resp(head);
   // Other XML goes to the StationXML reader, which names what is wrong with it.
-  if (starts_as_xml(head))
-    return metadata::read_stationxml_file(path, sink);
-  metadata::ReadResult result;
-  result.ok = false;
-  result.message = path + ": neither StationXML nor RESP";
-  return result;
+  if (!resp && !metadata::looks_like_stationxml(head) && !starts_as_xml(head))
+    return failed_read(path + ": neither StationXML nor RESP");
+  if (from_pipe)
+    return resp ? metadata::read_resp_buffer(piped, path, sink)
+                : metadata::read_stationxml_buffer(piped, path, sink);
+  return resp ? metadata::read_resp_file(path, sink) : metadata::read_stationxml_file(path, sink);
 }
 
 int Summary::exit_status() const {
@@ -291,39 +415,34 @@ std::string summary_line(const Summary& s) {
   return line;
 }
 
-std::vector<std::string> collect_inputs(const std::vector<std::string>& args,
-                                        std::vector<std::string>& missing) {
-  std::vector<std::string> files;
+std::vector<Input> collect_inputs(const std::vector<std::string>& args) {
+  std::vector<Input> inputs;
   for (const std::string& a : args) {
     std::error_code ec;
-    if (fs::is_directory(a, ec)) {
-      std::vector<std::string> found;
-      for (auto it = fs::recursive_directory_iterator(a, ec); !ec && it != fs::end(it);
-           it.increment(ec)) {
-        if (it->is_regular_file(ec) && wanted_in_folder(it->path())) {
-          found.push_back(it->path().string());
-        }
-      }
-      std::sort(found.begin(), found.end());
-      files.insert(files.end(), found.begin(), found.end());
-    } else if (fs::exists(a, ec)) {
-      files.push_back(a);
+    const fs::file_status status = fs::status(a, ec);
+    if (fs::is_directory(status)) {
+      std::vector<Input> found;
+      walk_folder(a, found);
+      std::sort(found.begin(), found.end(),
+                [](const Input& x, const Input& y) { return x.path < y.path; });
+      inputs.insert(inputs.end(), found.begin(), found.end());
     } else {
-      missing.push_back(a);
+      inputs.push_back({a, ""}); // one that cannot be read says why when it is read
     }
   }
-  return files;
+  return inputs;
 }
 
-Summary run_check(const std::vector<std::string>& files, const Options& options, std::ostream& out,
+Summary run_check(const std::vector<Input>& files, const Options& options, std::ostream& out,
                   std::ostream& err) {
   Run run(files, options, out, err);
   Summary s = run.go(out);
   if (options.format == Format::json) {
     out << "\n],\"unreadable\":[";
-    for (std::size_t i = 0; i < run.unreadable().size(); ++i) {
-      out << (i ? "," : "") << "{\"file\":" << json_string(run.unreadable()[i].first)
-          << ",\"message\":" << json_string(run.unreadable()[i].second) << "}";
+    const auto unreadable = run.unreadable();
+    for (std::size_t i = 0; i < unreadable.size(); ++i) {
+      out << (i ? "," : "") << "{\"file\":" << json_string(unreadable[i].first)
+          << ",\"message\":" << json_string(unreadable[i].second) << "}";
     }
     out << "],\"summary\":{\"channels\":" << s.channels << ",\"with_errors\":" << s.with_errors
         << ",\"with_notes\":" << s.with_notes << ",\"not_checkable\":" << s.not_checkable

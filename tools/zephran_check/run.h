@@ -39,20 +39,31 @@ struct Summary {
   int exit_status() const;
 };
 
-/// The files to check, in input order: a file as given, a folder's files in
+/// One input of a run: a file to read, or one found in a folder that could
+/// not be read, with its message.
+struct Input {
+  std::string path;
+  std::string fault; ///< "PATH: why" when it cannot be read; empty otherwise
+};
+
+/// The files to check, in input order: a file as given (one that does not
+/// exist or cannot be read says so when it is read), a folder's files in
 /// path order, recursively. A file in a folder is taken when its first bytes
-/// look like StationXML or RESP, or its name ends in ".xml". Inputs that do
-/// not exist are listed in missing.
-std::vector<std::string> collect_inputs(const std::vector<std::string>& args,
-                                        std::vector<std::string>& missing);
+/// look like StationXML or RESP, or its name ends in ".xml" or
+/// ".stationxml"; a file or subfolder that cannot be read is taken with its
+/// fault, and the walk goes on.
+std::vector<Input> collect_inputs(const std::vector<std::string>& args);
 
 /// Reads a StationXML or RESP file, told apart by its first bytes, handing
-/// each channel epoch to sink. A file that is neither is a read fault.
+/// each channel epoch to sink. A file that is neither, an empty one, one of
+/// only blanks, and what is not a regular file (refused before it is
+/// opened) are read faults. Standard input that is a pipe ("-", /dev/stdin)
+/// is read once, at most 16 MiB.
 metadata::ReadResult read_channels(const std::string& path, const metadata::ChannelSink& sink);
 
 /// Checks files and writes the report to out and faults of unreadable inputs
 /// to err (each "zephran-check: FILE...: what").
-Summary run_check(const std::vector<std::string>& files, const Options& options, std::ostream& out,
+Summary run_check(const std::vector<Input>& files, const Options& options, std::ostream& out,
                   std::ostream& err);
 
 /// The summary line: "N channel epochs read, E with errors, M with notes, K
