@@ -1,5 +1,6 @@
 #include "recordings/sac.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -82,6 +83,23 @@ private:
 
 bool plausible_version(std::int32_t v) { return v >= 1 && v <= 20; }
 
+/// The shortest decimal text that reads back as the same float: "0.01", "-5".
+std::string shortest_text(float v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
+
+/// The value a float of the header was written as: the number of its
+/// shortest decimal text, so that a begin time of 23.96 s is 23.96 and not
+/// 23.9599990845 (the float nearest to it).
+double decimal_value(float v) {
+  const std::string text = shortest_text(v);
+  double d = static_cast<double>(v);
+  std::from_chars(text.data(), text.data() + text.size(), d);
+  return d;
+}
+
 /// Whether the file is in the other byte order than little-endian; nothing
 /// when the header version is implausible in both.
 bool byte_order(const std::string& bytes, bool& swapped) {
@@ -103,9 +121,10 @@ bool start_time(const Words& w, Microseconds& start, std::string& error) {
     if (f[i] == undefined_int)
       f[i] = i == 0 ? 1970 : i == 1 ? 1 : 0;
   }
-  if (f[0] < 1 || f[0] > 9999 || f[1] < 1 || f[1] > 366 || f[2] < 0 || f[2] > 23 || f[3] < 0 ||
-      f[3] > 59 || f[4] < 0 || f[4] > 60 || f[5] < 0 || f[5] > 999) {
-    error = "its reference time is not a time";
+  if (f[0] < 1 || f[0] > 9999 || f[1] < 1 || f[1] > days_in_year(f[0]) || f[2] < 0 || f[2] > 23 ||
+      f[3] < 0 || f[3] > 59 || f[4] < 0 || f[4] > 60 || f[5] < 0 || f[5] > 999) {
+    error = "its reference time is not a time (NZYEAR " + std::to_string(f[0]) + ", NZJDAY " +
+            std::to_string(f[1]) + ")";
     return false;
   }
   float b = w.real(at_b);
@@ -116,7 +135,7 @@ bool start_time(const Words& w, Microseconds& start, std::string& error) {
     return false;
   }
   start = from_year_day(f[0], f[1], f[2], f[3], f[4], std::int64_t{f[5]} * 1000) +
-          std::llround(static_cast<double>(b) * 1e6);
+          std::llround(decimal_value(b) * 1e6);
   return true;
 }
 
@@ -133,7 +152,9 @@ bool check_kind(const Words& w, std::string& error) {
   }
   const float delta = w.real(at_delta);
   if (!std::isfinite(delta) || delta <= 0 || delta > 1e6f) {
-    error = "its sample interval DELTA is not a positive number of seconds";
+    error = "its sample interval DELTA is " +
+            (std::isnan(delta) ? std::string("not a number") : shortest_text(delta)) +
+            ", not a positive number of seconds up to 1e6";
     return false;
   }
   return true;
@@ -145,9 +166,8 @@ bool looks_like_sac(const std::string& bytes) {
   bool swapped = false;
   if (!byte_order(bytes, swapped))
     return false;
-  const Words w(bytes, swapped);
-  const float delta = w.real(at_delta);
-  return w.integer(at_npts) >= 0 && std::isfinite(delta) && delta > 0;
+  // Any DELTA: one that is not a positive number is named when it is read.
+  return Words(bytes, swapped).integer(at_npts) >= 0;
 }
 
 bool read_sac(const std::string& bytes, Recording& out, std::string& error) {
@@ -171,7 +191,7 @@ bool read_sac(const std::string& bytes, Recording& out, std::string& error) {
   Segment seg;
   if (!check_kind(w, error) || !start_time(w, seg.start, error))
     return false;
-  seg.interval = static_cast<double>(w.real(at_delta));
+  seg.interval = decimal_value(w.real(at_delta));
   seg.samples.resize(static_cast<std::size_t>(npts));
   for (std::size_t i = 0; i < seg.samples.size(); ++i) {
     const float v = w.real(sac_header_bytes + 4 * i);

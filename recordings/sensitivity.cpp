@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "metadata/stationxml.h"
@@ -70,13 +71,13 @@ std::string list(const std::vector<std::string>& ids) {
 
 bool find_sensitivity(const std::string& path, const std::string& channel, Microseconds at,
                       Scaling& out, std::string& error) {
-  const platform::FileResult file = platform::read_text_file(path);
-  if (!file.ok) {
-    error = path + ": " + file.error;
+  // The file is read as a stream, whatever its size: its head tells what it is.
+  const platform::FileResult head = platform::read_file_head(path, 4096);
+  if (!head.ok) {
+    error = path + ": " + head.error;
     return false;
   }
-  const std::string& text = file.text;
-  if (!metadata::looks_like_stationxml(text)) {
+  if (!metadata::looks_like_stationxml(head.text)) {
     error = path + ": it is not a StationXML file";
     return false;
   }
@@ -84,7 +85,7 @@ bool find_sensitivity(const std::string& path, const std::string& channel, Micro
   std::vector<metadata::ChannelEpoch> kept; // at most one: the epoch that holds the time
   bool named = false;
   const metadata::ReadResult result =
-      metadata::read_stationxml_buffer(text, path, [&](metadata::ChannelEpoch& e) {
+      metadata::read_stationxml_file(path, [&](metadata::ChannelEpoch& e) {
         if (std::find(ids.begin(), ids.end(), e.id()) == ids.end())
           ids.push_back(e.id());
         if (e.id() != channel)
@@ -120,6 +121,13 @@ bool find_sensitivity(const std::string& path, const std::string& channel, Micro
   }
   const ShownUnit unit = shown_unit(s.input.name);
   out = Scaling{s.value / unit.per_written, unit.name, s.frequency};
+  if (!std::isnormal(out.sensitivity)) { // a denormal one, or one lost in the units' factor
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", s.value);
+    error = where + "the overall sensitivity " + value + " of " + channel +
+            " is too small to divide by";
+    return false;
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "recordings/signal_text.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace recordings {
@@ -11,6 +12,19 @@ std::string number(double v, int digits) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*g", digits, v);
   return text;
+}
+
+/// A text for a line of the file: a comma would split the line into two
+/// text items, and a line end or other control byte would break it, so
+/// commas become semicolons and control bytes question marks.
+std::string line_text(std::string s) {
+  for (char& c : s) {
+    if (c == ',')
+      c = ';';
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      c = '?';
+  }
+  return s;
 }
 
 std::string ordinal(int n) {
@@ -31,12 +45,20 @@ std::string lowpass_line(int order, double corner_hz) {
 std::string units_line(const Window& w, const Scaling& s) {
   const std::string mean = number(w.mean, 9);
   if (s.sensitivity == 0)
-    return w.units + " minus the mean " + mean;
-  return s.units + " at " + number(s.frequency_hz, 6) + " Hz: (counts - " + mean + ") / " +
-         number(s.sensitivity, 6);
+    return line_text(w.units) + " minus the mean " + mean;
+  return line_text(s.units) + " at " + number(s.frequency_hz, 6) + " Hz: (counts - " + mean +
+         ") / " + number(s.sensitivity, 6);
 }
 
 } // namespace
+
+bool values_fit(const Window& w, const Scaling& scaling) {
+  const double divisor = scaling.sensitivity == 0 ? 1.0 : scaling.sensitivity;
+  for (double v : w.values)
+    if (!(std::fabs(v / divisor) <= largest_signal_value))
+      return false;
+  return true;
+}
 
 std::string signal_file_text(const Window& w, const std::string& format,
                              const std::string& source_name, const Scaling& scaling) {
@@ -44,7 +66,7 @@ std::string signal_file_text(const Window& w, const std::string& format,
   std::string text;
   for (double v : w.values)
     text += number(v / divisor, 9) + "\n";
-  text += w.channel + "\n";
+  text += line_text(w.channel) + "\n";
   text += "start " + iso_text(w.start) + " UTC\n";
   if (w.at_peak)
     text += "centred on the largest value at " + iso_text(w.peak) + "\n";
@@ -57,7 +79,7 @@ std::string signal_file_text(const Window& w, const std::string& format,
   if (w.step > 1)
     text += lowpass_line(lowpass_order, w.corner_hz);
   text += units_line(w, scaling) + "\n";
-  text += "from " + source_name + " (" + format + ")\n";
+  text += "from " + line_text(source_name) + " (" + line_text(format) + ")\n";
   return text;
 }
 

@@ -59,6 +59,8 @@ bool fraction(const std::string& s, std::size_t& pos, std::int64_t& micro) {
 
 } // namespace
 
+int days_in_year(int year) { return leap(year) ? 366 : 365; }
+
 Microseconds from_year_day(int year, int day_of_year, int hour, int minute, int second,
                            std::int64_t microsecond) {
   const std::int64_t days = days_to_year(year) + day_of_year - 1;

@@ -18,6 +18,9 @@ using Microseconds = std::int64_t;
 Microseconds from_year_day(int year, int day_of_year, int hour, int minute, int second,
                            std::int64_t microsecond);
 
+/// Days in a year of the Gregorian calendar: 365 or 366.
+int days_in_year(int year);
+
 /// "YYYY-MM-DDTHH:MM:SS.ffffff" (always six decimals).
 std::string iso_text(Microseconds t);
 

@@ -18,7 +18,7 @@ cdv=$recordings/seism.sac
 signal() {
   local name=$1 note=$2
   shift 2
-  "$cut" "$@" -o "$data/$name"
+  "$cut" "$@" -o "$data/$name" --replace
   printf '%s\n' "$note" >> "$data/$name"
 }
 

@@ -124,6 +124,11 @@ std::string load_script(const std::string& path, platform::scripted::Script& scr
 } // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+      std::cout << usage;
+      return 0;
+    }
   Arguments args;
   platform::scripted::Script script;
   std::string error = parse_arguments(argc, argv, args);

@@ -18,7 +18,7 @@ namespace {
 constexpr int bad_input = 2;
 
 const char* const usage =
-    "usage: tealwave-cut INPUT [-o data/NAME.sig] [--channel NET.STA.LOC.CHA]\n"
+    "usage: tealwave-cut INPUT [-o data/NAME.sig] [--replace] [--channel NET.STA.LOC.CHA]\n"
     "                    [--start TIME | --at-peak] [--step N] [--sensitivity STATIONXML]\n"
     "                    [--lowpass HZ]\n"
     "Writes 256 samples of a miniSEED or SAC recording as a Tealwave signal file\n"
@@ -26,12 +26,15 @@ const char* const usage =
     "(2015-07-18T02:40:00) or seconds after the first sample; --at-peak centres the\n"
     "window on the largest value; --step N keeps every Nth sample after a low-pass;\n"
     "--sensitivity divides the counts by the channel's overall sensitivity;\n"
-    "--lowpass HZ smooths the recording first (zero phase, Butterworth of order 4).\n";
+    "--lowpass HZ smooths the recording first (zero phase, Butterworth of order 4);\n"
+    "an existing output is replaced only with --replace.\n";
 
 struct Arguments {
   std::string input;
   std::string output;
   std::string stationxml;
+  bool replace = false; ///< an existing output may be replaced
+  bool help = false;
   recordings::WindowChoice choice;
 };
 
@@ -62,6 +65,11 @@ bool parse_arguments(const std::vector<std::string>& args, Arguments& a, std::st
     const bool has_value = i + 1 < args.size();
     if (arg == "--at-peak") {
       a.choice.at_peak = true;
+    } else if (arg == "--replace") {
+      a.replace = true;
+    } else if (arg == "-h" || arg == "--help") {
+      a.help = true;
+      return true;
     } else if (arg == "-o" || arg == "--channel" || arg == "--start" || arg == "--step" ||
                arg == "--sensitivity" || arg == "--lowpass") {
       if (!has_value) {
@@ -107,6 +115,36 @@ std::string default_output(const std::string& input) {
   return "data/" + std::filesystem::path(input).stem().string() + ".sig";
 }
 
+/// Why the output cannot be written: the default folder data/ cannot be
+/// made, or the output exists and --replace was not given; "" when it can.
+std::string output_refusal(const Arguments& a, const std::string& output) {
+  std::error_code ec;
+  if (a.output.empty() && !std::filesystem::is_directory("data", ec)) {
+    std::filesystem::create_directories("data", ec);
+    if (ec)
+      return "data: the folder for the output cannot be made (" + ec.message() + ")";
+  }
+  if (!a.replace && std::filesystem::exists(std::filesystem::symlink_status(output, ec)))
+    return output + ": it exists; give --replace to write over it";
+  return "";
+}
+
+/// Why the window's values cannot be written, naming the option that made
+/// them so; "" when every value is a finite number Tealwave reads back.
+std::string values_refusal(const Arguments& a, const recordings::Window& w,
+                           const recordings::Scaling& scaling) {
+  if (recordings::values_fit(w, scaling))
+    return "";
+  if (!recordings::values_fit(w, recordings::Scaling{}))
+    return a.choice.lowpass_hz > 0
+               ? "--lowpass: the low-pass gives values that are not finite numbers; choose a "
+                 "higher corner"
+               : "--step: the low-pass before thinning gives values that are not finite "
+                 "numbers; choose a smaller step";
+  return "--sensitivity: dividing by the overall sensitivity gives values beyond " +
+         std::string("1e300, which a signal file does not hold");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +153,10 @@ int main(int argc, char** argv) {
   if (!parse_arguments(std::vector<std::string>(argv + 1, argv + argc), a, error)) {
     std::fprintf(stderr, "tealwave-cut: %s\n%s", error.c_str(), usage);
     return bad_input;
+  }
+  if (a.help) {
+    std::fputs(usage, stdout);
+    return 0;
   }
   recordings::Recording recording;
   recordings::Window window;
@@ -127,11 +169,13 @@ int main(int argc, char** argv) {
       return fail(a.input + ": its samples are in " + window.units +
                   ", not counts: a sensitivity does not apply");
     if (!recordings::find_sensitivity(a.stationxml, window.channel, window.start, scaling, error))
-      return fail(error);
+      return fail("--sensitivity " + error);
   }
   const std::string output = a.output.empty() ? default_output(a.input) : a.output;
-  if (a.output.empty())
-    std::filesystem::create_directories("data");
+  if (const std::string why = values_refusal(a, window, scaling); !why.empty())
+    return fail(a.input + ": " + why);
+  if (const std::string why = output_refusal(a, output); !why.empty())
+    return fail(why);
   const std::string text = recordings::signal_file_text(
       window, recording.format, std::filesystem::path(a.input).filename().string(), scaling);
   const platform::FileResult written = platform::write_text_file(output, text);

@@ -50,6 +50,11 @@ const UnitRule unit_rules[] = {
 /// The lines of r.resp_path; ends the program when the file cannot be read.
 std::vector<std::string> load_lines(platform::Platform& p, const Record& r) {
   const platform::FileResult file = p.read_file(r.resp_path);
+  if (!file.ok && file.fault == platform::FileFault::too_large &&
+      metadata::looks_like_stationxml(platform::read_file_head(r.resp_path, 4096).text))
+    return stationxml_resp_lines(p, r.resp_path, [&](const metadata::ChannelSink& sink) {
+      return metadata::read_stationxml_file(r.resp_path, sink); // streamed: any size
+    });
   if (!file.ok)
     stop_program(p, {" Error: the RESP file " + r.resp_path + " cannot be read",
                      " (" + file.error + "). STOP."});

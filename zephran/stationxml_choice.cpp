@@ -60,13 +60,53 @@ int parse_channel_answer(const std::string& answer,
   return static_cast<int>(n - 1);
 }
 
+namespace {
+
+/// The channel epochs of a file for the list and the question: each keeps
+/// only its sensor stage, without its zeros and poles, so that a file of any
+/// size is listed in little memory.
+std::vector<metadata::ChannelEpoch> listed_channels(platform::Platform& p,
+                                                    const ChannelReading& read) {
+  std::vector<metadata::ChannelEpoch> channels;
+  const metadata::ReadResult result = read([&](metadata::ChannelEpoch& c) {
+    const metadata::Stage* sensor = c.sensor_stage();
+    std::vector<metadata::Stage> kept;
+    if (sensor) {
+      kept.push_back(*sensor);
+      kept.back().zeros.clear();
+      kept.back().poles.clear();
+    }
+    c.stages = std::move(kept);
+    channels.push_back(std::move(c));
+  });
+  if (!result.ok)
+    stop_program(p, {" Error in the StationXML file " + result.message + ". STOP."});
+  return channels;
+}
+
+/// The channel epoch at index of the file, read again in full.
+metadata::ChannelEpoch channel_at(const ChannelReading& read, std::size_t index) {
+  metadata::ChannelEpoch chosen;
+  std::size_t i = 0;
+  read([&](metadata::ChannelEpoch& c) {
+    if (i++ == index)
+      chosen = std::move(c);
+  });
+  return chosen;
+}
+
+} // namespace
+
 std::vector<std::string> stationxml_resp_lines(platform::Platform& p, const std::string& path,
                                                const std::string& text) {
-  std::vector<metadata::ChannelEpoch> channels;
-  const metadata::ReadResult read = metadata::read_stationxml_buffer(
-      text, path, [&](metadata::ChannelEpoch& c) { channels.push_back(std::move(c)); });
-  if (!read.ok)
-    stop_program(p, {" Error in the StationXML file " + read.message + ". STOP."});
+  return stationxml_resp_lines(p, path, [&](const metadata::ChannelSink& sink) {
+    return metadata::read_stationxml_buffer(text, path, sink);
+  });
+}
+
+std::vector<std::string> stationxml_resp_lines(platform::Platform& p, const std::string& path,
+                                               const ChannelReading& read) {
+  const std::vector<metadata::ChannelEpoch> channels = listed_channels(p, read);
   int usable = 0;
   for (const auto& c : channels)
     usable += unusable_reason(c).empty();
@@ -88,7 +128,7 @@ std::vector<std::string> stationxml_resp_lines(platform::Platform& p, const std:
   }
   p.console_print(" Channel epoch " + epoch_text(channels[chosen]) + ", stage 1 as RESP lines:",
                   true);
-  return metadata::sensor_stage_resp_lines(channels[chosen]);
+  return metadata::sensor_stage_resp_lines(channel_at(read, static_cast<std::size_t>(chosen)));
 }
 
 } // namespace zephran

@@ -5,10 +5,12 @@
 /// (a single usable one is taken without asking), and that stage becomes the
 /// RESP lines the reader takes, so the run goes on as for a RESP file.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "metadata/channel.h"
+#include "metadata/stationxml.h"
 #include "platform/platform.h"
 
 namespace zephran {
@@ -24,6 +26,10 @@ std::string unusable_reason(const metadata::ChannelEpoch& c);
 int parse_channel_answer(const std::string& answer,
                          const std::vector<metadata::ChannelEpoch>& channels);
 
+/// Reads a StationXML file (or text) from its start, handing each channel
+/// epoch to the sink.
+using ChannelReading = std::function<metadata::ReadResult(const metadata::ChannelSink&)>;
+
 /// The whole step for a StationXML text read from path: lists the channel
 /// epochs when there are several, asks for one when several are usable, and
 /// returns the chosen
@@ -31,5 +37,10 @@ int parse_channel_answer(const std::string& answer,
 /// the file cannot be read or holds no usable channel epoch.
 std::vector<std::string> stationxml_resp_lines(platform::Platform& p, const std::string& path,
                                                const std::string& text);
+
+/// The same step over a file of any size read as a stream by read (twice:
+/// for the list, then for the chosen epoch).
+std::vector<std::string> stationxml_resp_lines(platform::Platform& p, const std::string& path,
+                                               const ChannelReading& read);
 
 } // namespace zephran

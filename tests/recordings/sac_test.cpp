@@ -122,6 +122,14 @@ TEST(SacReader, RefusedHeadersSayWhy) {
       {"infinite", [](SacFile& f) { f.data[0] = std::numeric_limits<float>::infinity(); },
        "sample 0 is not a finite number"},
       {"bad day", [](SacFile& f) { f.ints[1] = 400; }, "its reference time is not a time"},
+      {"day 366 of 2100", [](SacFile& f) { f.ints[0] = 2100, f.ints[1] = 366; },
+       "its reference time is not a time (NZYEAR 2100, NZJDAY 366)"},
+      {"DELTA 0", [](SacFile& f) { f.floats[0] = 0; },
+       "its sample interval DELTA is 0, not a positive number of seconds"},
+      {"DELTA negative", [](SacFile& f) { f.floats[0] = -0.01f; },
+       "its sample interval DELTA is -0.01, not a positive number of seconds"},
+      {"DELTA NaN", [](SacFile& f) { f.floats[0] = std::numeric_limits<float>::quiet_NaN(); },
+       "its sample interval DELTA is not a number, not a positive number of seconds"},
       {"bad B", [](SacFile& f) { f.floats[5] = std::numeric_limits<float>::infinity(); },
        "its begin time B is not a number of seconds"},
   };
@@ -134,17 +142,33 @@ TEST(SacReader, RefusedHeadersSayWhy) {
   }
 }
 
+// The header's floats are taken as the decimals they were written as: a
+// begin time of 23.96 s and an interval of 0.01 s, not the floats nearest to
+// them (23.9599990845 s, 0.00999999978 s). Day 366 of a leap year is read.
+TEST(SacReader, HeaderTimesAreTheirDecimals) {
+  SacFile f;
+  f.floats[0] = 0.01f;
+  f.floats[5] = 23.96f;
+  f.ints[0] = 2000;
+  f.ints[1] = 366;
+  const Read r = read(f.bytes());
+  ASSERT_TRUE(r.ok) << r.error;
+  const recordings::Segment& seg = r.recording.traces.at(0).segments.at(0);
+  // 2000-12-31T23:59:58.750 (day 366) and 23.96 s.
+  EXPECT_EQ(recordings::iso_text(seg.start), "2001-01-01T00:00:22.710000");
+  EXPECT_EQ(seg.interval, 0.01);
+}
+
 TEST(SacReader, TruncatedAndForeignFiles) {
   const std::string whole = SacFile().bytes();
   const Read cut = read(whole.substr(0, whole.size() - 3));
   EXPECT_FALSE(cut.ok);
   EXPECT_EQ(cut.error, "it is truncated: NPTS 300 needs 1832 bytes, the file has 1829");
-  // A header cut short, a zero interval and an implausible version are not SAC at all.
-  SacFile zero_delta;
-  zero_delta.floats[0] = 0;
+  // A header cut short and an implausible version are not SAC at all (a
+  // zero interval is SAC with a fault of DELTA: RefusedHeadersSayWhy).
   SacFile version;
   version.ints[6] = 999;
-  for (const std::string& bytes : {whole.substr(0, 600), zero_delta.bytes(), version.bytes()}) {
+  for (const std::string& bytes : {whole.substr(0, 600), version.bytes()}) {
     const Read r = read(bytes);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "it is not a recording (neither miniSEED nor SAC)");
@@ -163,7 +187,7 @@ TEST(SacReader, AFileStartingWithTheBytesOfAByteOrderMarkIsReadWhole) {
   std::string error;
   ASSERT_TRUE(recordings::read_recording_file(path.string(), r, error)) << error;
   ASSERT_EQ(r.traces.size(), 1u);
-  EXPECT_EQ(r.traces[0].segments[0].interval, static_cast<double>(f.floats[0]));
+  EXPECT_NEAR(r.traces[0].segments[0].interval, static_cast<double>(f.floats[0]), 1e-6);
   EXPECT_EQ(r.traces[0].segments[0].samples.size(), 300u);
   fs::remove(path);
 }

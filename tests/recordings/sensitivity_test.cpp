@@ -1,7 +1,10 @@
 // The overall sensitivity of a channel from StationXML: the real IU.ULN file,
 // and small documents for each way it is refused.
+#include <array>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "recordings/sensitivity.h"
 #include "recordings_fixture.h"
@@ -93,6 +96,57 @@ TEST(Sensitivity, RefusedDocumentsSayWhy) {
   fs::remove(xml);
   EXPECT_EQ(find(xml, "XX.ONE..HHZ", "2020-06-01").error,
             xml.string() + ": the file does not exist");
+}
+
+/// Channel elements of XX.ONE..HHZ, each epoch its dates and sensitivity value.
+std::string epochs(const std::vector<std::array<const char*, 3>>& list) {
+  std::string text = "<?xml version=\"1.0\"?>\n"
+                     "<FDSNStationXML xmlns=\"http://www.fdsn.org/xml/station/1\" "
+                     "schemaVersion=\"1.1\">\n<Source>test</Source>"
+                     "<Created>2020-01-01T00:00:00</Created>\n<Network code=\"XX\">"
+                     "<Station code=\"ONE\"><Latitude>0</Latitude><Longitude>0</Longitude>"
+                     "<Elevation>0</Elevation><Site><Name>here</Name></Site>\n";
+  for (const auto& [start, end, value] : list)
+    text += std::string("<Channel code=\"HHZ\" locationCode=\"\" startDate=\"") + start +
+            "\" endDate=\"" + end +
+            "\"><Latitude>0</Latitude><Longitude>0</Longitude><Elevation>0</Elevation>"
+            "<Depth>0</Depth><SampleRate>100</SampleRate>\n<Response>" +
+            sensitivity(value, "M/S", "COUNTS") + "</Response></Channel>\n";
+  return text + "</Station></Network></FDSNStationXML>\n";
+}
+
+// An epoch ends where the next begins: the time of its end belongs to the
+// next one. A file beyond 16 MiB is read as a stream; what is not a regular
+// file is refused before it is opened.
+TEST(Sensitivity, TheEpochThatHoldsTheTimeOfAFileOfAnySize) {
+  const fs::path xml =
+      fs::temp_directory_path() / ("tz-epochs-" + std::to_string(::getpid()) + ".xml");
+  std::string text = epochs({{"2019-01-01T00:00:00", "2020-06-01T00:00:00", "1E9"},
+                             {"2020-06-01T00:00:00", "2021-01-01T00:00:00", "2E9"}});
+  const std::size_t root_end = text.find('>', text.find("<FDSNStationXML")) + 1;
+  text.insert(root_end, "\n<!-- " + std::string(std::size_t{17} << 20, 'x') + " -->");
+  std::ofstream(xml) << text;
+  ASSERT_GT(fs::file_size(xml), std::size_t{16} << 20);
+  const struct {
+    const char* time;
+    double counts_per_nm_s;
+  } cases[] = {
+      {"2020-05-31T23:59:59.999999", 1},
+      {"2020-06-01T00:00:00", 2}, // the end of the first epoch: the second holds it
+      {"2020-12-31T23:59:59", 2},
+  };
+  for (const auto& c : cases) {
+    const Found f = find(xml, "XX.ONE..HHZ", c.time);
+    ASSERT_TRUE(f.ok) << c.time << ": " << f.error;
+    EXPECT_EQ(f.scaling.sensitivity, c.counts_per_nm_s) << c.time;
+  }
+  EXPECT_EQ(find(xml, "XX.ONE..HHZ", "2021-01-01").error,
+            xml.string() + ": no epoch of XX.ONE..HHZ holds 2021-01-01T00:00:00.000000");
+  fs::remove(xml);
+  ASSERT_EQ(::mkfifo(xml.c_str(), 0644), 0);
+  EXPECT_EQ(find(xml, "XX.ONE..HHZ", "2020-06-01").error,
+            xml.string() + ": it is a named pipe, not a file");
+  fs::remove(xml);
 }
 
 } // namespace

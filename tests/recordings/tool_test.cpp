@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +184,89 @@ TEST_F(CutTool, CommandLineMistakes) {
     const Output run = cut(args);
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_NE(run.text.find("usage: tealwave-cut INPUT"), std::string::npos) << args;
+  }
+}
+
+// What must not be written is refused with a message and exit status 2,
+// and what was there is kept: an existing output without --replace, a
+// device or pipe in the output's place, a data/ that is a file.
+TEST_F(CutTool, OutputsThatMustNotBeWrittenAreRefused) {
+  REQUIRE_WAVEFORMS();
+  std::ofstream(dir / "keep.sig") << "earlier contents\n";
+  fs::create_symlink("/dev/null", dir / "null.sig");
+  ASSERT_EQ(::mkfifo((dir / "pipe.sig").c_str(), 0644), 0);
+  const std::string input = shared("seism.sac");
+  const struct {
+    std::string args, message;
+  } cases[] = {
+      {"-o keep.sig", "keep.sig: it exists; give --replace to write over it"},
+      {"-o null.sig", "null.sig: it exists; give --replace to write over it"},
+      {"-o null.sig --replace", "null.sig: it is a device, not a file"},
+      {"-o pipe.sig --replace", "pipe.sig: it is a named pipe, not a file"},
+  };
+  for (const auto& c : cases) {
+    const Output run = cut(input + " " + c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_EQ(run.text, "tealwave-cut: " + c.message + "\n") << c.args;
+  }
+  EXPECT_EQ(bytes_of(dir / "keep.sig"), "earlier contents\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "null.sig"));
+  EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+  EXPECT_EQ(fs::status(dir / "pipe.sig").type(), fs::file_type::fifo);
+  const Output replaced = cut(input + " -o keep.sig --replace");
+  EXPECT_EQ(replaced.status, 0) << replaced.text;
+  EXPECT_NE(bytes_of(dir / "keep.sig"), "earlier contents\n");
+  // The default output's folder cannot be made: a message, not an abort.
+  std::ofstream(dir / "data") << "a file, not a folder\n";
+  const Output no_folder = cut(input);
+  EXPECT_EQ(no_folder.status, 2);
+  EXPECT_EQ(no_folder.text,
+            "tealwave-cut: data: the folder for the output cannot be made (Not a directory)\n");
+}
+
+// No file holds a value that is not a finite number Tealwave reads back:
+// the message names the option that would have made one.
+TEST_F(CutTool, ValuesThatAreNotFiniteNumbersAreNeverWritten) {
+  REQUIRE_WAVEFORMS();
+  const std::string xml = bytes_of(fs::path(TZ_REAL_DATA) / "stationxml/IU_ULN_00_LH1.xml");
+  ASSERT_NE(xml.find("<Value>3.39571E9</Value>"), std::string::npos);
+  for (const char* value : {"1e-290", "1e-300", "4e-320"}) {
+    std::string tiny = xml;
+    tiny.replace(tiny.find("3.39571E9"), 9, value);
+    std::ofstream(dir / (std::string(value) + ".xml")) << tiny;
+  }
+  const std::string uln = shared("IU_ULN_00_LH1_2015-07-18T02.mseed") + " --start 900 -o out.sig";
+  const std::string where = (waveforms / "IU_ULN_00_LH1_2015-07-18T02.mseed").string() + ": ";
+  const struct {
+    std::string args, message;
+  } cases[] = {
+      {uln + " --lowpass 1e-10",
+       where + "--lowpass: the low-pass gives values that are not finite numbers; choose a "
+               "higher corner"},
+      {uln + " --sensitivity 1e-290.xml",
+       where + "--sensitivity: dividing by the overall sensitivity gives values beyond 1e300, "
+               "which a signal file does not hold"},
+      {uln + " --sensitivity 1e-300.xml",
+       "--sensitivity 1e-300.xml: the overall sensitivity 1e-300 of IU.ULN.00.LH1 is too small "
+       "to divide by"},
+      {uln + " --sensitivity 4e-320.xml",
+       "--sensitivity 4e-320.xml: the overall sensitivity 3.99996e-320 of IU.ULN.00.LH1 is too "
+       "small "
+       "to divide by"},
+  };
+  for (const auto& c : cases) {
+    const Output run = cut(c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_EQ(run.text, "tealwave-cut: " + c.message + "\n") << c.args;
+    EXPECT_FALSE(fs::exists(dir / "out.sig")) << c.args;
+  }
+}
+
+TEST_F(CutTool, HelpPrintsTheUsage) {
+  for (const char* args : {"--help", "-h", "x.sac --help"}) {
+    const Output run = cut(args);
+    EXPECT_EQ(run.status, 0) << args;
+    EXPECT_EQ(run.text.rfind("usage: tealwave-cut INPUT", 0), 0u) << args << ": " << run.text;
   }
 }
 

@@ -251,4 +251,23 @@ TEST(SignalText, ValuesThenLinesThatTealwaveReads) {
                 1e-8 * std::fabs(got.w.values[static_cast<std::size_t>(k)]));
 }
 
+// Codes, units and file names with commas, line ends or other control bytes
+// are written so that each stays one text line of its own: a comma becomes
+// ";", a control byte "?".
+TEST(SignalText, LinesHoldNoCommasOrControlBytes) {
+  Recording r = gapped();
+  r.traces[0].channel = "XX.G,AP..B\nHZ";
+  r.traces[0].units = "counts,\r\x01raw";
+  const Cut got = cut(r, WindowChoice{});
+  ASSERT_TRUE(got.ok) << got.error;
+  const std::string text = recordings::signal_file_text(got.w, "mini,SEED", "a,b\n\x7F.mseed", {});
+  tealwave::SignalText back;
+  std::string error;
+  ASSERT_TRUE(tealwave::parse_signal_text(text, back, error)) << error;
+  ASSERT_EQ(back.text_items.size(), 5u) << text.substr(text.find("XX."));
+  EXPECT_EQ(back.text_items[0], "XX.G;AP..B?HZ");
+  EXPECT_EQ(back.text_items[3].rfind("counts;??raw minus the mean ", 0), 0u) << back.text_items[3];
+  EXPECT_EQ(back.text_items[4], "from a;b??.mseed (mini;SEED)");
+}
+
 } // namespace

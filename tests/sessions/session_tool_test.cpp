@@ -81,6 +81,15 @@ TEST(SessionTool, ExitStatuses) {
   }
 }
 
+TEST(SessionTool, HelpPrintsTheUsage) {
+  for (const char* args : {"--help", "-h", "tealwave - --help"}) {
+    const SessionRun run = session(args, "");
+    EXPECT_EQ(run.status, 0) << args;
+    EXPECT_EQ(run.out.rfind("usage: session tealwave|zephran SCRIPT", 0), 0u) << args << run.out;
+    EXPECT_EQ(run.err, "") << args;
+  }
+}
+
 // An answer must name a button of the box shown: the run stops with status 2,
 // the script line is named, and the transcript ends with the box.
 TEST(SessionTool, RefusesAnAnswerTheBoxDoesNotHave) {

@@ -73,6 +73,26 @@ TEST(StationXmlInZephran, RunEqualsTheRunOfItsRespTwin) {
   }
 }
 
+// A StationXML file beyond the 16 MiB a RESP file may have is read as a
+// stream: the run is the run of the same file without its padding.
+TEST(StationXmlInZephran, AFileOverSixteenMebibytesIsStreamed) {
+  REQUIRE_SHARED_XML();
+  WorkDir dir;
+  dir.copy_resp(shared_xml / "IU_ANMO_BH.xml");
+  std::string text = dir.read("RESPfiles/IU_ANMO_BH.xml");
+  const std::size_t root_end = text.find('>', text.find("<FDSNStationXML")) + 1;
+  text.insert(root_end, "\n<!-- " + std::string(std::size_t{17} << 20, 'x') + " -->");
+  dir.write("RESPfiles/big.xml", text);
+  ASSERT_GT(fs::file_size(dir.root() / "RESPfiles" / "big.xml"), std::size_t{16} << 20);
+  const std::string answers = "type 5\ntype\ntype\ntype\ntype\ntype\ntype\n";
+  const RunResult big = run_zephran("file RESPfiles/big.xml\n" + answers);
+  const RunResult small = run_zephran("file RESPfiles/IU_ANMO_BH.xml\n" + answers);
+  ASSERT_EQ(big.status, 0);
+  EXPECT_GE(big.find(" The StationXML file holds 9 channel epochs:"), 0);
+  EXPECT_EQ(after_echo(big, "big.xml"), after_echo(small, "IU_ANMO_BH.xml"));
+  EXPECT_GE(big.find(" a0,fnorm,nz,np:  8.44416E+17  0.02  6  11 "), 0);
+}
+
 TEST(StationXmlInZephran, SeveralChannelEpochsAreListedAndOneIsChosen) {
   REQUIRE_SHARED_XML();
   WorkDir dir;

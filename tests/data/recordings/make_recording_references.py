@@ -54,8 +54,10 @@ def read_sac(path):
     data = np.frombuffer(raw[632:632 + 4 * npts], dtype=order + "f4").astype(np.float64)
     ref = [int(v) for v in ints[:6]]
     start = year_day_us(ref[0], ref[1], ref[2], ref[3], ref[4], ref[5] * 1000)
-    start += int(round(float(floats[5]) * 1e6))
-    return start, float(floats[0]), data
+    # A header float is the decimal it was written as: its shortest text
+    # (a begin time of 23.96 s, not 23.9599990845).
+    start += int(round(float(str(floats[5])) * 1e6))
+    return start, float(str(floats[0])), data
 
 
 def read_float64_mseed(path):
