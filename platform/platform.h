@@ -1,17 +1,23 @@
 #pragma once
 /// \file
-/// The one interface a program holds: the window and console (Display), the
-/// mouse, dialogues, typed input, the file system, and the end of the program.
+/// The one interface a program holds: drawing and the console, the mouse,
+/// dialogues, typed input, the file system, and the end of the program.
 /// Program code sees nothing else of the machine.
 ///
-/// What a window and a script do differently is virtual; the file services
-/// are the same for every backend and implemented here once, on the file
-/// layer (files.h). A backend sees them through two hooks.
+/// Drawing and the console are the same for every backend: the platform owns
+/// the canvas model (platform/canvas/canvas.h) and every drawing call goes to
+/// it; a backend sees each call first (on_drawing) and paints the model. What
+/// a window and a script do differently is virtual; the file services are
+/// the same for every backend and implemented here once, on the file layer
+/// (files.h). A backend sees them through two hooks.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "platform/display.h"
+#include "platform/canvas/canvas.h"
+#include "platform/canvas/palette.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -48,8 +54,78 @@ struct MouseReading {
   int buttons = 0;
 };
 
-class Platform : public Display {
+/// A drawing call of a program, as the backend sees it before the canvas
+/// model acts on it.
+struct DrawingCall {
+  enum class Kind : std::uint8_t {
+    open_window,          ///< number by number2 pixels, text the title
+    clear_window,         ///<
+    set_colour,           ///< number the palette index
+    set_colour_rgb,       ///< packed
+    set_line_width,       ///< number
+    set_line_style,       ///< number
+    draw_line,            ///< (x, y) to (x2, y2)
+    draw_rectangle,       ///< (x, y) to (x2, y2)
+    fill_rectangle,       ///< (x, y) to (x2, y2)
+    set_font,             ///< text the name
+    set_font_size,        ///< number the points
+    draw_text,            ///< text at (x, y)
+    set_console_position, ///< (x, y)
+    console_print,        ///< text, newline
+    console_print_number, ///< value
+    console_print_zone,   ///<
+  };
+  Kind kind = Kind::clear_window;
+  double x = 0, y = 0, x2 = 0, y2 = 0;
+  int number = 0;
+  int number2 = 0;
+  std::uint32_t packed = 0;
+  double value = 0;
+  std::string_view text;
+  bool newline = false;
+};
+
+class Platform {
 public:
+  Platform() = default;
+  virtual ~Platform() = default;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  // Drawing and the console, the same for every backend (the canvas model
+  // says what each does, platform/canvas/canvas.h). Coordinates are canvas
+  // pixels.
+
+  /// Sizes the canvas (pixels) and clears it; the window shows it.
+  void open_window(int width, int height, const std::string& title);
+  void clear_window();
+  /// Palette index 0 to 15.
+  void set_colour(int palette_index);
+  /// Packed, red in the low byte.
+  void set_colour_rgb(std::uint32_t packed);
+  /// 1 to 3 pixels.
+  void set_line_width(int pixels);
+  /// 0 is solid, the only style drawn: the call is kept for the record.
+  void set_line_style(int style);
+  void draw_line(double x1, double y1, double x2, double y2);
+  /// The outline of the rectangle with corners (x1, y1) and (x2, y2).
+  void draw_rectangle(double x1, double y1, double x2, double y2);
+  void fill_rectangle(double x1, double y1, double x2, double y2);
+  /// "Times New Roman", "Arial" or "Courier".
+  void set_font(const std::string& name);
+  /// Points at 96 dpi.
+  void set_font_size(int size);
+  /// Text with its top-left corner at (x, y).
+  void draw_text(double x, double y, const std::string& text);
+  void set_console_position(double x, double y);
+  void console_print(const std::string& text, bool newline);
+  void console_print_number(double value);
+  void console_print_zone();
+
+  /// The canvas model the drawing goes to (for backends and tests).
+  canvas::Canvas& canvas() { return canvas_; }
+  const canvas::Canvas& canvas() const { return canvas_; }
+
   /// The usable area of the screen.
   virtual ScreenArea screen_size() = 0;
 
@@ -117,6 +193,12 @@ public:
   FileResult write_file(const std::string& path, const std::string& text);
 
 protected:
+  /// Called with each drawing call before the canvas acts on it; may end the
+  /// program (throw ProgramEnd).
+  virtual void on_drawing(const DrawingCall& /*call*/) {}
+  /// Called after open_window has sized the canvas.
+  virtual void after_open_window() {}
+
   /// The file services, as the hooks name them.
   enum class FileService { query, change_directory, read, write };
 
@@ -129,6 +211,12 @@ protected:
   /// Called after a change of directory or a write, with its outcome.
   virtual void after_file_service(FileService /*service*/, const std::string& /*path*/,
                                   const FileResult& /*result*/) {}
+
+private:
+  /// Tells the backend, then draws: the body of every drawing call.
+  void draw(const DrawingCall& call);
+
+  canvas::Canvas canvas_;
 };
 
 /// A wait hint for the life of a scope: the hint before it is "" again

@@ -1,0 +1,206 @@
+#pragma once
+/// \file
+/// The canvas model every backend shares: what the programs draw, kept as a
+/// display list in canvas pixels (display_list.h), and the in-window console
+/// with its text. A backend only paints the list (and asks what changed
+/// since it last painted); the window, the scripted twin's picture and the
+/// benchmarks' canvas all paint the same model, so they cannot disagree about
+/// where anything is.
+///
+/// Console. The console position is the top-left corner of the next text.
+/// set_console_position sets it and the left edge that print zones count
+/// from; a line end returns to the canvas's left margin (console_margin, 4
+/// pixels) one line further down, whatever set_console_position set, and
+/// zones count from there. A line is line_height of the current font high.
+/// Console text is clipped to the last filled box that holds the console
+/// position (Tealwave's filter row when it is a console), else to the canvas.
+/// At the bottom the canvas scrolls up by whole lines, and a text that would
+/// leave at the top goes as a whole. A finished input line is echoed as
+/// printed text with a line end; while it is edited the line is shown and
+/// taken back as it changes, and the caret is a line beside it (never drawn
+/// into the canvas).
+///
+/// The display list stays short: a filled box drops every operation it
+/// covers, clear_window empties it, and scrolling drops what leaves the
+/// canvas; past display_list_limit operations the canvas so far becomes one
+/// picture (made by the backend's snapshot; without one the operations are
+/// dropped and nothing is painted in their place).
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/canvas/display_list.h"
+#include "platform/canvas/geometry.h"
+#include "platform/canvas/text_metrics.h"
+
+namespace platform::canvas {
+
+/// Canvas size before any open_window, in pixels.
+inline constexpr int default_canvas_width = 1000;
+inline constexpr int default_canvas_height = 760;
+/// Distance of the console's start position from the top-left corner after
+/// clear_window, and the x a line end returns to, in pixels.
+inline constexpr int console_margin = 4;
+/// Font and size (points) in effect before the first set_font/set_font_size.
+inline constexpr const char* default_font_name = "Courier";
+inline constexpr int default_font_size = 10;
+/// Operations kept at most; beyond it the canvas so far becomes one picture.
+inline constexpr std::size_t display_list_limit = 100000;
+/// Text runs kept for reuse (labels, numbers and prompts come back at every
+/// redraw) before the store is emptied.
+inline constexpr std::size_t text_runs_kept = 1024;
+
+/// The colour of the background (palette index 15).
+Rgb background_rgb();
+
+/// What changed since the backend last took the changes.
+struct Changes {
+  /// Everything: paint the whole list again (open, clear, scrolling).
+  bool all = false;
+  /// Areas to paint again from the operations before first_new (a typed
+  /// line taken back).
+  std::vector<Rect> areas;
+  /// Operations from here to the end are new: paint them over what is shown.
+  std::size_t first_new = 0;
+};
+
+/// Where the caret of the edited line is: a line at x from top to bottom
+/// (canvas pixels, both ends included).
+struct Caret {
+  double x = 0;
+  double top = 0;
+  double bottom = 0;
+};
+
+class Canvas {
+public:
+  explicit Canvas(const TextMetrics& metrics = TextMetrics::shared());
+
+  // What the programs draw.
+
+  /// Sizes the canvas (pixels, at least 1) and clears it.
+  void open_window(int width, int height, const std::string& title);
+  /// The whole canvas to the background; console position to the top left.
+  void clear_window();
+  /// Current colour of lines, boxes and text from the palette (0 to 15).
+  void set_colour(int palette_index);
+  /// Current colour from a packed value, red in the low byte.
+  void set_colour_rgb(std::uint32_t packed);
+  /// Line width in pixels (clamped to 1 to 3).
+  void set_line_width(int pixels);
+  /// Coordinates in canvas pixels, rounded to whole pixels; a call with a
+  /// NaN coordinate draws nothing.
+  void draw_line(double x1, double y1, double x2, double y2);
+  void draw_rectangle(double x1, double y1, double x2, double y2);
+  void fill_rectangle(double x1, double y1, double x2, double y2);
+  /// Font by family name: "Times New Roman", "Arial" or "Courier" (face_of).
+  void set_font(const std::string& name);
+  /// Font size in points at 96 dpi; text of a size <= 0 is not drawn.
+  void set_font_size(int points);
+  /// Text with its top-left corner at (x, y), in the current font and colour.
+  void draw_text(double x, double y, const std::string& text);
+  void set_console_position(double x, double y);
+  /// Prints text at the console position and moves it on; with newline a
+  /// line end follows.
+  void console_print(const std::string& text, bool newline);
+  /// Prints a number in the console's number text (console.h).
+  void console_print_number(double value);
+  /// Moves to the next print zone (14 widths of "0" from the left edge).
+  void console_print_zone();
+
+  // The line being typed at the console position.
+
+  /// Scrolls if needed so that the console line fits; the canvas as it is
+  /// now is what the edited line is taken back to.
+  void begin_input_line();
+  /// Shows typed at the console position in place of the line shown before,
+  /// without moving the position; the caret stands after the first
+  /// caret_bytes bytes of typed.
+  Caret show_input_line(const std::string& typed, std::size_t caret_bytes);
+  /// Takes back the edited line (the canvas is as at begin_input_line).
+  void erase_input_line();
+  /// The finished line: the edited one taken back, typed printed with a
+  /// line end.
+  void echo_input(const std::string& typed);
+
+  // What a backend reads.
+
+  int width() const { return area_.width(); }
+  int height() const { return area_.height(); }
+  /// The canvas pixels, from (0, 0).
+  const Rect& area() const { return area_; }
+  /// The title given by the last open_window ("" before).
+  const std::string& title() const { return title_; }
+  const std::vector<Op>& ops() const { return ops_; }
+  /// What changed since the last call (everything before the first).
+  Changes take_changes();
+  /// Makes the picture that replaces the list past display_list_limit: the
+  /// canvas as painted from the list now.
+  void set_snapshot(std::function<std::shared_ptr<const BackendData>()> snapshot) {
+    snapshot_ = std::move(snapshot);
+  }
+
+  /// The console's next text position (top-left corner of the text).
+  double console_x() const { return console_x_; }
+  double console_y() const { return console_y_; }
+  /// The x that print zones count from.
+  double console_left() const { return console_left_; }
+  /// Height of one console line in the current font (whole pixels, >= 1).
+  int console_line_height() const { return font_.line_height; }
+  /// Width of a print zone in pixels.
+  double print_zone_pixels() const;
+  /// The area console text is kept in at the console position: the last
+  /// filled box that holds the position, else the whole canvas.
+  Rect console_area() const;
+  /// The console text: what was printed and typed, one entry a console line
+  /// (zones as blanks up to the zone's column as the window shows it), each
+  /// clear_window a line "=== clear_window ===".
+  std::vector<std::string> console_text() const;
+
+private:
+  /// A text laid out in the current font (kept while it comes back).
+  std::shared_ptr<const TextRun> run_of(const std::string& text);
+  void update_font();
+  /// Adds an operation; a filled box drops those it covers.
+  void add(Op op);
+  /// Past the limit: the canvas so far becomes one picture.
+  void collapse();
+  void reset_list();
+  void fit_console_line();
+  void scroll_up(int shift);
+  /// Draws text at the console position and moves the position past it.
+  void print_at_console(const std::string& text);
+  void console_newline();
+  void end_text_line(bool even_empty);
+
+  const TextMetrics& metrics_;
+  Rect area_;
+  std::string title_;
+  std::vector<Op> ops_;
+  std::size_t reported_ = 0; ///< operations the backend has taken as drawn
+  Changes pending_;          ///< what changed since take_changes
+  std::size_t input_mark_ = 0;
+  std::function<std::shared_ptr<const BackendData>()> snapshot_;
+  std::map<std::tuple<Face, int, std::string>, std::shared_ptr<const TextRun>> runs_;
+  Rgb colour_ = 0;
+  int line_width_ = 1;
+  std::string font_name_ = default_font_name;
+  int font_size_ = default_font_size;
+  Face face_ = Face::mono;
+  int pixel_size_ = 1;
+  FontMetrics font_;
+  double console_x_ = console_margin;
+  double console_y_ = console_margin;
+  double console_left_ = console_margin;
+  std::vector<std::string> text_lines_;
+  std::string text_line_;
+  bool text_line_open_ = false;
+};
+
+} // namespace platform::canvas
