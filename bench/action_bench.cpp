@@ -134,8 +134,8 @@ void BM_canvas_255_lines(benchmark::State& bs) {
   p.set_colour(0);
   for (auto _ : bs) {
     for (int i = 0; i < 255; ++i)
-      p.draw_box(76 + 2 * i, 512 + 60 * std::sin(0.1 * i), 78 + 2 * i,
-                 512 + 60 * std::sin(0.1 * (i + 1)), platform::box_line);
+      p.draw_line(76 + 2 * i, 512 + 60 * std::sin(0.1 * i), 78 + 2 * i,
+                  512 + 60 * std::sin(0.1 * (i + 1)));
     benchmark::ClobberMemory();
   }
   bs.SetItemsProcessed(bs.iterations() * 255);

@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/qt/qt_platform.h"
 
 namespace bench {
 
 class CannedPlatform final : public platform::Platform {
 public:
-  /// With canvas set, draws into an offscreen canvas image (the Qt renderer
-  /// the window shows); otherwise drawing calls do nothing.
-  explicit CannedPlatform(bool canvas, platform::ScreenArea screen = {0, 0, 1280, 1024});
+  /// With painted set, the canvas model is painted into an offscreen image
+  /// (the Qt renderer the window shows); otherwise it is only kept.
+  explicit CannedPlatform(bool painted, platform::ScreenArea screen = {0, 0, 1280, 1024});
   ~CannedPlatform() override;
 
   /// True when drawing reaches a canvas (false also when none could be made).
@@ -35,24 +36,6 @@ public:
   void set_answer(int button) { answer_ = button; }
   /// What every file selection returns.
   void set_selected_file(std::string path) { selected_file_ = std::move(path); }
-
-  // Display
-  void open_window(int width, int height, const std::string& title) override;
-  void clear_window() override;
-  void set_colour(int palette_index) override;
-  void set_colour_rgb(std::uint32_t packed) override;
-  void set_line_width(int pixels) override;
-  void set_line_style(int style) override;
-  void draw_box(double x1, double y1, double x2, double y2, int kind) override;
-  void set_font(const std::string& name) override;
-  void set_font_size(int size) override;
-  void draw_text(double x, double y, const std::string& text) override;
-  void set_console_position(double x, double y) override;
-  void console_print(const std::string& text, bool newline) override;
-  void console_print_number(double value) override;
-  void console_print_zone() override;
-  void console_echo_input(const std::string& typed) override;
-  bool save_png(const std::string& path) override;
 
   // Platform
   platform::ScreenArea screen_size() override { return screen_; }
@@ -73,8 +56,10 @@ protected:
 private:
   /// Paints what was drawn, where the window would before a wait.
   void paint_before_waiting();
+  /// A typed line shown and finished on the canvas, as the window does.
+  void echo_typed(const std::string& line);
 
-  std::unique_ptr<platform::Display> canvas_;
+  std::unique_ptr<platform::qt::OffscreenCanvas> canvas_;
   platform::ScreenArea screen_;
   std::vector<platform::MouseReading> track_;
   std::size_t next_mouse_ = 0;

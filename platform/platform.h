@@ -213,9 +213,6 @@ protected:
                                   const FileResult& /*result*/) {}
 
 private:
-  /// Tells the backend, then draws: the body of every drawing call.
-  void draw(const DrawingCall& call);
-
   canvas::Canvas canvas_;
 };
 

@@ -7,6 +7,7 @@
 #   tealwave/spectral  nothing of tealwave/shell or tealwave/filters (side by side)
 #   tealwave/filters   nothing of tealwave/shell or tealwave/spectral
 #   platform           nothing of a program (tealwave, zephran, metadata, recordings, tools)
+#   platform/canvas    no backend (platform/qt, platform/scripted), not platform.h
 #   metadata           nothing of the platform or a program
 #   recordings         nothing of tealwave, zephran or the tools
 #   zephran            nothing of tealwave or the tools
@@ -63,6 +64,8 @@ forbid tealwave/panels 'tealwave/(shell|spectral|filters)/.*' \
 forbid tealwave/spectral 'tealwave/(shell|filters)/.*' "includes nothing of shell/ or filters/"
 forbid tealwave/filters 'tealwave/(shell|spectral)/.*' "includes nothing of shell/ or spectral/"
 forbid platform "$programs" "includes nothing of a program"
+forbid platform/canvas 'platform/(qt|scripted)/.*|platform/platform\.h' \
+  "includes neither a backend nor the platform that owns it"
 forbid metadata "platform/.*|tealwave/.*|zephran/.*|recordings/.*|tools/.*" \
   "includes nothing of the platform or a program"
 forbid recordings 'tealwave/.*|zephran/.*|tools/.*' "includes nothing of tealwave, zephran or the tools"

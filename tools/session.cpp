@@ -141,15 +141,10 @@ int main(int argc, char** argv) {
     return fail("cannot change to the directory " + args.dir);
   args.options.base_dir = platform::working_directory();
 
-  std::unique_ptr<platform::Display> picture;
-  if (!args.png.empty()) {
-    picture = platform::qt::make_offscreen_display(args.png_scale);
-    if (!picture)
-      return fail("no renderer for --png on this build");
-    args.options.mirror = picture.get();
-  }
-
   platform::scripted::ScriptedPlatform scripted(std::move(script), args.options);
+  std::unique_ptr<platform::qt::OffscreenCanvas> picture;
+  if (!args.png.empty()) // painted from the twin's canvas model
+    picture = platform::qt::make_offscreen_canvas(scripted.canvas(), args.png_scale);
   const int status = platform::scripted::run_program(
       scripted, args.program == "tealwave" ? &tealwave::run : &zephran::run);
 

@@ -4,7 +4,7 @@
 
 namespace zephran {
 
-void print_line(platform::Display& d, const platform::PrintLine& line, bool newline) {
+void print_line(platform::Platform& d, const platform::PrintLine& line, bool newline) {
   using Kind = platform::PrintLine::Item::Kind;
   std::string pending;
   for (const platform::PrintLine::Item& item : line.items()) {
@@ -23,7 +23,7 @@ void print_line(platform::Display& d, const platform::PrintLine& line, bool newl
   d.console_print(pending, newline);
 }
 
-void print_lines(platform::Display& d, std::initializer_list<const char*> lines) {
+void print_lines(platform::Platform& d, std::initializer_list<const char*> lines) {
   for (const char* line : lines)
     d.console_print(line, true);
 }

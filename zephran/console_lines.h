@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "platform/console.h"
-#include "platform/display.h"
+#include "platform/platform.h"
 
 namespace zephran {
 
@@ -14,9 +14,9 @@ namespace zephran {
 /// one text, numbers in the console's number format, zones as the console's
 /// separator; then a line end when newline (otherwise the position stays
 /// after the last item).
-void print_line(platform::Display& d, const platform::PrintLine& line, bool newline = true);
+void print_line(platform::Platform& d, const platform::PrintLine& line, bool newline = true);
 
 /// Prints each text as a line of its own ("" for an empty line).
-void print_lines(platform::Display& d, std::initializer_list<const char*> lines);
+void print_lines(platform::Platform& d, std::initializer_list<const char*> lines);
 
 } // namespace zephran

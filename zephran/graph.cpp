@@ -57,7 +57,7 @@ int pixel_row(double v) {
 }
 
 void draw_line(platform::Platform& p, int x1, int y1, int x2, int y2) {
-  p.draw_box(x1, y1, x2, y2, platform::box_line);
+  p.draw_line(x1, y1, x2, y2);
 }
 
 void draw_text(platform::Platform& p, const TextSpot& spot) {

@@ -159,8 +159,10 @@ public:
   /// filled box that holds the position, else the whole canvas.
   Rect console_area() const;
   /// The console text: what was printed and typed, one entry a console line
-  /// (zones as blanks up to the zone's column as the window shows it), each
-  /// clear_window a line "=== clear_window ===".
+  /// (set_console_position starts a new one), each clear_window a line
+  /// "=== clear_window ===". A print zone is blanks up to the column of the
+  /// zone the canvas moved to (counted in widths of "0" from the left edge),
+  /// at least one blank.
   std::vector<std::string> console_text() const;
 
 private:

@@ -66,7 +66,9 @@ struct Rect {
     return Rect{std::min(left, r.left), std::min(top, r.top), std::max(right, r.right),
                 std::max(bottom, r.bottom)};
   }
-  Rect translated(int dx, int dy) const { return Rect{left + dx, top + dy, right + dx, bottom + dy}; }
+  Rect translated(int dx, int dy) const {
+    return Rect{left + dx, top + dy, right + dx, bottom + dy};
+  }
   Rect adjusted(int dl, int dt, int dr, int db) const {
     return Rect{left + dl, top + dt, right + dr, bottom + db};
   }

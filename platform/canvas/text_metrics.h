@@ -28,7 +28,8 @@ enum class Face : std::uint8_t {
 };
 inline constexpr int face_count = 3;
 
-/// The face a program's font name is drawn in.
+/// The face a program's font name is drawn in (the Liberation family names
+/// name their own faces).
 Face face_of(const std::string& program_font_name);
 /// The family name of the face's font ("Liberation Sans").
 const char* family_name(Face face);

@@ -16,18 +16,40 @@
 
 namespace platform::qt {
 
-namespace {
+using canvas::Op;
 
-/// Extra room around a slanted line for its square caps (pixels).
-constexpr int slanted_cap_room = 2;
-/// Room kept around a text's glyphs for antialiasing (pixels).
-constexpr int text_room = 2;
-
-int device_coordinate(int canvas_coordinate, double scale) {
-  return static_cast<int>(std::lround(canvas_coordinate * scale));
+QRect to_qrect(const canvas::Rect& r) {
+  return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
 }
 
-bool is_straight(const DrawOp& op) { return op.a.x() == op.b.x() || op.a.y() == op.b.y(); }
+canvas::Rect from_qrect(const QRect& r) {
+  return canvas::Rect{r.left(), r.top(), r.right(), r.bottom()};
+}
+
+QColor to_qcolor(canvas::Rgb rgb) {
+  return QColor(static_cast<int>((rgb >> 16) & 0xFFu), static_cast<int>((rgb >> 8) & 0xFFu),
+                static_cast<int>(rgb & 0xFFu));
+}
+
+QFont face_font(canvas::Face face, int pixel_size) {
+  QFont font(QString::fromLatin1(canvas::family_name(face)));
+  font.setPixelSize(std::max(1, pixel_size));
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
+QRect device_rect(const QRect& r, double scale) {
+  return to_qrect(canvas::device_rect(from_qrect(r), scale));
+}
+
+namespace {
+
+QPoint qpoint(canvas::Point p) { return QPoint(p.x, p.y); }
+
+QRect straight_pixels(const Op& op) {
+  return to_qrect(canvas::straight_line_pixels(op.a, op.b, op.width));
+}
 
 /// What the painter is set up for; changed only when an operation needs
 /// something else. base (device pixels, may be null) bounds every clip.
@@ -40,7 +62,7 @@ public:
       painter_.setClipRect(base_);
   }
 
-  void clip_for(const DrawOp& op) {
+  void clip_for(const Op& op) {
     const bool needed = !op.clip.contains(op.bounds);
     if (needed == clipped_ && (!needed || clip_ == op.clip))
       return;
@@ -53,7 +75,7 @@ public:
         painter_.setClipRect(base_);
       return;
     }
-    const QRect device = device_rect(op.clip, scale_);
+    const QRect device = to_qrect(canvas::device_rect(op.clip, scale_));
     painter_.setClipRect(base_.isNull() ? device : device.intersected(base_));
   }
 
@@ -68,7 +90,7 @@ private:
   double scale_;
   QRect base_;
   bool clipped_ = false;
-  QRect clip_;
+  canvas::Rect clip_;
   bool smooth_ = false;
 };
 
@@ -76,10 +98,6 @@ QPen line_pen(const QColor& colour, double width, Qt::PenCapStyle cap) {
   return QPen(colour, width, Qt::SolidLine, cap,
               cap == Qt::RoundCap ? Qt::RoundJoin : Qt::MiterJoin);
 }
-
-/// Slanted lines are smoothed from this scale on, where a device pixel is at
-/// most half a canvas pixel; below it they are aliased like the canvas's.
-constexpr double smooth_lines_from_scale = 2.0;
 
 /// The pen of a slanted line at another scale: device_width wide, the
 /// rasterizer's one-pixel line where that is a pixel (no outline to stroke).
@@ -94,8 +112,8 @@ QPen scaled_line_pen(const QColor& colour, double device_width) {
 
 /// True when op can be drawn in one run with head: a line of the same colour,
 /// width and clip that needs no clip head does not set.
-bool same_run(const DrawOp& head, const DrawOp& op) {
-  if (op.kind != DrawOp::Kind::line || op.colour != head.colour || op.width != head.width ||
+bool same_run(const Op& head, const Op& op) {
+  if (op.kind != Op::Kind::line || op.colour != head.colour || op.width != head.width ||
       op.clip != head.clip)
     return false;
   return !head.clip.contains(head.bounds) || op.clip.contains(op.bounds);
@@ -103,73 +121,81 @@ bool same_run(const DrawOp& head, const DrawOp& op) {
 
 /// Lines ops[first, last) of one colour and width at scale 1: the exact
 /// aliased pixels.
-void paint_lines_one_to_one(QPainter& painter, const std::vector<DrawOp>& ops, std::size_t first,
+void paint_lines_one_to_one(QPainter& painter, const std::vector<Op>& ops, std::size_t first,
                             std::size_t last) {
-  const DrawOp& head = ops[first];
+  const Op& head = ops[first];
+  const QColor colour = to_qcolor(head.colour);
   std::vector<QLine> lines;
   lines.reserve(last - first);
   for (std::size_t i = first; i < last; ++i) {
     // Level and upright lines (points too) are the boxes of their pixels:
     // the same pixels as the pen's, without stroking a path.
-    if (is_straight(ops[i]))
-      painter.fillRect(straight_line_pixels(ops[i].a, ops[i].b, ops[i].width), head.colour);
+    if (ops[i].straight())
+      painter.fillRect(straight_pixels(ops[i]), colour);
     else
-      lines.emplace_back(ops[i].a, ops[i].b);
+      lines.emplace_back(qpoint(ops[i].a), qpoint(ops[i].b));
   }
   if (lines.empty())
     return;
-  painter.setPen(line_pen(head.colour, head.width, Qt::SquareCap));
+  painter.setPen(line_pen(colour, head.width, Qt::SquareCap));
   painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
 /// Lines at another scale: level and upright ones as crisp boxes of device
 /// pixels, slanted ones as smooth polylines through the pixel centres.
 void paint_lines_scaled(QPainter& painter, PainterState& state, double scale,
-                        const std::vector<DrawOp>& ops, std::size_t first, std::size_t last) {
-  const DrawOp& head = ops[first];
+                        const std::vector<Op>& ops, std::size_t first, std::size_t last) {
+  const Op& head = ops[first];
+  const QColor colour = to_qcolor(head.colour);
   std::size_t i = first;
   while (i < last) {
-    if (is_straight(ops[i])) {
+    if (ops[i].straight()) {
       state.smooth(false);
-      painter.fillRect(device_rect(straight_line_pixels(ops[i].a, ops[i].b, ops[i].width), scale),
-                       head.colour);
+      painter.fillRect(device_rect(straight_pixels(ops[i]), scale), colour);
       ++i;
       continue;
     }
-    auto centre = [scale](QPoint p) { return (QPointF(p) + QPointF(0.5, 0.5)) * scale; };
+    auto centre = [scale](canvas::Point p) {
+      return (QPointF(p.x, p.y) + QPointF(0.5, 0.5)) * scale;
+    };
     QPolygonF chain;
     chain << centre(ops[i].a) << centre(ops[i].b);
     std::size_t j = i + 1;
-    while (j < last && !is_straight(ops[j]) && ops[j].a == ops[j - 1].b) {
+    while (j < last && !ops[j].straight() && ops[j].a == ops[j - 1].b) {
       chain << centre(ops[j].b);
       ++j;
     }
-    const bool smooth = scale >= smooth_lines_from_scale;
+    const bool smooth = canvas::smooth_lines_at(scale);
     state.smooth(smooth);
-    painter.setPen(scaled_line_pen(
-        head.colour, smooth ? head.width * scale : std::max(1.0, std::round(head.width * scale))));
+    painter.setPen(scaled_line_pen(colour, smooth ? head.width * scale
+                                                  : std::max(1.0, std::round(head.width * scale))));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(chain);
     i = j;
   }
 }
 
-void paint_outline(QPainter& painter, PainterState& state, double scale, const DrawOp& op) {
+void paint_outline(QPainter& painter, PainterState& state, double scale, const Op& op) {
   state.smooth(false);
+  const QColor colour = to_qcolor(op.colour);
+  const QRect b = to_qrect(op.box);
   if (scale == 1.0) {
-    painter.setPen(line_pen(op.colour, op.width, Qt::SquareCap));
+    painter.setPen(line_pen(colour, op.width, Qt::SquareCap));
     painter.setBrush(Qt::NoBrush);
     // drawRect covers left..right and top..bottom for a rectangle one pixel
     // narrower than the inclusive box.
-    painter.drawRect(QRect(op.box.topLeft(), QSize(op.box.width() - 1, op.box.height() - 1)));
+    painter.drawRect(QRect(b.topLeft(), QSize(b.width() - 1, b.height() - 1)));
     return;
   }
-  const QRect& b = op.box;
-  const QPoint corners[4] = {b.topLeft(), b.topRight(), b.bottomRight(), b.bottomLeft()};
+  const canvas::Point corners[4] = {{op.box.left, op.box.top},
+                                    {op.box.right, op.box.top},
+                                    {op.box.right, op.box.bottom},
+                                    {op.box.left, op.box.bottom}};
   for (int k = 0; k < 4; ++k)
     painter.fillRect(
-        device_rect(straight_line_pixels(corners[k], corners[(k + 1) % 4], op.width), scale),
-        op.colour);
+        to_qrect(canvas::device_rect(
+            canvas::straight_line_pixels(corners[k], corners[(k + 1) % 4], op.width), scale)),
+        colour);
 }
 
 /// Raw fonts at the sizes text is painted at other scales, kept while the
@@ -223,36 +249,43 @@ bool drawn_from_outline(const ShapedText& text, double scale) {
 /// glyph runs, at another scale from a font scaled to the device resolution
 /// at the scaled positions, so that the font engine draws it from its glyph
 /// cache instead of filling transformed outlines.
-void paint_text(QPainter& painter, PainterState& state, double scale, const DrawOp& op) {
-  if (drawn_from_outline(*op.text, scale)) {
+void paint_text(QPainter& painter, PainterState& state, double scale, const Op& op) {
+  const ShapedText& text = shaped(*op.text);
+  const QColor colour = to_qcolor(op.colour);
+  const QPointF baseline(op.baseline.x, op.baseline.y);
+  if (drawn_from_outline(text, scale)) {
     state.smooth(true);
     const QTransform place =
-        QTransform::fromScale(scale, scale).translate(op.baseline.x(), op.baseline.y());
-    painter.fillPath(place.map(text_outline(*op.text)), op.colour);
+        QTransform::fromScale(scale, scale).translate(baseline.x(), baseline.y());
+    painter.fillPath(place.map(text_outline(text)), colour);
     return;
   }
   state.smooth(false);
-  painter.setPen(op.colour);
+  painter.setPen(colour);
   if (scale == 1.0) {
-    for (const QGlyphRun& run : op.text->runs)
-      painter.drawGlyphRun(QPointF(op.baseline), run);
+    for (const QGlyphRun& run : text.runs)
+      painter.drawGlyphRun(baseline, run);
     return;
   }
-  for (QGlyphRun run : op.text->runs) {
+  for (QGlyphRun run : text.runs) {
     QList<QPointF> positions = run.positions();
     for (QPointF& p : positions)
       p *= scale;
     run.setPositions(positions);
     run.setRawFont(scaled_raw_font(run.rawFont(), scale));
-    painter.drawGlyphRun(QPointF(op.baseline) * scale, run);
+    painter.drawGlyphRun(baseline * scale, run);
   }
 }
 
 } // namespace
 
-std::shared_ptr<const ShapedText> shape_text(const QFont& font, const QString& text) {
+namespace {
+
+/// Lays the run's text out in its font once.
+std::shared_ptr<const ShapedText> shape_run(const canvas::TextRun& source) {
   auto shaped = std::make_shared<ShapedText>();
-  QTextLayout layout(text, font);
+  QTextLayout layout(QString::fromStdString(source.text),
+                     face_font(source.face, source.pixel_size));
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   layout.setTextOption(option);
@@ -264,8 +297,6 @@ std::shared_ptr<const ShapedText> shape_text(const QFont& font, const QString& t
   if (!line.isValid())
     return shaped;
   const double ascent = line.ascent();
-  shaped->advance = line.horizontalAdvance();
-  QRectF ink;
   for (QGlyphRun run : line.glyphRuns()) {
     // The layout may have given the run its line's box as bounding box: it
     // moves with the glyphs.
@@ -275,117 +306,53 @@ std::shared_ptr<const ShapedText> shape_text(const QFont& font, const QString& t
       p.ry() -= ascent;
     run.setPositions(positions);
     run.setBoundingRect(box);
-    ink |= box;
     shaped->runs.push_back(run);
   }
-  shaped->ink = ink;
   return shaped;
 }
 
-void DrawOp::shift_up(int dy, const QRect& within) {
-  const QPoint by(0, -dy);
-  box.translate(by);
-  a += by;
-  b += by;
-  baseline += by;
-  bounds.translate(by);
-  clip = clip.translated(by).intersected(within);
+} // namespace
+
+const ShapedText& shaped(const canvas::TextRun& run) {
+  if (!run.backend)
+    run.backend = shape_run(run);
+  return static_cast<const ShapedText&>(*run.backend);
 }
 
-QRect straight_line_pixels(QPoint a, QPoint b, int width) {
-  const int before = width / 2;
-  const int after = (width - 1) / 2;
-  return QRect(QPoint(std::min(a.x(), b.x()) - before, std::min(a.y(), b.y()) - before),
-               QPoint(std::max(a.x(), b.x()) + after, std::max(a.y(), b.y()) + after));
-}
-
-QRect device_rect(const QRect& r, double scale) {
-  if (scale == 1.0)
-    return r;
-  const QPoint top_left(device_coordinate(r.left(), scale), device_coordinate(r.top(), scale));
-  const QPoint end(device_coordinate(r.right() + 1, scale),
-                   device_coordinate(r.bottom() + 1, scale));
-  return QRect(top_left, end - QPoint(1, 1));
-}
-
-DrawOp make_fill(const QRect& box, const QColor& colour) {
-  DrawOp op;
-  op.kind = DrawOp::Kind::fill;
-  op.colour = colour;
-  op.box = box;
-  op.bounds = box;
-  return op;
-}
-
-DrawOp make_outline(const QRect& box, const QColor& colour, int width) {
-  DrawOp op = make_fill(box, colour);
-  op.kind = DrawOp::Kind::outline;
-  op.width = width;
-  op.bounds = box.adjusted(-width, -width, width, width);
-  return op;
-}
-
-DrawOp make_line(QPoint a, QPoint b, const QColor& colour, int width) {
-  DrawOp op;
-  op.kind = DrawOp::Kind::line;
-  op.colour = colour;
-  op.width = width;
-  op.a = a;
-  op.b = b;
-  const int room = is_straight(op) ? 1 : slanted_cap_room + width;
-  op.bounds = straight_line_pixels(a, b, width).adjusted(-room, -room, room, room);
-  return op;
-}
-
-DrawOp make_text(QPoint baseline, std::shared_ptr<const ShapedText> text, const QColor& colour) {
-  DrawOp op;
-  op.kind = DrawOp::Kind::text;
-  op.colour = colour;
-  op.baseline = baseline;
-  op.bounds = text->ink.translated(baseline).toAlignedRect().adjusted(-text_room, -text_room,
-                                                                      text_room, text_room);
-  op.text = std::move(text);
-  return op;
-}
-
-DrawOp make_picture(const QImage& canvas) {
-  DrawOp op = make_fill(canvas.rect(), QColor());
-  op.kind = DrawOp::Kind::picture;
-  op.picture = std::make_shared<const QImage>(canvas);
-  return op;
-}
-
-void paint_ops(QPainter& painter, double scale, const std::vector<DrawOp>& ops, std::size_t first,
+void paint_ops(QPainter& painter, double scale, const std::vector<Op>& ops, std::size_t first,
                std::size_t last, const QRect& only) {
   PainterState state(painter, scale, only.isNull() ? QRect() : device_rect(only, scale));
+  const canvas::Rect within = from_qrect(only);
   std::size_t i = first;
   while (i < last) {
-    const DrawOp& op = ops[i];
-    if (!only.isNull() && !op.reach().intersects(only)) {
+    const Op& op = ops[i];
+    if (!only.isNull() && !op.reach().intersects(within)) {
       ++i;
       continue;
     }
     state.clip_for(op);
     switch (op.kind) {
-    case DrawOp::Kind::fill:
+    case Op::Kind::fill:
       state.smooth(false);
-      painter.fillRect(device_rect(op.box, scale), op.colour);
+      painter.fillRect(to_qrect(canvas::device_rect(op.box, scale)), to_qcolor(op.colour));
       ++i;
       break;
-    case DrawOp::Kind::outline:
+    case Op::Kind::outline:
       paint_outline(painter, state, scale, op);
       ++i;
       break;
-    case DrawOp::Kind::text:
+    case Op::Kind::text:
       paint_text(painter, state, scale, op);
       ++i;
       break;
-    case DrawOp::Kind::picture:
+    case Op::Kind::picture:
       painter.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0);
-      painter.drawImage(device_rect(op.box, scale), *op.picture);
+      if (op.picture)
+        painter.drawImage(to_qrect(canvas::device_rect(op.box, scale)),
+                          static_cast<const CanvasPicture&>(*op.picture).image);
       ++i;
       break;
-    case DrawOp::Kind::line: {
+    case Op::Kind::line: {
       std::size_t end = i + 1;
       while (end < last && same_run(op, ops[end]))
         ++end;

@@ -4,10 +4,8 @@
 
 namespace platform::qt {
 
-CanvasRenderer* renderer_of(Display& display) {
-  if (auto* renderer = dynamic_cast<CanvasRenderer*>(&display))
-    return renderer;
-  if (auto* window = dynamic_cast<WindowPlatform*>(&display))
+CanvasRenderer* renderer_of(Platform& platform) {
+  if (auto* window = dynamic_cast<WindowPlatform*>(&platform))
     return &window->renderer();
   return nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/qt/canvas_renderer.h"
 #include "platform/qt/png_file.h"
+#include "platform/qt/qt_access.h"
 #include "platform/qt/window_platform.h"
 
 namespace platform::qt {
@@ -51,20 +52,24 @@ std::shared_ptr<QGuiApplication> offscreen_application() {
 }
 
 /// A renderer that keeps the application object alive while it exists.
-class OffscreenCanvas final : public CanvasRenderer {
+class Offscreen final : public OffscreenCanvas {
 public:
-  OffscreenCanvas(std::shared_ptr<QGuiApplication> app, double png_scale)
-      : app_(std::move(app)), png_scale_(png_scale) {}
+  Offscreen(std::shared_ptr<QGuiApplication> app, canvas::Canvas& model, double png_scale)
+      : app_(std::move(app)), renderer_(model), png_scale_(png_scale) {}
+
+  void paint_drawn() override { renderer_.flush(); }
+  CanvasRenderer& renderer() { return renderer_; }
 
   bool save_png(const std::string& path) override {
     if (png_scale_ == 1.0)
-      return CanvasRenderer::save_png(path);
+      return renderer_.save_png(path);
     QString error;
-    return write_png(render(png_scale_), QString::fromStdString(path), error);
+    return write_png(renderer_.render(png_scale_), QString::fromStdString(path), error);
   }
 
 private:
   std::shared_ptr<QGuiApplication> app_;
+  CanvasRenderer renderer_;
   double png_scale_;
 };
 
@@ -85,13 +90,12 @@ std::unique_ptr<Platform> make_window_platform(int& argc, char** argv,
   return std::make_unique<WindowPlatform>(std::move(owned), program_name);
 }
 
-void paint_drawn(Display& display) {
-  if (auto* renderer = dynamic_cast<CanvasRenderer*>(&display))
-    renderer->flush();
+CanvasRenderer& renderer_of(OffscreenCanvas& offscreen) {
+  return static_cast<Offscreen&>(offscreen).renderer();
 }
 
-std::unique_ptr<Display> make_offscreen_display(double png_scale) {
-  return std::make_unique<OffscreenCanvas>(offscreen_application(), png_scale);
+std::unique_ptr<OffscreenCanvas> make_offscreen_canvas(canvas::Canvas& model, double png_scale) {
+  return std::make_unique<Offscreen>(offscreen_application(), model, png_scale);
 }
 
 } // namespace platform::qt

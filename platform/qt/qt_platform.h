@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/canvas/canvas.h"
 #include "platform/platform.h"
 
 namespace platform::qt {
@@ -16,15 +16,22 @@ namespace platform::qt {
 std::unique_ptr<Platform> make_window_platform(int& argc, char** argv,
                                                const std::string& program_name);
 
-/// A renderer into an offscreen canvas image (no window), used to make a
-/// picture of a scripted session. Creates a GUI application on the offscreen
-/// platform if none exists yet. save_png writes the canvas painted at
-/// png_scale times its size (1: the canvas image itself).
-std::unique_ptr<Display> make_offscreen_display(double png_scale = 1.0);
+/// A canvas model painted into an offscreen image (no window): the picture
+/// of a scripted session, the benchmarks' canvas.
+class OffscreenCanvas {
+public:
+  virtual ~OffscreenCanvas() = default;
+  /// Paints what the model has been given to draw so far, call by call
+  /// (where the window would paint it, before a wait).
+  virtual void paint_drawn() = 0;
+  /// Saves the canvas painted at the png_scale it was made with (1: the
+  /// canvas image itself); false when the file cannot be written.
+  virtual bool save_png(const std::string& path) = 0;
+};
 
-/// Paints what a display of this backend has been given to draw so far into
-/// its canvas image, call by call (where the window would paint it, before a
-/// wait); does nothing for any other display.
-void paint_drawn(Display& display);
+/// Paints model, which must outlive it, offscreen. Creates a GUI
+/// application on the offscreen platform if none exists yet.
+std::unique_ptr<OffscreenCanvas> make_offscreen_canvas(canvas::Canvas& model,
+                                                       double png_scale = 1.0);
 
 } // namespace platform::qt

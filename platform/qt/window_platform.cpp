@@ -53,7 +53,7 @@ QScreen* screen_of(const QWidget* widget) {
 
 WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::string& program_name)
     : app_(std::move(app)), program_name_(QString::fromStdString(program_name)),
-      title_(program_name_) {
+      title_(program_name_), renderer_(canvas()) {
   CanvasWidget::Handlers handlers;
   handlers.mouse = [this](const MouseReading& state, bool is_move, bool is_press) {
     on_mouse(state, is_move, is_press);
@@ -66,13 +66,13 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
     readout_text_.clear();
     update_status();
   };
-  window_ = std::make_unique<CanvasWidget>(canvas_, std::move(handlers));
+  window_ = std::make_unique<CanvasWidget>(renderer_, std::move(handlers));
   close_filter_ = std::make_unique<WindowCloseFilter>(*window_, [this] { on_close(); });
   if (QCoreApplication* core = QCoreApplication::instance())
     core->installNativeEventFilter(close_filter_.get());
   window_->setWindowTitle(normal_title());
-  canvas_.set_change_handler([this](const QRect& rect) { window_->canvas_changed(rect); });
-  canvas_.set_painted_by_window(true);
+  renderer_.set_change_handler([this](const QRect& rect) { window_->canvas_changed(rect); });
+  renderer_.set_painted_by_window(true);
 
   wake_timer_.setSingleShot(true);
   wake_timer_.setTimerType(Qt::PreciseTimer);
@@ -91,7 +91,7 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
 WindowPlatform::~WindowPlatform() {
   if (QCoreApplication* core = QCoreApplication::instance())
     core->removeNativeEventFilter(close_filter_.get());
-  canvas_.set_change_handler(nullptr);
+  renderer_.set_change_handler(nullptr);
   title_timer_.stop();
   notice_timer_.stop();
   readout_ = nullptr;
@@ -125,7 +125,7 @@ QMargins WindowPlatform::frame_margins() const {
 }
 
 void WindowPlatform::fit_window_to_screen() {
-  const QSize canvas = canvas_.canvas_size();
+  const QSize canvas = renderer_.canvas_size();
   const QScreen* screen = screen_of(window_.get());
   if (!screen) {
     window_->resize(canvas);
@@ -156,7 +156,7 @@ void WindowPlatform::on_placed() {
 }
 
 void WindowPlatform::present() {
-  canvas_.flush();
+  renderer_.flush();
   on_placed();
 }
 
@@ -182,92 +182,19 @@ void WindowPlatform::show_before_dialog() {
     window_->repaint();
 }
 
-// Display: drawing goes to the canvas, which reports what to repaint.
+// Drawing goes to the canvas model; the renderer paints it and reports what
+// to repaint.
 
-void WindowPlatform::open_window(int width, int height, const std::string& title) {
-  check_open();
-  canvas_.open_window(width, height, title);
+void WindowPlatform::on_drawing(const DrawingCall& /*call*/) { check_open(); }
+
+void WindowPlatform::after_open_window() {
+  const std::string& title = canvas().title();
   title_ = title.empty() ? program_name_ : QString::fromStdString(title);
   if (!title_timer_.isActive())
     window_->setWindowTitle(normal_title());
   window_->canvas_resized();
   fit_window_to_screen();
   ensure_shown();
-}
-
-void WindowPlatform::clear_window() {
-  check_open();
-  canvas_.clear_window();
-}
-
-void WindowPlatform::set_colour(int palette_index) {
-  check_open();
-  canvas_.set_colour(palette_index);
-}
-
-void WindowPlatform::set_colour_rgb(std::uint32_t packed) {
-  check_open();
-  canvas_.set_colour_rgb(packed);
-}
-
-void WindowPlatform::set_line_width(int pixels) {
-  check_open();
-  canvas_.set_line_width(pixels);
-}
-
-void WindowPlatform::set_line_style(int style) {
-  check_open();
-  canvas_.set_line_style(style);
-}
-
-void WindowPlatform::draw_box(double x1, double y1, double x2, double y2, int kind) {
-  check_open();
-  canvas_.draw_box(x1, y1, x2, y2, kind);
-}
-
-void WindowPlatform::set_font(const std::string& name) {
-  check_open();
-  canvas_.set_font(name);
-}
-
-void WindowPlatform::set_font_size(int size) {
-  check_open();
-  canvas_.set_font_size(size);
-}
-
-void WindowPlatform::draw_text(double x, double y, const std::string& text) {
-  check_open();
-  canvas_.draw_text(x, y, text);
-}
-
-void WindowPlatform::set_console_position(double x, double y) {
-  check_open();
-  canvas_.set_console_position(x, y);
-}
-
-void WindowPlatform::console_print(const std::string& text, bool newline) {
-  check_open();
-  canvas_.console_print(text, newline);
-}
-
-void WindowPlatform::console_print_number(double value) {
-  check_open();
-  canvas_.console_print_number(value);
-}
-
-void WindowPlatform::console_print_zone() {
-  check_open();
-  canvas_.console_print_zone();
-}
-
-void WindowPlatform::console_echo_input(const std::string& typed) {
-  check_open();
-  canvas_.console_echo_input(typed);
-}
-
-bool WindowPlatform::save_png(const std::string& path) {
-  check_open();
-  return canvas_.save_png(path);
 }
 
 // Mouse, keys and waiting.
@@ -458,7 +385,7 @@ QString WindowPlatform::read_line(bool number) {
 }
 
 QString WindowPlatform::edit_line(bool number) {
-  canvas_.begin_input_line();
+  canvas().begin_input_line();
   LineEditor line(history_);
   for (;;) {
     show_edited_line(line);
@@ -482,20 +409,16 @@ QString WindowPlatform::edit_line(bool number) {
   const QString typed = line.text();
   history_.add(typed);
   window_->set_caret(std::nullopt);
-  canvas_.erase_input_line();
-  canvas_.console_echo_input(typed.toStdString());
+  canvas().echo_input(typed.toStdString());
   resync_mouse();
   return typed;
 }
 
 void WindowPlatform::show_edited_line(const LineEditor& line) {
-  // The caret's place first: the text before it, drawn and taken back.
-  double caret_x = canvas_.show_input_line(line.text().left(line.caret()).toStdString());
-  const double end_x = canvas_.show_input_line(line.text().toStdString());
-  if (line.caret() == line.text().size())
-    caret_x = end_x;
-  const QPointF top(caret_x + 1, canvas_.console_position().y());
-  window_->set_caret(QLineF(top, top + QPointF(0, canvas_.console_line_height() - 1)));
+  const std::size_t caret_bytes =
+      static_cast<std::size_t>(line.text().left(line.caret()).toUtf8().size());
+  const canvas::Caret caret = canvas().show_input_line(line.text().toStdString(), caret_bytes);
+  window_->set_caret(QLineF(caret.x, caret.top, caret.x, caret.bottom));
 }
 
 std::string WindowPlatform::console_input() { return read_line(false).toStdString(); }
@@ -541,8 +464,8 @@ void WindowPlatform::save_snapshot(bool vector) {
       free_snapshot_path(QDir::currentPath(), program_name_, QDateTime::currentDateTime(),
                          vector ? QStringLiteral("svg") : QStringLiteral("png"));
   QString error;
-  const bool saved = vector ? write_svg(canvas_, normal_title(), path, error)
-                            : write_png(canvas_.image(), path, error);
+  const bool saved = vector ? write_svg(renderer_, normal_title(), path, error)
+                            : write_png(renderer_.image(), path, error);
   const QString kind = vector ? QStringLiteral("SVG") : QStringLiteral("PNG");
   if (saved) {
     flash_title(QStringLiteral("saved ") + path);

@@ -51,29 +51,11 @@ public:
   WindowPlatform(const WindowPlatform&) = delete;
   WindowPlatform& operator=(const WindowPlatform&) = delete;
 
-  CanvasRenderer& renderer() { return canvas_; }
+  CanvasRenderer& renderer() { return renderer_; }
   CanvasWidget& window() { return *window_; }
   /// The title the window shows when no message is flashed in it: the
   /// program's title, then what is loaded.
   QString normal_title() const;
-
-  // Display
-  void open_window(int width, int height, const std::string& title) override;
-  void clear_window() override;
-  void set_colour(int palette_index) override;
-  void set_colour_rgb(std::uint32_t packed) override;
-  void set_line_width(int pixels) override;
-  void set_line_style(int style) override;
-  void draw_box(double x1, double y1, double x2, double y2, int kind) override;
-  void set_font(const std::string& name) override;
-  void set_font_size(int size) override;
-  void draw_text(double x, double y, const std::string& text) override;
-  void set_console_position(double x, double y) override;
-  void console_print(const std::string& text, bool newline) override;
-  void console_print_number(double value) override;
-  void console_print_zone() override;
-  void console_echo_input(const std::string& typed) override;
-  bool save_png(const std::string& path) override;
 
   // Platform
   ScreenArea screen_size() override;
@@ -95,6 +77,10 @@ public:
   void show_notice(const QString& notice);
 
 protected:
+  /// Drawing ends the program once the window has been closed.
+  void on_drawing(const DrawingCall& call) override;
+  /// The window follows the canvas's size and title.
+  void after_open_window() override;
   /// The file services end the program once the window has been closed.
   std::string before_file_service(FileService service, const std::string& path) override;
   /// A file written says so in the status line.
@@ -130,7 +116,7 @@ private:
   QString read_line(bool number);
   /// The editing of read_line, from an empty line to Enter.
   QString edit_line(bool number);
-  /// Draws the line being typed and puts the caret where the next character
+  /// Shows the line being typed and puts the caret where the next character
   /// goes.
   void show_edited_line(const LineEditor& line);
   /// After a modal dialogue: the mouse starts afresh with no button held.
@@ -158,7 +144,7 @@ private:
   QString program_name_;
   QString title_;
   QString detail_; ///< what is loaded, shown in the title after title_
-  CanvasRenderer canvas_;
+  CanvasRenderer renderer_;
   std::unique_ptr<CanvasWidget> window_;
   std::unique_ptr<WindowCloseFilter> close_filter_;
   std::unique_ptr<HelpWindow> help_; ///< made when F1 is first pressed

@@ -39,7 +39,7 @@ std::string transcript_number(double value) {
   return trimmed_fixed_text(value, 6);
 }
 
-std::string quote_text(const std::string& text) {
+std::string quote_text(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     if (c == '"' || c == '\\')
@@ -64,7 +64,6 @@ void ScriptedPlatform::check_close() {
   if (!h || h->kind != ScriptLine::Kind::close)
     return;
   ++next_;
-  flush_console_line(false);
   record("window_closed");
   throw ProgramEnd{};
 }
@@ -72,20 +71,17 @@ void ScriptedPlatform::check_close() {
 void ScriptedPlatform::stop_script_ended(const char* waiting_for) {
   wait_hint_at_end_ = wait_hint_;
   readout_at_end_ = readout_ ? readout_->describe(mouse_.x, mouse_.y) : std::string();
-  flush_console_line(false);
   record(std::string("script_ended waiting_for ") + waiting_for);
   throw ScriptEnded{};
 }
 
 void ScriptedPlatform::stop_mismatch(const char* waiting_for, const ScriptLine& got) {
-  flush_console_line(false);
   record(std::string("script_mismatch waiting_for ") + waiting_for + " got " + kind_name(got.kind) +
          " at script line " + std::to_string(got.source_line));
   throw ScriptMismatch{};
 }
 
 void ScriptedPlatform::stop_invalid(const ScriptLine& line, const std::string& why) {
-  flush_console_line(false);
   script_error_ = "line " + std::to_string(line.source_line) + ": " + why;
   throw ScriptInvalid{};
 }
@@ -114,135 +110,73 @@ const ScriptLine& ScriptedPlatform::take_shown(ScriptLine::Kind kind, const char
   return take(kind, waiting_for);
 }
 
-// Console text for --console.
+// Drawing.
 
-void ScriptedPlatform::flush_console_line(bool force) {
-  if (console_line_open_ || force)
-    console_lines_.push_back(console_line_);
-  console_line_.clear();
-  console_line_open_ = false;
+namespace {
+
+/// The transcript's kind numbers of the three box calls.
+constexpr int box_line_kind = 0;
+constexpr int box_outline_kind = 0x40;
+constexpr int box_filled_kind = 0x80;
+
+std::string box_line(const DrawingCall& c, int kind) {
+  return "draw_box " + transcript_number(c.x) + " " + transcript_number(c.y) + " " +
+         transcript_number(c.x2) + " " + transcript_number(c.y2) + " " + std::to_string(kind);
 }
 
-std::vector<std::string> ScriptedPlatform::console_text() const {
-  std::vector<std::string> lines = console_lines_;
-  if (console_line_open_)
-    lines.push_back(console_line_);
-  return lines;
+std::string position(const DrawingCall& c) {
+  return transcript_number(c.x) + " " + transcript_number(c.y);
 }
 
-// Display.
-
-void ScriptedPlatform::open_window(int width, int height, const std::string& title) {
-  record("open_window " + std::to_string(width) + " " + std::to_string(height) + " " +
-         quote_text(title));
-  if (options_.mirror)
-    options_.mirror->open_window(width, height, title);
-}
-
-void ScriptedPlatform::clear_window() {
-  flush_console_line(false);
-  console_lines_.push_back("=== clear_window ===");
-  record("clear_window");
-  if (options_.mirror)
-    options_.mirror->clear_window();
-}
-
-void ScriptedPlatform::set_colour(int palette_index) {
-  record("set_colour " + std::to_string(palette_index));
-  if (options_.mirror)
-    options_.mirror->set_colour(palette_index);
-}
-
-void ScriptedPlatform::set_colour_rgb(std::uint32_t packed) {
+std::string colour_line(std::uint32_t packed) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "set_colour_rgb 0x%06X", packed);
-  record(buffer);
-  if (options_.mirror)
-    options_.mirror->set_colour_rgb(packed);
+  return buffer;
 }
 
-void ScriptedPlatform::set_line_width(int pixels) {
-  record("set_line_width " + std::to_string(pixels));
-  if (options_.mirror)
-    options_.mirror->set_line_width(pixels);
+} // namespace
+
+std::string transcript_line(const DrawingCall& c) {
+  using Kind = DrawingCall::Kind;
+  switch (c.kind) {
+  case Kind::open_window:
+    return "open_window " + std::to_string(c.number) + " " + std::to_string(c.number2) + " " +
+           quote_text(c.text);
+  case Kind::clear_window:
+    return "clear_window";
+  case Kind::set_colour:
+    return "set_colour " + std::to_string(c.number);
+  case Kind::set_colour_rgb:
+    return colour_line(c.packed);
+  case Kind::set_line_width:
+    return "set_line_width " + std::to_string(c.number);
+  case Kind::set_line_style:
+    return "set_line_style " + std::to_string(c.number);
+  case Kind::draw_line:
+    return box_line(c, box_line_kind);
+  case Kind::draw_rectangle:
+    return box_line(c, box_outline_kind);
+  case Kind::fill_rectangle:
+    return box_line(c, box_filled_kind);
+  case Kind::set_font:
+    return "set_font " + quote_text(c.text);
+  case Kind::set_font_size:
+    return "set_font_size " + std::to_string(c.number);
+  case Kind::draw_text:
+    return "draw_text " + position(c) + " " + quote_text(c.text);
+  case Kind::set_console_position:
+    return "set_console_position " + position(c);
+  case Kind::console_print:
+    return "console_print " + quote_text(c.text) + (c.newline ? " newline" : "");
+  case Kind::console_print_number:
+    return "console_print_number " + transcript_number(c.value);
+  case Kind::console_print_zone:
+    return "console_print_zone";
+  }
+  return "?";
 }
 
-void ScriptedPlatform::set_line_style(int style) {
-  record("set_line_style " + std::to_string(style));
-  if (options_.mirror)
-    options_.mirror->set_line_style(style);
-}
-
-void ScriptedPlatform::draw_box(double x1, double y1, double x2, double y2, int kind) {
-  record("draw_box " + transcript_number(x1) + " " + transcript_number(y1) + " " +
-         transcript_number(x2) + " " + transcript_number(y2) + " " + std::to_string(kind));
-  if (options_.mirror)
-    options_.mirror->draw_box(x1, y1, x2, y2, kind);
-}
-
-void ScriptedPlatform::set_font(const std::string& name) {
-  record("set_font " + quote_text(name));
-  if (options_.mirror)
-    options_.mirror->set_font(name);
-}
-
-void ScriptedPlatform::set_font_size(int size) {
-  record("set_font_size " + std::to_string(size));
-  if (options_.mirror)
-    options_.mirror->set_font_size(size);
-}
-
-void ScriptedPlatform::draw_text(double x, double y, const std::string& text) {
-  record("draw_text " + transcript_number(x) + " " + transcript_number(y) + " " + quote_text(text));
-  if (options_.mirror)
-    options_.mirror->draw_text(x, y, text);
-}
-
-void ScriptedPlatform::set_console_position(double x, double y) {
-  if (console_line_open_)
-    flush_console_line(false);
-  record("set_console_position " + transcript_number(x) + " " + transcript_number(y));
-  if (options_.mirror)
-    options_.mirror->set_console_position(x, y);
-}
-
-void ScriptedPlatform::console_print(const std::string& text, bool newline) {
-  record("console_print " + quote_text(text) + (newline ? " newline" : ""));
-  console_line_ += text;
-  console_line_open_ = true;
-  if (newline)
-    flush_console_line(true);
-  if (options_.mirror)
-    options_.mirror->console_print(text, newline);
-}
-
-void ScriptedPlatform::console_print_number(double value) {
-  record("console_print_number " + transcript_number(value));
-  console_line_ += number_print_text(value);
-  console_line_open_ = true;
-  if (options_.mirror)
-    options_.mirror->console_print_number(value);
-}
-
-void ScriptedPlatform::console_print_zone() {
-  record("console_print_zone");
-  const int column = text_columns(console_line_);
-  console_line_.append(static_cast<std::size_t>(next_zone_column(column) - column), ' ');
-  console_line_open_ = true;
-  if (options_.mirror)
-    options_.mirror->console_print_zone();
-}
-
-void ScriptedPlatform::console_echo_input(const std::string& typed) {
-  console_line_ += typed;
-  flush_console_line(true);
-  if (options_.mirror)
-    options_.mirror->console_echo_input(typed);
-}
-
-bool ScriptedPlatform::save_png(const std::string& path) {
-  return options_.mirror && options_.mirror->save_png(path);
-}
+void ScriptedPlatform::on_drawing(const DrawingCall& call) { record(transcript_line(call)); }
 
 // Platform.
 
@@ -330,13 +264,12 @@ void ScriptedPlatform::wait_key() {
 
 std::string ScriptedPlatform::console_input() {
   check_close();
-  if (!head()) {
-    flush_console_line(false);
+  if (!head())
     stop_script_ended("type");
-  }
   const ScriptLine& line = take(ScriptLine::Kind::type, "type");
   record("console_input " + quote_text(line.text));
-  console_echo_input(line.text);
+  canvas().begin_input_line();
+  canvas().echo_input(line.text);
   return line.text;
 }
 
@@ -349,7 +282,8 @@ double ScriptedPlatform::console_input_number() {
     double value = 0;
     if (parse_finite_number(line.text, value)) {
       record("console_input_number " + transcript_number(value));
-      console_echo_input(line.text);
+      canvas().begin_input_line();
+      canvas().echo_input(line.text);
       return value;
     }
     record("console_input_number refused " + quote_text(line.text));
@@ -376,7 +310,6 @@ void ScriptedPlatform::after_file_service(FileService service, const std::string
 }
 
 void ScriptedPlatform::end_program() {
-  flush_console_line(false);
   record("end_program");
   throw ProgramEnd{};
 }

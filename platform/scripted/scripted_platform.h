@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -50,9 +51,6 @@ struct Options {
   ScreenArea screen{0, 0, 1280, 1024};
   /// Directory that written file names are shown relative to ("" = none).
   std::string base_dir;
-  /// When set, every drawing and console output is also sent there (for a
-  /// picture of the session).
-  Display* mirror = nullptr;
   /// Polls without consuming a mouse line before the run stops.
   int idle_poll_limit = 2000;
 };
@@ -63,28 +61,11 @@ public:
 
   /// The full transcript, one entry per line.
   const std::vector<std::string>& transcript() const { return transcript_; }
-  /// The console text: zones expanded, one entry per console line.
-  std::vector<std::string> console_text() const;
+  /// The console text of the canvas model: zones expanded, one entry per
+  /// console line.
+  std::vector<std::string> console_text() const { return canvas().console_text(); }
   /// Script lines not consumed yet.
   std::size_t remaining_lines() const { return script_.lines.size() - next_; }
-
-  // Display
-  void open_window(int width, int height, const std::string& title) override;
-  void clear_window() override;
-  void set_colour(int palette_index) override;
-  void set_colour_rgb(std::uint32_t packed) override;
-  void set_line_width(int pixels) override;
-  void set_line_style(int style) override;
-  void draw_box(double x1, double y1, double x2, double y2, int kind) override;
-  void set_font(const std::string& name) override;
-  void set_font_size(int size) override;
-  void draw_text(double x, double y, const std::string& text) override;
-  void set_console_position(double x, double y) override;
-  void console_print(const std::string& text, bool newline) override;
-  void console_print_number(double value) override;
-  void console_print_zone() override;
-  void console_echo_input(const std::string& typed) override;
-  bool save_png(const std::string& path) override;
 
   // Platform
   ScreenArea screen_size() override;
@@ -115,6 +96,8 @@ public:
   const std::string& script_error() const { return script_error_; }
 
 protected:
+  /// Records each drawing call.
+  void on_drawing(const DrawingCall& call) override;
   /// Records each change of directory and each file written.
   void after_file_service(FileService service, const std::string& path,
                           const FileResult& result) override;
@@ -132,7 +115,6 @@ private:
   [[noreturn]] void stop_script_ended(const char* waiting_for);
   [[noreturn]] void stop_mismatch(const char* waiting_for, const ScriptLine& got);
   [[noreturn]] void stop_invalid(const ScriptLine& line, const std::string& why);
-  void flush_console_line(bool force);
 
   Script script_;
   std::size_t next_ = 0;
@@ -145,9 +127,6 @@ private:
   std::string wait_hint_at_end_;
   std::string readout_at_end_;
   const PointerReadout* readout_ = nullptr;
-  std::vector<std::string> console_lines_;
-  std::string console_line_;
-  bool console_line_open_ = false;
   std::string script_error_;
 };
 
@@ -161,6 +140,10 @@ int run_program(ScriptedPlatform& platform, const std::function<void(Platform&)>
 std::string transcript_number(double value);
 
 /// A text in double quotes with \" and \\ escaped.
-std::string quote_text(const std::string& text);
+std::string quote_text(std::string_view text);
+
+/// The transcript line of a drawing call ("draw_box 9 9 969 729 64": a line
+/// is kind 0, an outline 64, a filled box 128).
+std::string transcript_line(const DrawingCall& call);
 
 } // namespace platform::scripted

@@ -58,8 +58,7 @@ void recursive_filter(State& s) {
   // The dialogue covered both filter panels and the line between the columns.
   clear_plot_area(s, s.time_left, s.filter_plot_top, s.time_right, s.filter_plot_bottom);
   clear_plot_area(s, s.freq_left, s.filter_plot_top, s.freq_right, s.filter_plot_bottom);
-  s.platform.draw_box(s.column_split, s.frame_top, s.column_split, s.frame_bottom,
-                      platform::box_line);
+  s.platform.draw_line(s.column_split, s.frame_top, s.column_split, s.frame_bottom);
   plot_time_panel(s, PanelRow::filter, s.filter_response); // cleared with the row above
 
   // The filter and output spectra are only shown, not kept.

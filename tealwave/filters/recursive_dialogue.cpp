@@ -40,10 +40,9 @@ void erase_filter_row(State& s) {
   auto& p = s.platform;
   const int w = frame_line_width(s);
   p.set_colour(platform::background_palette_index);
-  p.draw_box(s.column_split - w, s.filter_row_top + 1, s.column_split + w,
-             s.output_row_top - w / 2 - 1, platform::box_filled);
-  p.draw_box(s.time_left, s.filter_plot_top, s.freq_right, s.filter_plot_bottom,
-             platform::box_filled);
+  p.fill_rectangle(s.column_split - w, s.filter_row_top + 1, s.column_split + w,
+                   s.output_row_top - w / 2 - 1);
+  p.fill_rectangle(s.time_left, s.filter_plot_top, s.freq_right, s.filter_plot_bottom);
   p.set_colour(0);
 }
 
@@ -52,7 +51,7 @@ void erase_line(State& s, int n, double x) {
   auto& p = s.platform;
   const double y = line_y(s, n);
   p.set_colour(platform::background_palette_index);
-  p.draw_box(x, y, s.freq_right, y + 10.0 * s.scale - 1.0, platform::box_filled);
+  p.fill_rectangle(x, y, s.freq_right, y + 10.0 * s.scale - 1.0);
   p.set_colour(0);
 }
 

@@ -44,8 +44,7 @@ void draw_time_filter(State& s) {
   auto& p = s.platform;
   clear_plot_area(s, s.time_left, s.filter_plot_top, s.time_right, s.filter_plot_bottom);
   draw_panel_axis(s, s.time_origin, s.filter_middle);
-  p.draw_box(s.time_centre, s.filter_plot_top, s.time_centre, s.filter_plot_bottom,
-             platform::box_line);
+  p.draw_line(s.time_centre, s.filter_plot_top, s.time_centre, s.filter_plot_bottom);
 
   Signal& drawn = s.filter_response;
   clear_array(drawn);
@@ -69,8 +68,8 @@ void draw_time_filter(State& s) {
     drawn[i] = point.value;
     for (int m = j + 1; m < i; ++m)
       drawn[m] = drawn[j] + (static_cast<double>(m - j) / (i - j)) * (drawn[i] - drawn[j]);
-    p.draw_box(sample_x(s, j), s.filter_middle - drawn[j], sample_x(s, i),
-               s.filter_middle - drawn[i], platform::box_line);
+    p.draw_line(sample_x(s, j), s.filter_middle - drawn[j], sample_x(s, i),
+                s.filter_middle - drawn[i]);
     j = i;
   }
 

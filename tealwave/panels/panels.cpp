@@ -8,7 +8,7 @@ namespace tealwave {
 namespace {
 
 void line(const State& s, double x1, double y1, double x2, double y2) {
-  s.platform.draw_box(x1, y1, x2, y2, platform::box_line);
+  s.platform.draw_line(x1, y1, x2, y2);
 }
 
 /// A curve and its largest magnitude m, both multiplied by the same power of
@@ -58,7 +58,7 @@ RowExtent extent_of(const State& s, PanelRow row) {
 
 void clear_plot_area(const State& s, int x1, int y1, int x2, int y2) {
   s.platform.set_colour_rgb(s.background_colour);
-  s.platform.draw_box(x1, y1, x2, y2, platform::box_filled);
+  s.platform.fill_rectangle(x1, y1, x2, y2);
   s.platform.set_colour(0);
 }
 
@@ -69,8 +69,7 @@ int band_base_y(const State& s, PanelRow row) {
 
 void draw_full_width_frame(const State& s) {
   s.platform.clear_window();
-  s.platform.draw_box(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom,
-                      platform::box_outline);
+  s.platform.draw_rectangle(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom);
 }
 
 void show_band(const State& s, const std::string& label, const Signal& curve, int base_y) {

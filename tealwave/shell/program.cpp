@@ -110,7 +110,7 @@ void draw_start_screen(const State& s) {
     p.set_font_size(line.size);
     p.draw_text(line.x, line.y, line.text);
   }
-  p.draw_box(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom, platform::box_outline);
+  p.draw_rectangle(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom);
 }
 
 Panel panel_at(const State& s, int x, int y) {

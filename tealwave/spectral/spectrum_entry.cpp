@@ -64,8 +64,7 @@ Stroke draw_stroke(State& s, int base_line) {
     for (int i = last + 1; i < c; ++i)
       s.drawn_amplitude[i] =
           from + static_cast<double>(i - last) / static_cast<double>(c - last) * (to - from);
-    p.draw_box(s.freq_origin + last * s.scale, from, s.freq_origin + c * s.scale, to,
-               platform::box_line);
+    p.draw_line(s.freq_origin + last * s.scale, from, s.freq_origin + c * s.scale, to);
     stroke.last = c;
   }
 }

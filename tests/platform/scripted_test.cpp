@@ -51,7 +51,7 @@ TEST(Script, RejectsBadLinesWithTheirNumber) {
 TEST(ScriptedPlatform, RecordsCallsAndConsumesInput) {
   ScriptedPlatform p(Script::from("click 10 20\nanswer 3\ntype hello\ntype abc\ntype 12.5\n"), {});
   const int status = run_program(p, [](platform::Platform& pl) {
-    pl.draw_box(1, 2.5, 3.25, 4, platform::box_filled);
+    pl.fill_rectangle(1, 2.5, 3.25, 4);
     pl.set_colour_rgb(0xD0E8E8);
     do
       pl.poll_events();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "canvas_test_support.h"
-#include "platform/display.h"
+#include "platform/canvas/palette.h"
 #include "platform/qt/qt_access.h"
 #include "platform/qt/qt_platform.h"
 
@@ -23,31 +23,29 @@ constexpr std::uint32_t white = 0xFFFFFF;
 class CanvasTest : public testing::Test {
 protected:
   void SetUp() override {
-    display = platform::qt::make_offscreen_display();
-    ASSERT_NE(display, nullptr);
-    renderer = platform::qt::renderer_of(*display);
-    ASSERT_NE(renderer, nullptr);
+    display = std::make_unique<tz_test::PaintedCanvas>();
+    renderer = &display->renderer;
     display->open_window(200, 150, "test");
   }
   const QImage& image() const { return renderer->image(); }
 
-  std::unique_ptr<platform::Display> display;
+  std::unique_ptr<tz_test::PaintedCanvas> display;
   platform::qt::CanvasRenderer* renderer = nullptr;
 };
 
 TEST_F(CanvasTest, OpenWindowSizesAndClearsTheCanvas) {
-  display->draw_box(0, 0, 50, 50, platform::box_filled);
+  display->fill_rectangle(0, 0, 50, 50);
   display->open_window(320, 240, "other");
   EXPECT_EQ(image().size(), QSize(320, 240));
   EXPECT_TRUE(ink_box(image()).isEmpty());
 }
 
 TEST_F(CanvasTest, ClearWindowWorksBeforeOpenWindow) {
-  auto fresh = platform::qt::make_offscreen_display();
+  auto fresh = std::make_unique<tz_test::PaintedCanvas>();
   fresh->clear_window();
-  const QImage& canvas = platform::qt::renderer_of(*fresh)->image();
+  const QImage& canvas = fresh->image();
   EXPECT_EQ(canvas.size(),
-            QSize(platform::qt::default_canvas_width, platform::qt::default_canvas_height));
+            QSize(platform::canvas::default_canvas_width, platform::canvas::default_canvas_height));
   EXPECT_EQ(rgb_at(canvas, 10, 10), white);
 }
 
@@ -57,7 +55,7 @@ TEST_F(CanvasTest, PaletteColoursLandOnTheCanvas) {
                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   for (int i = 0; i < 16; ++i) {
     display->set_colour(i);
-    display->draw_box(i * 10, 0, i * 10 + 9, 9, platform::box_filled);
+    display->fill_rectangle(i * 10, 0, i * 10 + 9, 9);
     EXPECT_EQ(rgb_at(image(), i * 10 + 5, 5), expected[i]) << "palette index " << i;
   }
 }
@@ -70,45 +68,49 @@ TEST_F(CanvasTest, PackedColoursHaveRedInTheLowByte) {
       {0xD0E8E8, 0xE8E8D0}, {0x0000FF, 0xFF0000}, {0xFF0000, 0x0000FF}, {0x123456, 0x563412}};
   for (const auto& c : cases) {
     display->set_colour_rgb(c.packed);
-    display->draw_box(20, 20, 30, 30, platform::box_filled);
+    display->fill_rectangle(20, 20, 30, 30);
     EXPECT_EQ(rgb_at(image(), 25, 25), c.rgb) << std::hex << c.packed;
   }
 }
 
 TEST_F(CanvasTest, LinesAndBoxesCoverTheExpectedPixels) {
+  using Draw = void (platform::canvas::Canvas::*)(double, double, double, double);
+  constexpr Draw line = &platform::canvas::Canvas::draw_line;
+  constexpr Draw outline = &platform::canvas::Canvas::draw_rectangle;
+  constexpr Draw filled = &platform::canvas::Canvas::fill_rectangle;
   struct Case {
     const char* what;
     double x1, y1, x2, y2;
-    int kind;
+    Draw draw;
     int width;
     QRect ink;    // every pixel that is drawn lies in here
     QRect solid;  // and every pixel in here is drawn
     QRect hollow; // and none in here (outline interior)
   };
   const Case cases[] = {
-      {"horizontal line", 10, 20, 30, 20, platform::box_line, 1, QRect(10, 20, 21, 1),
-       QRect(10, 20, 21, 1), QRect()},
-      {"line drawn backwards", 30, 20, 10, 20, platform::box_line, 1, QRect(10, 20, 21, 1),
-       QRect(10, 20, 21, 1), QRect()},
-      {"vertical line, width 2", 15, 10, 15, 40, platform::box_line, 2, QRect(14, 9, 2, 32),
-       QRect(14, 10, 2, 31), QRect()},
-      {"horizontal line, width 3", 10, 20, 30, 20, platform::box_line, 3, QRect(9, 19, 23, 3),
+      {"horizontal line", 10, 20, 30, 20, line, 1, QRect(10, 20, 21, 1), QRect(10, 20, 21, 1),
+       QRect()},
+      {"line drawn backwards", 30, 20, 10, 20, line, 1, QRect(10, 20, 21, 1), QRect(10, 20, 21, 1),
+       QRect()},
+      {"vertical line, width 2", 15, 10, 15, 40, line, 2, QRect(14, 9, 2, 32), QRect(14, 10, 2, 31),
+       QRect()},
+      {"horizontal line, width 3", 10, 20, 30, 20, line, 3, QRect(9, 19, 23, 3),
        QRect(9, 19, 23, 3), QRect()},
-      {"reals round to the nearest pixel", 10.4, 20.6, 20.5, 20.6, platform::box_line, 1,
-       QRect(10, 21, 12, 1), QRect(10, 21, 12, 1), QRect()},
-      {"outline", 10, 10, 30, 40, platform::box_outline, 1, QRect(10, 10, 21, 31), QRect(),
+      {"reals round to the nearest pixel", 10.4, 20.6, 20.5, 20.6, line, 1, QRect(10, 21, 12, 1),
+       QRect(10, 21, 12, 1), QRect()},
+      {"outline", 10, 10, 30, 40, outline, 1, QRect(10, 10, 21, 31), QRect(),
        QRect(11, 11, 19, 29)},
-      {"outline, width 3", 10, 10, 30, 40, platform::box_outline, 3, QRect(9, 9, 23, 33), QRect(),
+      {"outline, width 3", 10, 10, 30, 40, outline, 3, QRect(9, 9, 23, 33), QRect(),
        QRect(12, 12, 17, 27)},
-      {"filled box given by its far corner first", 30, 40, 10, 10, platform::box_filled, 1,
-       QRect(10, 10, 21, 31), QRect(10, 10, 21, 31), QRect()},
+      {"filled box given by its far corner first", 30, 40, 10, 10, filled, 1, QRect(10, 10, 21, 31),
+       QRect(10, 10, 21, 31), QRect()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     display->clear_window();
     display->set_colour(4);
     display->set_line_width(c.width);
-    display->draw_box(c.x1, c.y1, c.x2, c.y2, c.kind);
+    ((*display).*(c.draw))(c.x1, c.y1, c.x2, c.y2);
     EXPECT_EQ(ink_box(image()), c.ink);
     if (!c.solid.isNull()) {
       EXPECT_EQ(count_colour(image(), 0xAA0000, c.solid), c.solid.width() * c.solid.height());
@@ -121,7 +123,7 @@ TEST_F(CanvasTest, LinesAndBoxesCoverTheExpectedPixels) {
 
 TEST_F(CanvasTest, OutlineEdgesAreComplete) {
   display->set_colour(0);
-  display->draw_box(10, 10, 30, 40, platform::box_outline);
+  display->draw_rectangle(10, 10, 30, 40);
   EXPECT_EQ(count_colour(image(), 0, QRect(10, 10, 21, 1)), 21); // top
   EXPECT_EQ(count_colour(image(), 0, QRect(10, 40, 21, 1)), 21); // bottom
   EXPECT_EQ(count_colour(image(), 0, QRect(10, 10, 1, 31)), 31); // left
@@ -130,7 +132,7 @@ TEST_F(CanvasTest, OutlineEdgesAreComplete) {
 
 TEST_F(CanvasTest, DiagonalLineHitsEveryPixelOfTheDiagonal) {
   display->set_colour(0);
-  display->draw_box(10, 10, 20, 20, platform::box_line);
+  display->draw_line(10, 10, 20, 20);
   for (int i = 10; i <= 20; ++i)
     EXPECT_EQ(rgb_at(image(), i, i), 0u) << i;
   EXPECT_EQ(count_colour(image(), 0, image().rect()), 11);
@@ -148,7 +150,9 @@ TEST_F(CanvasTest, TextSitsWithItsTopLeftCornerAtThePoint) {
     ASSERT_FALSE(ink.isEmpty());
     // A capital H stands on the baseline, which lies one ascent below y, and
     // is about 0.65 to 0.72 of the 40-pixel em high.
-    const QFontMetricsF metrics(platform::qt::CanvasRenderer::text_font(family, 30), &image());
+    const QFontMetricsF metrics(platform::qt::face_font(platform::canvas::face_of(family),
+                                                        platform::canvas::pixel_size_of_points(30)),
+                                &image());
     EXPECT_NEAR(ink.bottom() + 1, 30 + metrics.ascent(), 1.5);
     EXPECT_GE(ink.height(), 25);
     EXPECT_LE(ink.height(), 30);
@@ -182,7 +186,7 @@ TEST_F(CanvasTest, TextOfSizeZeroOrLessDrawsNothing) {
 TEST_F(CanvasTest, SavePngWritesTheCanvas) {
   QTemporaryDir dir;
   display->set_colour(9);
-  display->draw_box(5, 5, 60, 40, platform::box_filled);
+  display->fill_rectangle(5, 5, 60, 40);
   const std::string path = dir.filePath("canvas.png").toStdString();
   ASSERT_TRUE(display->save_png(path));
   EXPECT_TRUE(tz_test::same_pixels(QImage(QString::fromStdString(path)), image()));

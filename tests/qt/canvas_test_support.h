@@ -4,8 +4,24 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <memory>
+
+#include "platform/canvas/canvas.h"
+#include "platform/qt/qt_access.h"
+#include "platform/qt/qt_platform.h"
 
 namespace tz_test {
+
+/// A canvas model painted offscreen by the window's renderer: draw on it as
+/// a program's platform would, read the pixels from renderer.
+struct PaintedCanvas : platform::canvas::Canvas {
+  std::unique_ptr<platform::qt::OffscreenCanvas> offscreen =
+      platform::qt::make_offscreen_canvas(*this);
+  platform::qt::CanvasRenderer& renderer = platform::qt::renderer_of(*offscreen);
+
+  const QImage& image() { return renderer.image(); }
+  bool save_png(const std::string& path) { return offscreen->save_png(path); }
+};
 
 /// The pixel's colour as 0xRRGGBB.
 inline std::uint32_t rgb_at(const QImage& image, int x, int y) {

@@ -17,27 +17,28 @@ namespace {
 class ConsoleCanvasTest : public testing::Test {
 protected:
   void SetUp() override {
-    display = platform::qt::make_offscreen_display();
-    renderer = platform::qt::renderer_of(*display);
+    display = std::make_unique<tz_test::PaintedCanvas>();
+    renderer = &display->renderer;
     ASSERT_NE(renderer, nullptr);
     display->open_window(400, 300, "console");
     display->set_font("Courier");
     display->set_font_size(10);
   }
-  QPointF position() const { return renderer->console_position(); }
+  QPointF position() const { return QPointF(display->console_x(), display->console_y()); }
   /// Width of one character of the console's fixed-pitch font.
-  double char_width() const { return renderer->print_zone_pixels() / platform::print_zone_width; }
+  double char_width() const { return display->print_zone_pixels() / platform::print_zone_width; }
 
-  std::unique_ptr<platform::Display> display;
+  std::unique_ptr<tz_test::PaintedCanvas> display;
   platform::qt::CanvasRenderer* renderer = nullptr;
 };
 
 TEST_F(ConsoleCanvasTest, StartsAtTheTopLeftAfterClearWindow) {
   display->set_console_position(100, 100);
   display->clear_window();
-  EXPECT_EQ(position(), QPointF(platform::qt::console_margin, platform::qt::console_margin));
+  EXPECT_EQ(position(),
+            QPointF(platform::canvas::console_margin, platform::canvas::console_margin));
   display->console_print("abc", true);
-  EXPECT_EQ(position().x(), platform::qt::console_margin);
+  EXPECT_EQ(position().x(), platform::canvas::console_margin);
 }
 
 TEST_F(ConsoleCanvasTest, TextMovesThePositionAndALineEndReturnsToTheMargin) {
@@ -46,10 +47,10 @@ TEST_F(ConsoleCanvasTest, TextMovesThePositionAndALineEndReturnsToTheMargin) {
   EXPECT_NEAR(position().x(), 30 + 2 * char_width(), 0.01);
   EXPECT_EQ(position().y(), 20);
   display->console_print("cd", true);
-  const int line = renderer->console_line_height();
+  const int line = display->console_line_height();
   // The next line starts at the console's left edge, not where the
   // position was set.
-  EXPECT_EQ(position(), QPointF(platform::qt::console_margin, 20 + line));
+  EXPECT_EQ(position(), QPointF(platform::canvas::console_margin, 20 + line));
   // One line of 10-point (13.3-pixel) text.
   EXPECT_GE(line, 14);
   EXPECT_LE(line, 20);
@@ -84,20 +85,20 @@ TEST_F(ConsoleCanvasTest, NumbersPrintAsTheirConsoleText) {
   const double after_number = position().x();
   const QImage printed = renderer->image();
 
-  auto reference = platform::qt::make_offscreen_display();
+  auto reference = std::make_unique<tz_test::PaintedCanvas>();
   reference->open_window(400, 300, "reference");
   reference->set_font("Courier");
   reference->set_font_size(10);
   reference->console_print("-12.25 ", false);
-  EXPECT_TRUE(same_pixels(printed, platform::qt::renderer_of(*reference)->image()));
-  EXPECT_NEAR(after_number, platform::qt::console_margin + 7 * char_width(), 0.01);
+  EXPECT_TRUE(same_pixels(printed, reference->image()));
+  EXPECT_NEAR(after_number, platform::canvas::console_margin + 7 * char_width(), 0.01);
 }
 
 TEST_F(ConsoleCanvasTest, ScrollsTheCanvasUpByOneLineAtTheBottom) {
   display->open_window(200, 100, "scroll");
-  const int line = renderer->console_line_height();
+  const int line = display->console_line_height();
   display->set_colour(4);
-  display->draw_box(10, 40, 30, 45, platform::box_filled);
+  display->fill_rectangle(10, 40, 30, 45);
   display->set_colour(0);
   display->set_console_position(4, 100 - line);
   display->console_print("last", true); // the line end alone does not scroll
@@ -118,7 +119,7 @@ TEST_F(ConsoleCanvasTest, ScrollsTheCanvasUpByOneLineAtTheBottom) {
 
 TEST_F(ConsoleCanvasTest, ALongListingKeepsItsLastLinesOnTheCanvas) {
   display->open_window(200, 100, "listing");
-  const int line = renderer->console_line_height();
+  const int line = display->console_line_height();
   for (int i = 0; i < 40; ++i) {
     display->console_print("line", false);
     display->console_print_number(i);
@@ -133,16 +134,17 @@ TEST_F(ConsoleCanvasTest, ScrollingKeepsTheTopLineWhole) {
   // A canvas whose height is no whole number of lines below the margin: the
   // console scrolls by whole lines, and a line leaving at the top goes as a
   // whole, so the top rows never show the cut-off foot of a line.
-  const int line = renderer->console_line_height();
-  const int height = platform::qt::console_margin + 6 * line + line / 2;
+  const int line = display->console_line_height();
+  const int height = platform::canvas::console_margin + 6 * line + line / 2;
   display->open_window(200, height, "scroll");
   for (int i = 0; i < 40; ++i)
     display->console_print("Hg|#= line " + std::to_string(i), true);
   const QImage& canvas = renderer->image();
-  EXPECT_TRUE(ink_box(canvas, 0xFFFFFF, QRect(0, 0, 200, platform::qt::console_margin)).isEmpty());
+  EXPECT_TRUE(
+      ink_box(canvas, 0xFFFFFF, QRect(0, 0, 200, platform::canvas::console_margin)).isEmpty());
   const QRect ink = ink_box(canvas);
   ASSERT_FALSE(ink.isEmpty());
-  EXPECT_LT(ink.top(), platform::qt::console_margin + line);
+  EXPECT_LT(ink.top(), platform::canvas::console_margin + line);
 }
 
 } // namespace

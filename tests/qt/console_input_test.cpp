@@ -20,12 +20,12 @@ namespace {
 /// The canvas a fresh renderer shows after printing lines at (x, y) in the
 /// default console font.
 QImage printed_reference(QSize size, double x, double y, const std::vector<std::string>& lines) {
-  auto reference = platform::qt::make_offscreen_display();
+  auto reference = std::make_unique<tz_test::PaintedCanvas>();
   reference->open_window(size.width(), size.height(), "reference");
   reference->set_console_position(x, y);
   for (const std::string& line : lines)
     reference->console_print(line, true);
-  return platform::qt::renderer_of(*reference)->image();
+  return reference->image();
 }
 
 void type(QWidget* window, const QString& text) {
@@ -51,8 +51,8 @@ TEST_F(ConsoleInputTest, ReturnsTheTypedLineWithBackspaceApplied) {
   // The line stays on the canvas as typed; the position is on the next line,
   // at the console's left edge.
   EXPECT_TRUE(same_pixels(renderer().image(), printed_reference({300, 200}, 20, 30, {"lp1"})));
-  EXPECT_EQ(renderer().console_position(),
-            QPointF(platform::qt::console_margin, 30 + renderer().console_line_height()));
+  EXPECT_EQ(t.platform->canvas().console_x(), platform::canvas::console_margin);
+  EXPECT_EQ(t.platform->canvas().console_y(), 30 + t.platform->canvas().console_line_height());
 }
 
 TEST_F(ConsoleInputTest, OnlyKeysTypedWhileTheLineWaitsCount) {
@@ -82,7 +82,7 @@ bool dark_column(QWidget* window, int x, int top, int bottom) {
 }
 
 TEST_F(ConsoleInputTest, EditingKeysAndRecallGiveTheExpectedLine) {
-  const int line_height = renderer().console_line_height();
+  const int line_height = t.platform->canvas().console_line_height();
   bool caret_at_start = false, caret_at_end = true;
   QTimer::singleShot(20, t.window, [&] {
     QTest::keyClicks(t.window, "lx1");
@@ -93,8 +93,9 @@ TEST_F(ConsoleInputTest, EditingKeysAndRecallGiveTheExpectedLine) {
   QTimer::singleShot(120, t.window, [&] {
     // The caret stands before the first character, not after the last.
     caret_at_start = dark_column(t.window, 21, 30, 30 + line_height - 1);
-    caret_at_end = dark_column(t.window, 21 + 2 * int(renderer().print_zone_pixels() / 14), 30,
-                               30 + line_height - 1);
+    caret_at_end =
+        dark_column(t.window, 21 + 2 * int(t.platform->canvas().print_zone_pixels() / 14), 30,
+                    30 + line_height - 1);
     QTest::keyClick(t.window, Qt::Key_End);
     QTest::keyClick(t.window, Qt::Key_Left);
     QTest::keyClicks(t.window, "p");
@@ -134,7 +135,7 @@ TEST_F(ConsoleInputTest, CtrlSSavesTheCanvasAndIsNoKeyForTheProgram) {
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(scratch.path()));
   t.platform->set_colour(12);
-  t.platform->draw_box(10, 10, 120, 60, platform::box_filled);
+  t.platform->fill_rectangle(10, 10, 120, 60);
   const QImage before = renderer().image();
 
   QTimer::singleShot(20, t.window, [&] {

@@ -110,7 +110,7 @@ HelpWindow* shown_help() {
 TEST(HelpWindow, F1OpensItAndEscapeClosesItWithoutAKeyForTheProgram) {
   TestWindow t;
   t.platform->set_console_position(20, 30);
-  t.platform->draw_box(10, 10, 60, 20, platform::box_filled);
+  t.platform->fill_rectangle(10, 10, 60, 20);
   QString title, text;
   bool closed_by_escape = false;
   QTimer::singleShot(20, t.window, [&] { QTest::keyClick(t.window, Qt::Key_F1); });
@@ -130,13 +130,13 @@ TEST(HelpWindow, F1OpensItAndEscapeClosesItWithoutAKeyForTheProgram) {
   EXPECT_TRUE(text.contains("draw an amplitude spectrum with the mouse")); // a table cell
   EXPECT_TRUE(closed_by_escape);
   // The help is beside the canvas, never on it: the canvas holds only the line.
-  auto reference = platform::qt::make_offscreen_display();
+  auto reference = std::make_unique<tz_test::PaintedCanvas>();
   reference->open_window(300, 200, "reference");
-  reference->draw_box(10, 10, 60, 20, platform::box_filled);
+  reference->fill_rectangle(10, 10, 60, 20);
   reference->set_console_position(20, 30);
   reference->console_print("lp1", true);
-  EXPECT_TRUE(tz_test::same_pixels(platform::qt::renderer_of(*t.platform)->image(),
-                                   platform::qt::renderer_of(*reference)->image()));
+  EXPECT_TRUE(
+      tz_test::same_pixels(platform::qt::renderer_of(*t.platform)->image(), reference->image()));
 }
 
 } // namespace

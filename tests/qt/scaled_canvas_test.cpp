@@ -11,7 +11,7 @@
 #include <string>
 
 #include "canvas_test_support.h"
-#include "platform/display.h"
+#include "platform/canvas/palette.h"
 #include "platform/qt/draw_ops.h"
 #include "platform/qt/qt_access.h"
 #include "platform/qt/qt_platform.h"
@@ -27,29 +27,28 @@ constexpr std::uint32_t red = 0xAA0000;
 class ScaledCanvasTest : public testing::Test {
 protected:
   void SetUp() override {
-    display = platform::qt::make_offscreen_display();
-    renderer = platform::qt::renderer_of(*display);
+    display = std::make_unique<tz_test::PaintedCanvas>();
+    renderer = &display->renderer;
     ASSERT_NE(renderer, nullptr);
     display->open_window(200, 150, "scaled");
   }
   /// A little of everything: boxes, lines level and slanted, text.
   void draw_sample() {
     display->set_colour(4);
-    display->draw_box(10, 10, 60, 40, platform::box_filled);
+    display->fill_rectangle(10, 10, 60, 40);
     display->set_colour(0);
     display->set_line_width(2);
-    display->draw_box(70, 10, 120, 40, platform::box_outline);
+    display->draw_rectangle(70, 10, 120, 40);
     display->set_line_width(1);
-    display->draw_box(10, 50, 190, 50, platform::box_line);
+    display->draw_line(10, 50, 190, 50);
     for (int i = 0; i < 20; ++i)
-      display->draw_box(10 + 9 * i, 90 + (i % 2) * 20, 19 + 9 * i, 90 + ((i + 1) % 2) * 20,
-                        platform::box_line);
+      display->draw_line(10 + 9 * i, 90 + (i % 2) * 20, 19 + 9 * i, 90 + ((i + 1) % 2) * 20);
     display->set_font("Arial");
     display->set_font_size(12);
     display->draw_text(20, 120, "Sharp 123");
   }
 
-  std::unique_ptr<platform::Display> display;
+  std::unique_ptr<tz_test::PaintedCanvas> display;
   platform::qt::CanvasRenderer* renderer = nullptr;
 };
 
@@ -115,16 +114,16 @@ TEST_F(ScaledCanvasTest, KeptPictureEqualsOnePaintedAfresh) {
     renderer->flush();
     static_cast<void>(renderer->image());
     display->set_colour(15);
-    display->draw_box(60, 60, 140, 140, platform::box_filled); // covers some, cuts others
+    display->fill_rectangle(60, 60, 140, 140); // covers some, cuts others
     display->set_colour(0);
     display->set_font("Courier");
     display->set_font_size(10);
     display->set_console_position(4, 130);
     for (int i = 0; i < 4; ++i)
       display->console_print("line " + std::to_string(i), true); // scrolls at the bottom
-    renderer->begin_input_line();
-    renderer->show_input_line("typed and taken back");
-    renderer->erase_input_line();
+    display->begin_input_line();
+    display->show_input_line("typed and taken back", 0);
+    display->erase_input_line();
     EXPECT_TRUE(same_pixels(renderer->image(), renderer->render(1)));
   }
 }
@@ -136,9 +135,9 @@ TEST_F(ScaledCanvasTest, AnAreaPaintedAfreshIsThatAreaOfTheWholePicture) {
   // it cuts large text and smooth lines too, and nothing outside it changes.
   draw_sample();
   display->set_colour(15);
-  display->draw_box(40, 30, 100, 70, platform::box_filled); // over the boxes and the line
+  display->fill_rectangle(40, 30, 100, 70); // over the boxes and the line
   display->set_colour(2);
-  display->draw_box(50, 35, 150, 60, platform::box_filled); // over that box too
+  display->fill_rectangle(50, 35, 150, 60); // over that box too
   display->set_colour(0);
   display->set_font("Times New Roman");
   display->set_font_size(80);
@@ -170,9 +169,9 @@ TEST_F(ScaledCanvasTest, AFilledBoxDropsTheOperationsItCovers) {
   const std::size_t drawn = renderer->operation_count();
   EXPECT_GT(drawn, 20u);
   display->set_colour(15);
-  display->draw_box(0, 0, 125, 45, platform::box_filled); // the two boxes
+  display->fill_rectangle(0, 0, 125, 45); // the two boxes
   EXPECT_EQ(renderer->operation_count(), drawn - 2 + 1);
-  display->draw_box(0, 0, 199, 149, platform::box_filled); // everything
+  display->fill_rectangle(0, 0, 199, 149); // everything
   EXPECT_EQ(renderer->operation_count(), 1u);
   display->clear_window();
   EXPECT_EQ(renderer->operation_count(), 0u);
@@ -181,7 +180,7 @@ TEST_F(ScaledCanvasTest, AFilledBoxDropsTheOperationsItCovers) {
 TEST_F(ScaledCanvasTest, ConsoleTextStaysInTheFilledBoxItIsPrintedIn) {
   display->open_window(300, 100, "console area");
   display->set_colour(15);
-  display->draw_box(20, 20, 120, 60, platform::box_filled);
+  display->fill_rectangle(20, 20, 120, 60);
   display->set_colour(0);
   display->set_console_position(30, 30);
   display->console_print(std::string(200, 'x'), false);
@@ -205,21 +204,21 @@ TEST(FontNames, ResolveToTheLiberationFontsWhateverElseIsInstalled) {
                {"Courier", "Liberation Mono"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const QFont font = platform::qt::CanvasRenderer::text_font(c.name, 10);
+    const QFont font = platform::qt::face_font(platform::canvas::face_of(c.name),
+                                               platform::canvas::pixel_size_of_points(10));
     const QFontInfo info(font);
     EXPECT_EQ(info.family(), QString::fromLatin1(c.family));
     EXPECT_TRUE(info.exactMatch());
     // And the text drawn under the program's name is that font's.
-    auto by_name = platform::qt::make_offscreen_display();
-    auto by_family = platform::qt::make_offscreen_display();
+    auto by_name = std::make_unique<tz_test::PaintedCanvas>();
+    auto by_family = std::make_unique<tz_test::PaintedCanvas>();
     for (auto* d : {by_name.get(), by_family.get()}) {
       d->open_window(300, 60, "font");
       d->set_font(d == by_name.get() ? c.name : c.family);
       d->set_font_size(20);
       d->draw_text(5, 5, "Hamburgefonstiv");
     }
-    EXPECT_TRUE(same_pixels(platform::qt::renderer_of(*by_name)->image(),
-                            platform::qt::renderer_of(*by_family)->image()));
+    EXPECT_TRUE(same_pixels(by_name->image(), by_family->image()));
   }
 }
 

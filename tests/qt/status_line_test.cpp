@@ -165,7 +165,7 @@ TEST(StatusLine, NoticesAFileWrittenAPictureSavedAndARefusedNumber) {
 TEST(StatusLine, LiesBelowTheCanvasAndNeverInIt) {
   TestWindow t;
   t.platform->set_colour(12);
-  t.platform->draw_box(10, 10, 120, 60, platform::box_filled);
+  t.platform->fill_rectangle(10, 10, 120, 60);
   t.platform->pause(1);
   const QImage canvas = qt::renderer_of(*t.platform)->image();
   EXPECT_EQ(canvas.size(), QSize(300, 200));

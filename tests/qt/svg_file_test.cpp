@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "canvas_test_support.h"
 #include "platform/qt/canvas_renderer.h"
 #include "platform/qt/png_file.h"
 #include "platform/qt/svg_file.h"
@@ -15,25 +16,25 @@
 
 namespace {
 
-using platform::qt::CanvasRenderer;
+using tz_test::PaintedCanvas;
 
 /// A canvas with what the programs draw: filled and outlined boxes, lines of
 /// each width and slant, colours, text in the three families.
-void draw_sample(CanvasRenderer& c) {
+void draw_sample(PaintedCanvas& c) {
   c.open_window(400, 300, "sample");
   c.set_colour_rgb(0xC8E6E6);
-  c.draw_box(20, 20, 380, 140, platform::box_filled);
+  c.fill_rectangle(20, 20, 380, 140);
   c.set_colour(0);
-  c.draw_box(10, 10, 390, 290, platform::box_outline);
+  c.draw_rectangle(10, 10, 390, 290);
   for (int w = 1; w <= 3; ++w) {
     c.set_line_width(w);
-    c.draw_box(30, 40 * w, 370, 40 * w, platform::box_line);            // level
-    c.draw_box(40 + 20 * w, 150, 60 + 40 * w, 280, platform::box_line); // slanted
+    c.draw_line(30, 40 * w, 370, 40 * w);            // level
+    c.draw_line(40 + 20 * w, 150, 60 + 40 * w, 280); // slanted
   }
   c.set_colour(12);
   c.set_line_width(2);
   for (int x = 200; x < 370; x += 8)
-    c.draw_box(x, 260, x + 8, 260 - (x % 48), platform::box_line);
+    c.draw_line(x, 260, x + 8, 260 - (x % 48));
   c.set_colour(9);
   for (const char* font : {"Arial", "Times New Roman", "Courier"}) {
     c.set_font(font);
@@ -49,11 +50,12 @@ TEST(SvgFile, ARealRendererDrawsItAsTheCanvas) {
   if (rsvg.isEmpty())
     GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
   QTemporaryDir scratch;
-  CanvasRenderer canvas;
+  PaintedCanvas canvas;
   draw_sample(canvas);
   const QString svg = scratch.filePath("sample.svg");
   QString error;
-  ASSERT_TRUE(platform::qt::write_svg(canvas, "sample", svg, error)) << error.toStdString();
+  ASSERT_TRUE(platform::qt::write_svg(canvas.renderer, "sample", svg, error))
+      << error.toStdString();
 
   const QString png = scratch.filePath("drawn.png");
   QProcess convert;
@@ -65,25 +67,27 @@ TEST(SvgFile, ARealRendererDrawsItAsTheCanvas) {
   ASSERT_EQ(drawn.size(), canvas_image.size());
   // Against the canvas painted finely (as a window 4 times its size shows it)
   // and averaged down, and against the canvas itself (the PNG).
-  const tz_test::SmoothedMatch m = tz_test::match_smoothed(canvas_image, drawn, canvas.render(4));
+  const tz_test::SmoothedMatch m =
+      tz_test::match_smoothed(canvas_image, drawn, canvas.renderer.render(4));
   EXPECT_TRUE(m.within_smoothing()) << "fine " << m.from_fine << ", averaged " << m.averaged.largest
                                     << ", beyond 80 on " << m.averaged.beyond;
   // The rule sees a picture with nothing drawn, and one moved by a pixel.
-  CanvasRenderer blank;
+  PaintedCanvas blank;
   blank.open_window(400, 300, "blank");
-  EXPECT_FALSE(
-      tz_test::match_smoothed(canvas_image, blank.image(), canvas.render(4)).within_smoothing());
+  EXPECT_FALSE(tz_test::match_smoothed(canvas_image, blank.image(), canvas.renderer.render(4))
+                   .within_smoothing());
   const QImage moved = drawn.copy(1, 0, drawn.width(), drawn.height());
-  EXPECT_FALSE(tz_test::match_smoothed(canvas_image, moved, canvas.render(4)).within_smoothing());
+  EXPECT_FALSE(
+      tz_test::match_smoothed(canvas_image, moved, canvas.renderer.render(4)).within_smoothing());
 }
 
 TEST(SvgFile, AnUnwritablePlaceGivesTheReason) {
   QTemporaryDir scratch;
-  CanvasRenderer canvas;
+  PaintedCanvas canvas;
   draw_sample(canvas);
   QString error;
-  EXPECT_FALSE(
-      platform::qt::write_svg(canvas, "sample", scratch.filePath("no/such/dir/a.svg"), error));
+  EXPECT_FALSE(platform::qt::write_svg(canvas.renderer, "sample",
+                                       scratch.filePath("no/such/dir/a.svg"), error));
   EXPECT_FALSE(error.isEmpty());
 }
 

@@ -172,7 +172,7 @@ TEST(WindowPlatform, ClosingTheWindowEndsEveryWait) {
     EXPECT_THROW(w.wait(*t.platform), platform::ProgramEnd);
     EXPECT_LT(clock.elapsed(), 5000); // the pause of a minute was cut short
     // Every later call ends the program too.
-    EXPECT_THROW(t.platform->draw_box(0, 0, 1, 1, platform::box_line), platform::ProgramEnd);
+    EXPECT_THROW(t.platform->draw_line(0, 0, 1, 1), platform::ProgramEnd);
     EXPECT_THROW(t.platform->poll_events(), platform::ProgramEnd);
   }
 }

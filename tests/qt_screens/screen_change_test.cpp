@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/display.h"
+#include "platform/canvas/palette.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_access.h"
 #include "platform/qt/qt_platform.h"
@@ -60,11 +60,10 @@ TEST(ScreenChange, AWindowMovedToADenserScreenShowsTheCanvasPaintedThere) {
   platform->open_window(300, 200, "Tealwave");
   // Text, slanted lines and boxes: what a scaled-up canvas would blur.
   platform->set_colour(4);
-  platform->draw_box(10, 10, 60, 40, platform::box_filled);
+  platform->fill_rectangle(10, 10, 60, 40);
   platform->set_colour(0);
   for (int i = 0; i < 20; ++i)
-    platform->draw_box(10 + 9 * i, 90 + (i % 2) * 20, 19 + 9 * i, 90 + ((i + 1) % 2) * 20,
-                       platform::box_line);
+    platform->draw_line(10 + 9 * i, 90 + (i % 2) * 20, 19 + 9 * i, 90 + ((i + 1) % 2) * 20);
   platform->set_font("Arial");
   platform->set_font_size(12);
   platform->draw_text(20, 140, "Sharp 123");

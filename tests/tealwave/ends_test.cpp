@@ -44,7 +44,7 @@ protected:
 TEST_P(EndsFromEveryWait, ClosingEndsTheProgram) {
   const CloseCase& c = GetParam();
   ScriptedPlatform p(Script::from(std::string(c.script) + "close\n"),
-                     {{0, 0, 1366, 768}, dir_.string(), nullptr, 50});
+                     {{0, 0, 1366, 768}, dir_.string(), 50});
   EXPECT_EQ(platform::scripted::run_program(p, &tealwave::run), 0) << c.wait;
   ASSERT_FALSE(p.transcript().empty());
   EXPECT_EQ(p.transcript().back(), "window_closed") << c.wait;

@@ -49,7 +49,7 @@ struct Dialogue {
   int status = -1;
 
   explicit Dialogue(const std::vector<std::string>& typed)
-      : p(Script::from(script_for(typed)), {{0, 0, 1280, 1024}, "", nullptr, 50}) {
+      : p(Script::from(script_for(typed)), {{0, 0, 1280, 1024}, "", 50}) {
     s.screen_height = 1024;
     s.scale = 4;
     tealwave::compute_layout(s);

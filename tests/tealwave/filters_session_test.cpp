@@ -23,7 +23,7 @@ struct Session {
 
   explicit Session(const Lines& typed)
       : p(Script::from(script_for(typed)),
-          {{0, 0, 1280, 1024}, std::filesystem::current_path().string(), nullptr, 200}) {
+          {{0, 0, 1280, 1024}, std::filesystem::current_path().string(), 200}) {
     std::filesystem::create_directories(dir.path / "data");
     std::filesystem::copy_file(tealwave_test::data_path("signal.sig"),
                                dir.path / "data/signal.sig");

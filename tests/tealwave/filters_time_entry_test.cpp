@@ -32,7 +32,7 @@ struct Drawing {
   int status = -1;
 
   Drawing(const std::string& script, int height = 1024)
-      : p(Script::from(script), {{0, 0, 1280, height}, "", nullptr, 50}) {
+      : p(Script::from(script), {{0, 0, 1280, height}, "", 50}) {
     s.screen_height = height;
     s.scale = std::min(height / 250, 4);
     tealwave::compute_layout(s);

@@ -38,7 +38,7 @@ struct Scene {
   explicit Scene(const std::string& script = "", int height = 768, const std::string& base_dir = "",
                  int width = 1366)
       : platform(platform::scripted::Script::from(script),
-                 platform::scripted::Options{{0, 0, width, height}, base_dir, nullptr, 50}),
+                 platform::scripted::Options{{0, 0, width, height}, base_dir, 50}),
         s(platform) {
     s.screen_height = height;
     s.scale = std::min(height / 250, 4);

@@ -291,7 +291,7 @@ TEST_F(ReadInput, AtStartUpABadFileAsksAgain) {
   platform::scripted::ScriptedPlatform p(
       platform::scripted::Script::from("click 500 300\nfile " + bad + "\nanswer 1\nfile " + good +
                                        "\nclick 300 300\nclick 900 700\n"),
-      {{0, 0, 1366, 768}, "", nullptr, 50});
+      {{0, 0, 1366, 768}, "", 50});
   EXPECT_EQ(platform::scripted::run_program(p, &tealwave::run), 0);
   const Lines& t = p.transcript();
   const auto message = index_of(t, "message_box 209 364 \"Cannot use the signal file " + bad +
@@ -303,8 +303,7 @@ TEST_F(ReadInput, AtStartUpABadFileAsksAgain) {
 
 TEST_F(ReadInput, CancelAtStartUpEndsToo) {
   platform::scripted::ScriptedPlatform p(
-      platform::scripted::Script::from("click 500 300\ncancel\n"),
-      {{0, 0, 1366, 768}, "", nullptr, 50});
+      platform::scripted::Script::from("click 500 300\ncancel\n"), {{0, 0, 1366, 768}, "", 50});
   EXPECT_EQ(platform::scripted::run_program(p, &tealwave::run), 0);
   const Lines& t = p.transcript();
   ASSERT_GE(t.size(), 3u);

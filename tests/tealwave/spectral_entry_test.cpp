@@ -212,7 +212,7 @@ TEST(SpectrumEntrySession, StoredOutputAgreesWithNumPy) {
                                c.mouse + "answer " + std::to_string(c.answer) +
                                "\nclick 100 600\nclick 100 600 right\nclick 900 700\n";
     platform::scripted::ScriptedPlatform p(platform::scripted::Script::from(script),
-                                           {{0, 0, 1366, 768}, dir.path.string(), nullptr, 50});
+                                           {{0, 0, 1366, 768}, dir.path.string(), 50});
     EXPECT_EQ(platform::scripted::run_program(p, &tealwave::run), 0) << c.name;
     const Lines& t = p.transcript();
     EXPECT_EQ(t.back(), "end_program") << c.name;

@@ -51,7 +51,7 @@ TEST(Layout, EdgeCasesOfTheScale) {
 }
 
 TEST(StartScreen, TitleAndFrameAtScaleThree) {
-  ScriptedPlatform p(Script::from("click 500 300\n"), {{0, 0, 1366, 768}, "", nullptr, 50});
+  ScriptedPlatform p(Script::from("click 500 300\n"), {{0, 0, 1366, 768}, "", 50});
   platform::scripted::run_program(p, &tealwave::run);
   const auto& t = p.transcript();
   auto has = [&](const std::string& line) {
@@ -79,7 +79,7 @@ TEST(StartScreen, FontAndLineWidthByScale) {
                         {600, "set_font_size 8", true},
                         {480, "set_font_size 4", true}};
   for (const Case& c : cases) {
-    ScriptedPlatform p(Script::from("click 500 300\n"), {{0, 0, 1280, c.height}, "", nullptr, 50});
+    ScriptedPlatform p(Script::from("click 500 300\n"), {{0, 0, 1280, c.height}, "", 50});
     platform::scripted::run_program(p, &tealwave::run);
     const auto& t = p.transcript();
     const auto press = std::find(t.begin(), t.end(), "mouse 500 300 0");
@@ -91,7 +91,7 @@ TEST(StartScreen, FontAndLineWidthByScale) {
 }
 
 TEST(StartScreen, TooSmallDesktopEndsAfterTheClick) {
-  ScriptedPlatform p(Script::from("click 100 100\n"), {{0, 0, 300, 240}, "", nullptr, 50});
+  ScriptedPlatform p(Script::from("click 100 100\n"), {{0, 0, 300, 240}, "", 50});
   EXPECT_EQ(platform::scripted::run_program(p, &tealwave::run), 0);
   const auto& t = p.transcript();
   EXPECT_EQ(t.back(), "end_program");
@@ -103,7 +103,7 @@ struct PanelClick : ::testing::Test {
   /// The panel a click chose, or nothing when the click was not taken.
   std::optional<Panel> choice_for(double x, double y) {
     ScriptedPlatform p(Script::from("click " + std::to_string(x) + " " + std::to_string(y) + "\n"),
-                       {{0, 0, 1366, 768}, "", nullptr, 50});
+                       {{0, 0, 1366, 768}, "", 50});
     const tealwave::State s = layout_for(p, 768);
     std::optional<Panel> chosen;
     platform::scripted::run_program(
@@ -163,7 +163,7 @@ TEST(MainLoop, PanelSixEndsAndOtherClicksDoNothing) {
   const std::string signal = std::string(TZ_SOURCE_DIR) + "/examples/data/quake.sig";
   ScriptedPlatform p(Script::from("click 500 300\nfile " + signal +
                                   "\nclick 500 300\nclick 600 30\nclick 9 300\nclick 900 700\n"),
-                     {{0, 0, 1366, 768}, "", nullptr, 50});
+                     {{0, 0, 1366, 768}, "", 50});
   EXPECT_EQ(platform::scripted::run_program(p, &tealwave::run), 0);
   EXPECT_EQ(p.transcript().back(), "end_program");
   EXPECT_EQ(p.remaining_lines(), 0u);

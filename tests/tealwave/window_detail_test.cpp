@@ -33,7 +33,7 @@ TEST(WindowDetail, RecursiveFilterInTheWordsTyped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    ScriptedPlatform p(Script::from(c.typed), {{0, 0, 1280, 1024}, "", nullptr, 50});
+    ScriptedPlatform p(Script::from(c.typed), {{0, 0, 1280, 1024}, "", 50});
     tealwave::State s(p);
     s.screen_height = 1024;
     s.scale = 4;
@@ -76,7 +76,7 @@ TEST(WindowDetail, TheFilterInUseAfterEachPanel) {
 TEST(WindowDetail, ASignalReadAfreshHasNoFilter) {
   const std::string signal = std::string(TZ_TEST_DATA) + "/tealwave/filters/signal.sig";
   ScriptedPlatform p(Script::from("file " + signal + "\nclick 10 10\n"),
-                     {{0, 0, 1280, 1024}, "", nullptr, 50});
+                     {{0, 0, 1280, 1024}, "", 50});
   tealwave::State s(p);
   s.screen_height = 1024;
   s.scale = 4;

@@ -1,0 +1,314 @@
+#include "platform/canvas/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/canvas/palette.h"
+#include "platform/console.h"
+
+namespace platform::canvas {
+
+Rgb background_rgb() { return palette_rgb(background_palette_index); }
+
+Canvas::Canvas(const TextMetrics& metrics)
+    : metrics_(metrics), area_(Rect::sized(0, 0, default_canvas_width, default_canvas_height)),
+      colour_(palette_rgb(0)) {
+  update_font();
+  pending_.all = true;
+}
+
+// What the programs draw.
+
+void Canvas::reset_list() {
+  ops_.clear();
+  reported_ = 0;
+  input_mark_ = 0;
+  pending_ = Changes{};
+  pending_.all = true;
+  console_x_ = console_margin;
+  console_y_ = console_margin;
+  console_left_ = console_margin;
+}
+
+void Canvas::open_window(int width, int height, const std::string& title) {
+  title_ = title;
+  area_ = Rect::sized(0, 0, std::max(width, 1), std::max(height, 1));
+  reset_list();
+}
+
+void Canvas::clear_window() {
+  reset_list();
+  end_text_line(false);
+  text_lines_.emplace_back("=== clear_window ===");
+}
+
+void Canvas::set_colour(int palette_index) { colour_ = palette_rgb(palette_index); }
+
+void Canvas::set_colour_rgb(std::uint32_t packed) { colour_ = packed_to_rgb(packed); }
+
+void Canvas::set_line_width(int pixels) { line_width_ = std::clamp(pixels, 1, 3); }
+
+namespace {
+
+bool any_nan(double a, double b, double c, double d) {
+  return std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d);
+}
+
+Point pixel(double x, double y) { return Point{whole_pixel(x), whole_pixel(y)}; }
+
+} // namespace
+
+void Canvas::draw_line(double x1, double y1, double x2, double y2) {
+  if (!any_nan(x1, y1, x2, y2))
+    add(make_line(pixel(x1, y1), pixel(x2, y2), colour_, line_width_));
+}
+
+void Canvas::draw_rectangle(double x1, double y1, double x2, double y2) {
+  if (!any_nan(x1, y1, x2, y2))
+    add(make_outline(Rect::spanning(pixel(x1, y1), pixel(x2, y2)), colour_, line_width_));
+}
+
+void Canvas::fill_rectangle(double x1, double y1, double x2, double y2) {
+  if (!any_nan(x1, y1, x2, y2))
+    add(make_fill(Rect::spanning(pixel(x1, y1), pixel(x2, y2)), colour_));
+}
+
+void Canvas::set_font(const std::string& name) {
+  font_name_ = name;
+  update_font();
+}
+
+void Canvas::set_font_size(int points) {
+  font_size_ = points;
+  update_font();
+}
+
+void Canvas::update_font() {
+  face_ = face_of(font_name_);
+  pixel_size_ = pixel_size_of_points(font_size_ > 0 ? font_size_ : default_font_size);
+  font_ = metrics_.metrics(face_, pixel_size_);
+}
+
+std::shared_ptr<const TextRun> Canvas::run_of(const std::string& text) {
+  auto key = std::make_tuple(face_, pixel_size_, text);
+  if (auto found = runs_.find(key); found != runs_.end())
+    return found->second;
+  if (runs_.size() >= text_runs_kept)
+    runs_.clear();
+  auto run = std::make_shared<TextRun>();
+  run->text = text;
+  run->face = face_;
+  run->pixel_size = pixel_size_;
+  run->advance = metrics_.advance(face_, pixel_size_, text);
+  run->ascent = font_.ascent;
+  run->descent = font_.descent;
+  runs_.emplace(std::move(key), run);
+  return run;
+}
+
+void Canvas::draw_text(double x, double y, const std::string& text) {
+  if (font_size_ <= 0 || text.empty() || std::isnan(x) || std::isnan(y))
+    return;
+  add(make_text(pixel(x, y + font_.ascent), run_of(text), colour_));
+}
+
+// The display list.
+
+void Canvas::add(Op op) {
+  if (op.clip.empty())
+    op.clip = area_;
+  if (op.reach().empty())
+    return;
+  if (op.kind == Op::Kind::fill) {
+    const Rect cover = op.reach();
+    std::size_t kept = 0;
+    std::size_t kept_reported = 0;
+    for (std::size_t i = 0; i < ops_.size(); ++i) {
+      if (cover.contains(ops_[i].reach()))
+        continue;
+      if (i < reported_)
+        ++kept_reported;
+      if (kept != i)
+        ops_[kept] = std::move(ops_[i]);
+      ++kept;
+    }
+    ops_.resize(kept);
+    reported_ = kept_reported;
+    input_mark_ = std::min(input_mark_, kept);
+  }
+  ops_.push_back(std::move(op));
+  if (ops_.size() > display_list_limit)
+    collapse();
+}
+
+void Canvas::collapse() {
+  std::shared_ptr<const BackendData> picture = snapshot_ ? snapshot_() : nullptr;
+  ops_.clear();
+  ops_.push_back(make_picture(area_, std::move(picture)));
+  ops_.back().clip = area_;
+  // The picture shows what the backend painted: nothing to paint again.
+  reported_ = ops_.size();
+  input_mark_ = 0;
+  pending_.areas.clear();
+}
+
+Changes Canvas::take_changes() {
+  Changes changes = std::move(pending_);
+  changes.first_new = changes.all ? 0 : std::min(reported_, ops_.size());
+  reported_ = ops_.size();
+  pending_ = Changes{};
+  return changes;
+}
+
+// The console.
+
+double Canvas::print_zone_pixels() const { return print_zone_width * font_.zero_advance; }
+
+Rect Canvas::console_area() const {
+  const Point at = pixel(console_x_, console_y_);
+  for (auto op = ops_.rbegin(); op != ops_.rend(); ++op)
+    if (op->kind == Op::Kind::fill && op->reach().contains(at))
+      return op->reach();
+  return area_;
+}
+
+void Canvas::set_console_position(double x, double y) {
+  console_x_ = std::clamp(x, -coordinate_limit, coordinate_limit);
+  console_y_ = std::clamp(y, -coordinate_limit, coordinate_limit);
+  console_left_ = console_x_;
+  end_text_line(false);
+}
+
+void Canvas::fit_console_line() {
+  const int height = area_.height();
+  const int line = font_.line_height;
+  const double overflow = console_y_ + line - height;
+  if (overflow <= 0)
+    return;
+  // Whole lines, so that the line at the top stays whole.
+  const int lines = static_cast<int>(std::ceil(overflow / line));
+  scroll_up(std::min(lines * line, height));
+  console_y_ -= lines * line;
+}
+
+void Canvas::scroll_up(int shift) {
+  const Rect kept = Rect::sized(0, 0, area_.width(), area_.height() - shift);
+  std::vector<Op> moved;
+  moved.reserve(ops_.size());
+  for (Op& op : ops_) {
+    op.shift_up(shift, kept);
+    // A line of text that leaves at the top goes as a whole.
+    const bool text_cut_at_top = op.kind == Op::Kind::text && op.bounds.top < 0;
+    if (!text_cut_at_top && !op.reach().empty())
+      moved.push_back(std::move(op));
+  }
+  ops_ = std::move(moved);
+  input_mark_ = std::min(input_mark_, ops_.size());
+  pending_ = Changes{};
+  pending_.all = true;
+}
+
+void Canvas::print_at_console(const std::string& text) {
+  if (text.empty())
+    return;
+  fit_console_line();
+  const auto run = run_of(text);
+  if (font_size_ > 0) {
+    Op op = make_text(pixel(console_x_, console_y_ + font_.ascent), run, colour_);
+    op.clip = console_area();
+    add(std::move(op));
+  }
+  console_x_ += run->advance;
+}
+
+void Canvas::console_newline() {
+  console_x_ = console_margin;
+  console_y_ += font_.line_height;
+  console_left_ = console_margin;
+}
+
+void Canvas::console_print(const std::string& text, bool newline) {
+  print_at_console(text);
+  text_line_ += text;
+  text_line_open_ = true;
+  if (newline) {
+    console_newline();
+    end_text_line(true);
+  }
+}
+
+void Canvas::console_print_number(double value) {
+  const std::string text = number_print_text(value);
+  print_at_console(text);
+  text_line_ += text;
+  text_line_open_ = true;
+}
+
+void Canvas::console_print_zone() {
+  const double unit = font_.zero_advance;
+  text_line_open_ = true;
+  if (unit <= 0)
+    return;
+  // A small tolerance keeps a position that is a whole number of characters
+  // from rounding down to the character before.
+  const int column =
+      std::max(0, static_cast<int>(std::floor((console_x_ - console_left_) / unit + 1e-3)));
+  const int zone = next_zone_column(column);
+  console_x_ = console_left_ + zone * unit;
+  // The text goes on at the zone's column; where the text so far is longer
+  // (narrow letters), after one blank.
+  const int written = text_columns(text_line_);
+  text_line_.append(static_cast<std::size_t>(std::max(1, zone - written)), ' ');
+}
+
+// The console text.
+
+void Canvas::end_text_line(bool even_empty) {
+  if (text_line_open_ || even_empty)
+    text_lines_.push_back(text_line_);
+  text_line_.clear();
+  text_line_open_ = false;
+}
+
+std::vector<std::string> Canvas::console_text() const {
+  std::vector<std::string> lines = text_lines_;
+  if (text_line_open_)
+    lines.push_back(text_line_);
+  return lines;
+}
+
+// The edited line.
+
+void Canvas::begin_input_line() {
+  fit_console_line();
+  input_mark_ = ops_.size();
+}
+
+void Canvas::erase_input_line() {
+  if (input_mark_ >= ops_.size())
+    return;
+  Rect taken;
+  for (std::size_t i = input_mark_; i < ops_.size(); ++i)
+    if (i < reported_)
+      taken = taken.united(ops_[i].reach());
+  ops_.resize(input_mark_);
+  reported_ = std::min(reported_, ops_.size());
+  if (!taken.empty() && !pending_.all)
+    pending_.areas.push_back(taken.intersected(area_));
+}
+
+Caret Canvas::show_input_line(const std::string& typed, std::size_t caret_bytes) {
+  erase_input_line();
+  const double x = console_x_;
+  print_at_console(typed);
+  console_x_ = x;
+  const double caret_x = x + run_of(typed.substr(0, std::min(caret_bytes, typed.size())))->advance;
+  return Caret{caret_x + 1, console_y_, console_y_ + font_.line_height - 1};
+}
+
+void Canvas::echo_input(const std::string& typed) {
+  erase_input_line();
+  console_print(typed, true);
+}
+
+} // namespace platform::canvas

@@ -1,0 +1,181 @@
+// The canvas model without a backend: the display list, the console in pixels
+// and in text, the edited line, and what a backend is told to paint again.
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/canvas/canvas.h"
+
+namespace {
+
+using platform::canvas::Canvas;
+using platform::canvas::Changes;
+using platform::canvas::console_margin;
+using platform::canvas::Face;
+using platform::canvas::Op;
+using platform::canvas::Rect;
+using platform::canvas::TextMetrics;
+
+std::size_t count_kind(const Canvas& c, Op::Kind kind) {
+  std::size_t n = 0;
+  for (const Op& op : c.ops())
+    n += op.kind == kind ? 1 : 0;
+  return n;
+}
+
+class CanvasModel : public testing::Test {
+protected:
+  void SetUp() override {
+    c.open_window(400, 300, "model");
+    c.set_font("Courier");
+    c.set_font_size(10);
+    static_cast<void>(c.take_changes());
+  }
+  double char_width() const { return c.print_zone_pixels() / 14; }
+  Canvas c;
+};
+
+TEST_F(CanvasModel, ShapesRoundToWholePixelsAndAFilledBoxDropsWhatItCovers) {
+  c.draw_line(10.4, 20.6, 30.5, 20.6);
+  c.draw_rectangle(50, 50, 40, 40);
+  c.fill_rectangle(0, 0, 5, 5);
+  ASSERT_EQ(c.ops().size(), 3u);
+  EXPECT_EQ(c.ops()[0].a, (platform::canvas::Point{10, 21}));
+  EXPECT_EQ(c.ops()[0].b, (platform::canvas::Point{31, 21}));
+  EXPECT_EQ(c.ops()[1].box, (Rect{40, 40, 50, 50})); // corners in either order
+  c.draw_line(0, 0, 1, std::nan(""));                // a NaN draws nothing
+  EXPECT_EQ(c.ops().size(), 3u);
+  c.fill_rectangle(0, 0, 60, 60); // covers the line's and the outline's reach
+  ASSERT_EQ(c.ops().size(), 1u);
+  EXPECT_EQ(c.ops()[0].kind, Op::Kind::fill);
+  c.clear_window();
+  EXPECT_TRUE(c.ops().empty());
+}
+
+TEST_F(CanvasModel, ALineEndReturnsToTheMarginAndZonesCountFromTheLeftEdge) {
+  c.set_console_position(60, 100);
+  c.console_print("ab", false);
+  EXPECT_DOUBLE_EQ(c.console_x(), 60 + 2 * char_width());
+  c.console_print_zone();
+  EXPECT_DOUBLE_EQ(c.console_x(), 60 + 14 * char_width()); // from where it was set
+  c.console_print("cd", true);
+  EXPECT_EQ(c.console_x(), console_margin); // not back to 60
+  EXPECT_EQ(c.console_y(), 100 + c.console_line_height());
+  c.console_print_number(0.5);
+  c.console_print_zone();
+  EXPECT_DOUBLE_EQ(c.console_x(), console_margin + 14 * char_width()); // from the margin
+  EXPECT_EQ(c.console_text(), (std::vector<std::string>{"ab            cd", " 0.5          "}));
+}
+
+TEST_F(CanvasModel, ConsoleTextZonesAreTheColumnsTheCanvasMovesTo) {
+  // In a proportional font the position, not the count of letters, says
+  // which zone comes next: fifteen narrow letters end before column 14.
+  c.set_font("Arial");
+  c.set_console_position(4, 4);
+  c.console_print("iiiiiiiiiiiiiii", false);
+  c.console_print_zone();
+  c.console_print("x", false);
+  c.console_print("WWWWWWWWWW", false);
+  c.console_print_zone();
+  c.console_print("y", true);
+  EXPECT_DOUBLE_EQ(c.console_x(), console_margin);
+  const std::string line = c.console_text().back();
+  EXPECT_EQ(line.substr(0, 17), "iiiiiiiiiiiiiii x"); // zone 14: one blank
+  // Ten capitals run past column 28: the next zone is column 42.
+  EXPECT_EQ(line.find('y'), 42u);
+}
+
+TEST_F(CanvasModel, ConsoleTextIsClippedToTheLastFilledBoxThatHoldsThePosition) {
+  c.set_colour(15);
+  c.fill_rectangle(20, 20, 120, 60);
+  c.fill_rectangle(200, 200, 300, 250);
+  c.set_colour(0);
+  c.set_console_position(30, 30);
+  EXPECT_EQ(c.console_area(), (Rect{20, 20, 120, 60}));
+  c.console_print("a long line that runs out of its box", false);
+  EXPECT_EQ(c.ops().back().clip, (Rect{20, 20, 120, 60}));
+  c.set_console_position(150, 30);
+  EXPECT_EQ(c.console_area(), c.area());
+}
+
+TEST_F(CanvasModel, TheConsoleScrollsByWholeLinesAndTextLeavesAtTheTopWhole) {
+  const int line = c.console_line_height();
+  c.set_console_position(4, 5); // a text near the top: one line up cuts it
+  c.console_print("top", false);
+  c.set_console_position(4, 300 - 2 * line);
+  c.console_print("first", true);
+  c.console_print("second", true);
+  static_cast<void>(c.take_changes());
+  EXPECT_EQ(count_kind(c, Op::Kind::text), 3u);
+  c.console_print("third", false); // does not fit: the canvas moves up one line
+  EXPECT_TRUE(c.take_changes().all);
+  EXPECT_EQ(c.console_y(), 300 - line);
+  // "top" would be cut at the top edge and goes; the others moved up whole.
+  ASSERT_EQ(count_kind(c, Op::Kind::text), 3u);
+  EXPECT_EQ(c.ops()[0].text->text, "first");
+  EXPECT_EQ(c.ops()[0].baseline.y, c.ops()[2].baseline.y - 2 * line);
+  for (const Op& op : c.ops())
+    EXPECT_GE(op.bounds.top, 0);
+}
+
+TEST_F(CanvasModel, TheEditedLineIsShownTakenBackAndEchoedAsPrinted) {
+  c.set_console_position(20, 30);
+  c.console_print("prompt ", false);
+  const std::size_t before = c.ops().size();
+  static_cast<void>(c.take_changes());
+  c.begin_input_line();
+  const platform::canvas::Caret caret = c.show_input_line("lp1", 1);
+  EXPECT_DOUBLE_EQ(caret.x, c.console_x() + char_width() + 1); // after "l"
+  EXPECT_EQ(caret.top, 30);
+  EXPECT_EQ(caret.bottom, 30 + c.console_line_height() - 1);
+  Changes shown = c.take_changes();
+  EXPECT_EQ(shown.first_new, before); // only the typed text is new
+  c.show_input_line("lp12", 4);
+  EXPECT_EQ(c.ops().size(), before + 1);
+  Changes retyped = c.take_changes();
+  ASSERT_EQ(retyped.areas.size(), 1u); // where "lp1" was is painted again
+  EXPECT_TRUE(retyped.areas[0].contains(c.ops()[before].reach()) ||
+              c.ops()[before].reach().contains(retyped.areas[0]));
+  c.echo_input("lp12");
+  EXPECT_EQ(c.ops().size(), before + 1);
+  EXPECT_EQ(c.console_x(), console_margin);
+  EXPECT_EQ(c.console_text().back(), "prompt lp12");
+}
+
+TEST_F(CanvasModel, PastTheLimitTheListBecomesTheBackendsPicture) {
+  int snapshots = 0;
+  c.set_snapshot([&] {
+    ++snapshots;
+    return std::make_shared<const platform::canvas::BackendData>();
+  });
+  for (std::size_t i = 0; i <= platform::canvas::display_list_limit; ++i)
+    c.draw_line(static_cast<double>(i % 300), 0, static_cast<double>(i % 300), 10);
+  EXPECT_EQ(snapshots, 1);
+  ASSERT_EQ(c.ops().size(), 1u);
+  EXPECT_EQ(c.ops()[0].kind, Op::Kind::picture);
+  EXPECT_NE(c.ops()[0].picture, nullptr);
+  EXPECT_EQ(c.take_changes().first_new, 1u); // the picture is what was painted
+}
+
+TEST(TextMetricsModel, KerningTabsAndStrayBytes) {
+  const TextMetrics& m = TextMetrics::shared();
+  if (!m.loaded(Face::sans))
+    GTEST_SKIP() << "no " << platform::canvas::font_file(Face::sans);
+  // Kerned pairs are narrower than their letters apart; Mono has no kerning.
+  EXPECT_LT(m.advance(Face::sans, 16, "AV"),
+            m.advance(Face::sans, 16, "A") + m.advance(Face::sans, 16, "V"));
+  EXPECT_EQ(m.advance(Face::mono, 16, "AV"), 2 * m.advance(Face::mono, 16, "A"));
+  // A tab moves on to the next multiple of 80 pixels.
+  EXPECT_EQ(m.advance(Face::sans, 16, "\t"), 80);
+  EXPECT_EQ(m.advance(Face::sans, 16, "ab\tc"), 80 + m.advance(Face::sans, 16, "c"));
+  EXPECT_EQ(m.advance(Face::sans, 16, "#\t\t"), 160);
+  // A byte that starts no character is measured as one character.
+  EXPECT_GT(m.advance(Face::sans, 16, "\xFF"), 0);
+  EXPECT_EQ(m.advance(Face::sans, 16, "\xC3"), m.advance(Face::sans, 16, "\xFF"));
+  const platform::canvas::FontMetrics f = m.metrics(Face::serif, 13);
+  EXPECT_EQ(f.line_height, static_cast<int>(std::ceil(f.ascent + f.descent + f.leading)));
+}
+
+} // namespace
