@@ -95,12 +95,12 @@ TEST(SvgFile, AnUnwritablePlaceGivesTheReason) {
 // picture's place is refused and stays a pipe.
 TEST(SvgFile, PicturesAreNeverWrittenOverAPipe) {
   QTemporaryDir scratch;
-  CanvasRenderer canvas;
+  PaintedCanvas canvas;
   draw_sample(canvas);
   const QString pipe = scratch.filePath("picture");
   ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
   QString svg_error, png_error;
-  EXPECT_FALSE(platform::qt::write_svg(canvas, "sample", pipe, svg_error));
+  EXPECT_FALSE(platform::qt::write_svg(canvas.renderer, "sample", pipe, svg_error));
   EXPECT_FALSE(platform::qt::write_png(canvas.image(), pipe, png_error));
   EXPECT_EQ(svg_error.toStdString(), "it is a named pipe, not a file");
   EXPECT_EQ(png_error.toStdString(), "it is a named pipe, not a file");
