@@ -63,7 +63,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tealwave developers <maintainers@invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The fonts the programs ask for by name; the shared libraries are added below.
+# The fonts the programs ask for by name (and whose files the canvas model
+# measures); the shared libraries are added below.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 
@@ -75,7 +76,7 @@ if(TZ_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
-         ", libqt6widgets6, libqt6gui6, libqt6core6, libmseed2, libstdc++6, libc6")
+         ", libqt6widgets6, libqt6gui6, libqt6core6, libmseed2, libfreetype6, libstdc++6, libc6")
 endif()
 
 include(CPack)
