@@ -1,16 +1,31 @@
-// Fuzzes the reading of a typed number and the number text printed back.
+// Fuzzes the one number reader (through the console's reading of a typed number) and the
+// number texts printed back.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "base/number_text.h"
 #include "platform/console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  // The number at the start ends inside the text, and a whole-text read agrees with it.
+  const auto prefix = base::read_number_prefix(text);
+  const std::size_t end = prefix ? prefix->end : prefix.error().end;
+  if (end > text.size())
+    __builtin_trap();
+  const auto whole = base::read_number(text);
+  if (whole && (!prefix || prefix->value != *whole))
+    __builtin_trap();
   double value = 0;
   if (platform::parse_number(text, value) != platform::NumberParse::ok)
     return 0;
+  if (!whole || *whole != value)
+    __builtin_trap();
+  // What the formatters print reads back.
+  if (!base::read_number(base::significant(value, 17)) || !base::read_number(base::fixed(value, 2)))
+    __builtin_trap();
   if (!std::isfinite(value))
     __builtin_trap();
   // The printed text reads back as the value rounded to 15 digits.

@@ -18,10 +18,8 @@ inline void cut_every_way(const recordings::Recording& r) {
     choices[3].step = 2;
     for (recordings::WindowChoice& c : choices) {
       c.channel = t.channel;
-      recordings::Window w;
-      std::string error;
-      if (recordings::cut_window(r, c, w, error))
-        (void)recordings::signal_file_text(w, r.format, "input", {});
+      if (const auto w = recordings::cut_window(r, c))
+        (void)recordings::signal_file_text(*w, r.format, "input", {});
     }
   }
 }

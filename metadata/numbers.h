@@ -11,8 +11,8 @@ namespace metadata {
 /// feeds.
 std::string_view trim(std::string_view text);
 
-/// Reads the whole of text (blanks around it allowed) as a decimal real with
-/// an optional sign and exponent. On failure returns false and sets why:
+/// Reads the whole of text (blanks, tabs and line ends around it allowed) as a
+/// decimal number by base::read_number. On failure returns false and sets why:
 /// "is not a number", "is not a finite number" (NaN, infinities) or "is out
 /// of range".
 bool parse_real(std::string_view text, double& value, std::string& why);

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 #include <string_view>
 
+#include "base/number_text.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -121,59 +121,26 @@ PrintLine& PrintLine::zone() {
 }
 
 NumberParse parse_number_prefix(std::string_view text, double& value, std::size_t& end) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  auto blank_at = [&](std::size_t k) { return is_blank(text[k]); };
-  auto is_digit = [&](std::size_t k) { return text[k] >= '0' && text[k] <= '9'; };
-  auto skip_digits = [&] {
-    const std::size_t from = i;
-    while (i < n && is_digit(i))
-      ++i;
-    return i - from;
-  };
-  while (i < n && blank_at(i))
-    ++i;
-  const std::size_t start = i;
-  if (i < n && (text[i] == '+' || text[i] == '-'))
-    ++i;
-  std::size_t digits = skip_digits();
-  if (i < n && text[i] == '.') {
-    ++i;
-    digits += skip_digits();
+  const auto number = base::read_number_prefix(text);
+  if (number) {
+    value = number->value;
+    end = number->end;
+    return NumberParse::ok;
   }
-  if (digits == 0)
+  if (number.error().fault != base::NumberFault::too_large)
     return NumberParse::not_a_number;
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    const std::size_t mantissa_end = i;
-    ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-      ++i;
-    if (skip_digits() == 0)
-      i = mantissa_end; // an "E" without digits is not part of the number
-  }
-  end = i;
-  // The conversion ignores the process locale: the point is always ".".
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  const std::string number(text.substr(start, i - start));
-  const double parsed = strtod_l(number.c_str(), nullptr, c_locale);
-  if (!std::isfinite(parsed))
-    return NumberParse::not_finite;
-  value = parsed;
-  return NumberParse::ok;
+  end = number.error().end;
+  return NumberParse::not_finite;
 }
 
 NumberParse parse_number(const std::string& text, double& value) {
-  std::size_t end = 0;
-  double parsed = 0;
-  const NumberParse outcome = parse_number_prefix(text, parsed, end);
-  if (outcome == NumberParse::not_a_number)
-    return outcome;
-  for (std::size_t i = end; i < text.size(); ++i)
-    if (!is_blank(text[i]))
-      return NumberParse::not_a_number;
-  if (outcome == NumberParse::ok)
-    value = parsed;
-  return outcome;
+  const auto number = base::read_number(text);
+  if (number) {
+    value = *number;
+    return NumberParse::ok;
+  }
+  return number.error() == base::NumberFault::too_large ? NumberParse::not_finite
+                                                        : NumberParse::not_a_number;
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/number_text.h"
 #include "recordings/lowpass.h"
 
 namespace recordings {
@@ -17,54 +18,45 @@ struct Place {
 };
 
 /// A number with six significant digits.
-std::string number_text(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", v);
-  return text;
-}
+std::string number_text(double v) { return base::significant(v, 6); }
 
 Microseconds last_sample(const Segment& s) {
   return s.time_of(static_cast<double>(s.samples.size() - 1));
 }
 
-const Trace* pick_trace(const Recording& r, const std::string& channel, std::string& error) {
+Result<const Trace*> pick_trace(const Recording& r, const std::string& channel) {
   if (channel.empty()) {
     if (r.traces.size() == 1)
       return &r.traces.front();
-    error = "it holds " + std::to_string(r.traces.size()) + " channels: " + channel_list(r) +
-            "; choose one with --channel";
-    return nullptr;
+    return base::fail("it holds " + std::to_string(r.traces.size()) +
+                      " channels: " + channel_list(r) + "; choose one with --channel");
   }
   for (const Trace& t : r.traces)
     if (t.channel == channel)
       return &t;
-  error = "it has no channel " + channel + "; it holds " + channel_list(r);
-  return nullptr;
+  return base::fail("it has no channel " + channel + "; it holds " + channel_list(r));
 }
 
-bool start_time(const Trace& trace, const std::string& text, Microseconds& t, std::string& error) {
-  if (const auto iso = parse_iso(text)) {
-    t = *iso;
-    return true;
-  }
-  char* end = nullptr;
-  const double seconds = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(seconds) || std::fabs(seconds) > 1e12) {
-    error = "the start \"" + text +
-            "\" is neither an ISO time (like 2015-07-18T02:40:00) nor a number of seconds";
-    return false;
-  }
-  t = trace.segments.front().start + std::llround(seconds * 1e6);
-  return true;
+/// The start given as an ISO time or as a decimal number of seconds after the first sample.
+Result<Microseconds> start_time(const Trace& trace, const std::string& text) {
+  if (const auto iso = parse_iso(text))
+    return *iso;
+  const auto seconds = base::read_number(text);
+  if (!seconds || std::fabs(*seconds) > 1e12)
+    return base::fail(
+        "the start \"" + text +
+        "\" is neither an ISO time (like 2015-07-18T02:40:00) nor a number of seconds");
+  return trace.segments.front().start + std::llround(*seconds * 1e6);
 }
 
-/// False with a message naming the gap or the end when the window from place
-/// does not lie inside its segment.
-bool fits(const Trace& trace, const Place& p, int step, std::string& error) {
+/// A message naming the gap or the end when the window from place does not lie inside
+/// its segment.
+Result<void> fits(const Trace& trace, const Place& p, int step) {
   const Segment& seg = trace.segments[p.segment];
   const std::size_t last = p.first + static_cast<std::size_t>(window_samples - 1) * step;
   if (last < seg.samples.size())
-    return true;
+    return {};
+  std::string error;
   const std::string span = "the window from " +
                            iso_text(seg.time_of(static_cast<double>(p.first))) + " to " +
                            iso_text(seg.time_of(static_cast<double>(last)));
@@ -84,31 +76,28 @@ bool fits(const Trace& trace, const Place& p, int step, std::string& error) {
     error = span + " runs past the end of the data at " + iso_text(last_sample(seg)) + " (" +
             std::to_string(seg.samples.size()) + " samples from " + iso_text(seg.start) + ")";
   }
-  return false;
+  return base::fail(error);
 }
 
-/// The place of the sample nearest to t; false with a message when t lies
-/// outside the data or in a gap.
-bool place_at(const Trace& trace, Microseconds t, Place& place, std::string& error) {
+/// The place of the sample nearest to t; a message when t lies outside the data or in a
+/// gap.
+Result<Place> place_at(const Trace& trace, Microseconds t) {
   for (std::size_t k = 0; k < trace.segments.size(); ++k) {
     const Segment& seg = trace.segments[k];
     const auto half = std::llround(seg.interval * 0.5e6);
-    if (t < seg.start - half) {
-      error = "the start " + iso_text(t) +
-              (k == 0 ? " lies before the first sample at " + iso_text(seg.start)
-                      : " lies in the gap between " + iso_text(last_sample(trace.segments[k - 1])) +
-                            " and " + iso_text(seg.start));
-      return false;
-    }
+    if (t < seg.start - half)
+      return base::fail("the start " + iso_text(t) +
+                        (k == 0 ? " lies before the first sample at " + iso_text(seg.start)
+                                : " lies in the gap between " +
+                                      iso_text(last_sample(trace.segments[k - 1])) + " and " +
+                                      iso_text(seg.start)));
     if (t <= last_sample(seg) + half) {
       const double i = std::round(static_cast<double>(t - seg.start) / 1e6 / seg.interval);
-      place = {k, static_cast<std::size_t>(std::clamp(i, 0.0, double(seg.samples.size() - 1)))};
-      return true;
+      return Place{k, static_cast<std::size_t>(std::clamp(i, 0.0, double(seg.samples.size() - 1)))};
     }
   }
-  error = "the start " + iso_text(t) + " lies past the end of the data at " +
-          iso_text(last_sample(trace.segments.back()));
-  return false;
+  return base::fail("the start " + iso_text(t) + " lies past the end of the data at " +
+                    iso_text(last_sample(trace.segments.back())));
 }
 
 /// The window centred on the largest deviation from its segment's mean, moved
@@ -137,17 +126,15 @@ Place place_at_peak(const std::vector<Segment>& segments, int step, Microseconds
 }
 
 /// The low-pass the user asked for, then the one before thinning out, over
-/// every segment; false with a message when the asked corner is out of range.
-bool filter_segments(std::vector<Segment>& segments, const WindowChoice& choice,
-                     std::string& error) {
+/// every segment; a message when the asked corner is out of range.
+Result<void> filter_segments(std::vector<Segment>& segments, const WindowChoice& choice) {
   if (choice.lowpass_hz != 0) {
     for (Segment& s : segments) {
       const double nyquist = 0.5 / s.interval;
-      if (!(choice.lowpass_hz > 0 && choice.lowpass_hz < nyquist)) {
-        error = "the low-pass corner must lie above 0 and below the Nyquist frequency of " +
-                number_text(nyquist) + " Hz";
-        return false;
-      }
+      if (!(choice.lowpass_hz > 0 && choice.lowpass_hz < nyquist))
+        return base::fail(
+            "the low-pass corner must lie above 0 and below the Nyquist frequency of " +
+            number_text(nyquist) + " Hz");
       filter_zero_phase(butterworth_lowpass(smoothing_order, choice.lowpass_hz / nyquist),
                         s.samples);
     }
@@ -157,7 +144,7 @@ bool filter_segments(std::vector<Segment>& segments, const WindowChoice& choice,
     for (Segment& s : segments)
       filter_zero_phase(sections, s.samples);
   }
-  return true;
+  return {};
 }
 
 } // namespace
@@ -172,31 +159,33 @@ std::string channel_list(const Recording& r) {
   return list;
 }
 
-bool cut_window(const Recording& r, const WindowChoice& choice, Window& out, std::string& error) {
-  const Trace* trace = pick_trace(r, choice.channel, error);
+Result<Window> cut_window(const Recording& r, const WindowChoice& choice) {
+  const auto trace = pick_trace(r, choice.channel);
   if (!trace)
-    return false;
-  if (choice.step < 1 || choice.step > largest_step) {
-    error = "the step must be a whole number from 1 to " + std::to_string(largest_step);
-    return false;
-  }
-  std::vector<Segment> segments = trace->segments;
-  out = Window{};
-  if (!filter_segments(segments, choice, error))
-    return false;
+    return base::fail(trace.error());
+  if (choice.step < 1 || choice.step > largest_step)
+    return base::fail("the step must be a whole number from 1 to " + std::to_string(largest_step));
+  std::vector<Segment> segments = (*trace)->segments;
+  Window out;
+  if (const auto filtered = filter_segments(segments, choice); !filtered)
+    return base::fail(filtered.error());
   Place place;
   if (choice.at_peak) {
     place = place_at_peak(segments, choice.step, out.peak);
   } else if (choice.start) {
-    Microseconds t = 0;
-    if (!start_time(*trace, *choice.start, t, error) || !place_at(*trace, t, place, error))
-      return false;
+    const auto t = start_time(**trace, *choice.start);
+    if (!t)
+      return base::fail(t.error());
+    const auto found = place_at(**trace, *t);
+    if (!found)
+      return base::fail(found.error());
+    place = *found;
   }
-  if (!fits(*trace, place, choice.step, error))
-    return false;
+  if (const auto fitting = fits(**trace, place, choice.step); !fitting)
+    return base::fail(fitting.error());
   const Segment& seg = segments[place.segment];
-  out.channel = trace->channel;
-  out.units = trace->units;
+  out.channel = (*trace)->channel;
+  out.units = (*trace)->units;
   out.start = seg.time_of(static_cast<double>(place.first));
   out.source_interval = seg.interval;
   out.interval = seg.interval * choice.step;
@@ -211,7 +200,7 @@ bool cut_window(const Recording& r, const WindowChoice& choice, Window& out, std
     out.mean += v / window_samples;
   for (double& v : out.values)
     v -= out.mean;
-  return true;
+  return out;
 }
 
 } // namespace recordings

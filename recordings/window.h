@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "recordings/trace.h"
 
 namespace recordings {
+
+/// What fails here fails with a message for the user.
+template <class T>
+using Result = base::Result<T, std::string>;
 
 /// Number of samples in a window: the length of a signal.
 inline constexpr int window_samples = 256;
@@ -55,9 +60,9 @@ std::string channel_list(const Recording& r);
 /// Cuts the window out of the recording: from the start, or centred on the
 /// sample that lies farthest from its segment's mean (moved inside the
 /// segment near its ends), or else from the first sample. The low-pass asked
-/// for, then that of the step, run over every segment first. False with a message (the channel is
-/// missing or ambiguous, the start is not a time or lies outside the data, the
-/// window crosses a gap or runs past the end) otherwise.
-bool cut_window(const Recording& r, const WindowChoice& choice, Window& out, std::string& error);
+/// for, then that of the step, run over every segment first. A message when the channel
+/// is missing or ambiguous, the start is neither an ISO time nor a decimal number of
+/// seconds or lies outside the data, or the window crosses a gap or runs past the end.
+Result<Window> cut_window(const Recording& r, const WindowChoice& choice);
 
 } // namespace recordings

@@ -6,6 +6,7 @@
 #   tealwave/panels    nothing of tealwave/shell, tealwave/spectral, tealwave/filters
 #   tealwave/spectral  nothing of tealwave/shell or tealwave/filters (side by side)
 #   tealwave/filters   nothing of tealwave/shell or tealwave/spectral
+#   base               nothing of the tree but base (every layer stands on it)
 #   platform           nothing of a program (tealwave, zephran, metadata, recordings, tools)
 #   platform/canvas    no backend (platform/qt, platform/scripted), not platform.h
 #   metadata           nothing of the platform or a program
@@ -55,6 +56,7 @@ forbid() {
 }
 
 programs='tealwave/.*|zephran/.*|metadata/.*|recordings/.*|tools/.*'
+forbid base "platform/.*|$programs" "includes nothing of the tree but base/"
 forbid tealwave/dsp 'platform/.*|tealwave/state\.h|tealwave/(shell|spectral|filters|panels)/.*' \
   "includes neither the platform, nor State, nor a tealwave folder above it"
 forbid tealwave/state.h 'tealwave/(shell|spectral|filters|panels)/.*' \
@@ -73,7 +75,7 @@ forbid zephran 'tealwave/.*|tools/.*' "includes nothing of tealwave or the tools
 forbid tools/zephran_check 'tealwave/.*' "includes nothing of tealwave"
 
 # Qt headers: only the Qt backend includes them (<QWidget>, <QtGui/QImage>, <qstring.h>).
-qt=$(for folder in platform tealwave zephran metadata recordings tools; do
+qt=$(for folder in base platform tealwave zephran metadata recordings tools; do
   includes_of "$folder"
 done | grep -v '^platform/qt/' | grep -E ': (Q[^/]*|Qt[A-Za-z]*/.*|q[a-z0-9_]*\.h)$' || true)
 if [[ -n $qt ]]; then

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "base/number_text.h"
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted/scripted_platform.h"
@@ -85,10 +86,10 @@ std::string parse_arguments(int argc, char** argv, Arguments& args) {
     } else if (arg == "--png" && has_value) {
       args.png = platform::absolute_path(argv[++i]);
     } else if (arg == "--png-scale" && has_value) {
-      char* end = nullptr;
-      args.png_scale = std::strtod(argv[++i], &end);
-      if (*end != '\0' || !(args.png_scale >= 0.25 && args.png_scale <= 8))
+      const auto scale = base::read_number(argv[++i]);
+      if (!scale || !(*scale >= 0.25 && *scale <= 8))
         return "--png-scale takes a factor from 0.25 to 8, for example 2";
+      args.png_scale = *scale;
     } else if (arg == "--screen" && has_value) {
       int w = 0;
       int h = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/number_text.h"
 #include "platform/files.h"
 #include "recordings/sensitivity.h"
 #include "recordings/signal_text.h"
@@ -44,18 +45,17 @@ int fail(const std::string& message) {
 }
 
 bool parse_step(const std::string& text, int& step) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < 1 || v > recordings::largest_step)
-    return false;
-  step = static_cast<int>(v);
-  return true;
+  const auto v = base::read_whole_number(text, 1, recordings::largest_step);
+  if (v)
+    step = static_cast<int>(*v);
+  return v.ok();
 }
 
 bool parse_frequency(const std::string& text, double& hz) {
-  char* end = nullptr;
-  hz = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0' && hz > 0 && std::isfinite(hz);
+  const auto v = base::read_number(text);
+  if (v)
+    hz = *v;
+  return v && *v > 0;
 }
 
 /// Reads the command line; false with a message for the user.
@@ -159,10 +159,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   recordings::Recording recording;
-  recordings::Window window;
-  if (!recordings::read_recording_file(a.input, recording, error) ||
-      !recordings::cut_window(recording, a.choice, window, error))
+  if (!recordings::read_recording_file(a.input, recording, error))
     return fail(a.input + ": " + error);
+  const auto cut = recordings::cut_window(recording, a.choice);
+  if (!cut)
+    return fail(a.input + ": " + cut.error());
+  const recordings::Window& window = *cut;
   recordings::Scaling scaling;
   if (!a.stationxml.empty()) {
     if (window.units != "counts")
@@ -181,8 +183,8 @@ int main(int argc, char** argv) {
   const platform::FileResult written = platform::write_text_file(output, text);
   if (!written.ok)
     return fail(output + ": " + written.error);
-  std::printf("%s: %s from %s, %d samples %g s apart\n", output.c_str(), window.channel.c_str(),
+  std::printf("%s: %s from %s, %d samples %s s apart\n", output.c_str(), window.channel.c_str(),
               recordings::iso_text(window.start).c_str(), recordings::window_samples,
-              window.interval);
+              base::significant(window.interval, 6).c_str());
   return 0;
 }

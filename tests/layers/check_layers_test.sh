@@ -11,7 +11,8 @@ failed=0
 # A tree with every layer, each file including only what it may.
 make_tree() {
   local t=$1
-  mkdir -p "$t"/{platform/qt,tealwave/dsp,tealwave/panels,tealwave/shell,zephran,metadata}
+  mkdir -p "$t"/{base,platform/qt,tealwave/dsp,tealwave/panels,tealwave/shell,zephran,metadata}
+  echo '#include <variant>' > "$t/base/result.h"
   echo '#include <vector>' > "$t/tealwave/dsp/signal.h"
   printf '#include "signal.h"\n#include <tealwave/dsp/signal.h>\n' > "$t/tealwave/dsp/transform.cpp"
   printf '#include "tealwave/dsp/signal.h"\n#include "platform/platform.h"\n' > "$t/tealwave/state.h"
@@ -52,4 +53,5 @@ expect zephran-upper-qt zephran/graph.cpp '#include <QtCore/QString>' 1
 expect zephran-tealwave zephran/graph.cpp '#include "tealwave/state.h"' 1
 expect panels-shell tealwave/panels/panels.cpp '#include <tealwave/shell/program.h>' 1
 expect state-panels tealwave/state.h '#include "tealwave/panels/panels.h"' 1
+expect base-platform base/result.h '#include "platform/platform.h"' 1
 exit $failed

@@ -102,10 +102,11 @@ TEST(References, WindowsEqualTheIndependentDecodingAsWritten) {
       continue;
     const Read got = read(bytes_of(file_of(r)));
     ASSERT_TRUE(got.ok) << r.name << ": " << got.error;
-    recordings::Window w;
     std::string error;
     const recordings::WindowChoice choice = choice_of(r.args == "-" ? "" : r.args);
-    ASSERT_TRUE(recordings::cut_window(got.recording, choice, w, error)) << r.name << ": " << error;
+    const auto cut = recordings::cut_window(got.recording, choice);
+    ASSERT_TRUE(cut) << r.name << ": " << cut.error();
+    const recordings::Window& w = *cut;
     EXPECT_EQ(recordings::iso_text(w.start), r.start) << r.name;
     const std::string text = recordings::signal_file_text(w, got.recording.format, r.file, {});
     tealwave::SignalText back;

@@ -125,6 +125,10 @@ TEST_F(CutTool, BadInputsExitWithTwoAndWriteNothing) {
       {"empty.sac", "empty.sac: it is empty"},
       {"folder", "folder: it is a directory, not a file"},
       {"missing.mseed", "missing.mseed: the file does not exist"},
+      {shared("seism.sac") + " --start 0x10",
+       (waveforms / "seism.sac").string() +
+           ": the start \"0x10\" is neither an ISO time (like 2015-07-18T02:40:00) nor a number "
+           "of seconds"},
       {shared("seism.sac") + " --channel XX.CDV..Q",
        (waveforms / "seism.sac").string() + ": it has no channel XX.CDV..Q; it holds .CDV..Q"},
   };
@@ -180,7 +184,8 @@ TEST_F(CutTool, SeveralChannelsAreListed) {
 
 TEST_F(CutTool, CommandLineMistakes) {
   for (const char* args : {"", "a.sac b.sac", "x.sac --bogus", "x.sac --step", "x.sac --step 0",
-                           "x.sac --step 2.5", "x.sac --start 3 --at-peak", "x.sac -o"}) {
+                           "x.sac --step 2.5", "x.sac --step 0x10", "x.sac --lowpass 0x1p-3",
+                           "x.sac --lowpass inf", "x.sac --start 3 --at-peak", "x.sac -o"}) {
     const Output run = cut(args);
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_NE(run.text.find("usage: tealwave-cut INPUT"), std::string::npos) << args;

@@ -46,7 +46,12 @@ struct Cut {
 
 Cut cut(const Recording& r, WindowChoice c) {
   Cut out;
-  out.ok = recordings::cut_window(r, c, out.w, out.error);
+  const auto got = recordings::cut_window(r, c);
+  out.ok = got.ok();
+  if (got)
+    out.w = *got;
+  else
+    out.error = got.error();
   return out;
 }
 
@@ -81,6 +86,14 @@ TEST(WindowPlace, StartsAsAskedOrRefusesNamingTheGapOrTheEnd) {
       {"soon", nullptr,
        "the start \"soon\" is neither an ISO time (like 2015-07-18T02:40:00) nor a number of "
        "seconds"},
+      // Decimal seconds only: a C library would read these as 16 s, infinity and 2 s.
+      {"0x10", nullptr,
+       "the start \"0x10\" is neither an ISO time (like 2015-07-18T02:40:00) nor a number of "
+       "seconds"},
+      {"inf", nullptr,
+       "the start \"inf\" is neither an ISO time (like 2015-07-18T02:40:00) nor a number of "
+       "seconds"},
+      {" 2", "2020-05-01T10:00:02.000000", nullptr},
   };
   for (const Case& c : cases) {
     WindowChoice choice;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "metadata/numbers.h"
+#include "base/number_text.h"
 #include "tools/zephran_check/run.h"
 
 namespace {
@@ -38,7 +38,6 @@ bool parse_arguments(int argc, char** argv, Parsed& p) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool has_value = i + 1 < argc;
-    std::string why;
     if (a == "--csv") {
       p.options.format = zephran_check::Format::csv;
     } else if (a == "--json") {
@@ -46,17 +45,19 @@ bool parse_arguments(int argc, char** argv, Parsed& p) {
     } else if (a == "--no-progress") {
       p.no_progress = true;
     } else if (a == "--tolerance" && has_value) {
-      if (!metadata::parse_real(argv[++i], p.options.tolerance, why) || p.options.tolerance < 0) {
+      const auto tolerance = base::read_number(argv[++i]);
+      if (!tolerance || *tolerance < 0) {
         std::cerr << "zephran-check: --tolerance needs a number of 0 or more\n";
         return false;
       }
+      p.options.tolerance = *tolerance;
     } else if (a == "--jobs" && has_value) {
-      double jobs = 0;
-      if (!metadata::parse_real(argv[++i], jobs, why) || jobs < 1 || jobs > 4096) {
-        std::cerr << "zephran-check: --jobs needs a whole number from 1\n";
+      const auto jobs = base::read_whole_number(argv[++i], 1, 4096);
+      if (!jobs) {
+        std::cerr << "zephran-check: --jobs needs a whole number from 1 to 4096\n";
         return false;
       }
-      p.options.jobs = static_cast<unsigned>(jobs);
+      p.options.jobs = static_cast<unsigned>(*jobs);
     } else if (a == "--write-resp" && has_value) {
       p.options.write_resp_dir = argv[++i];
     } else if (a == "-h" || a == "--help") {
