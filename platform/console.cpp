@@ -27,9 +27,7 @@ void strip_fraction_zeros(std::string& digits) {
 } // namespace
 
 std::string trimmed_fixed_text(double value, int decimals) {
-  char buffer[400]; // 309 digits of the largest double, a sign, a point, 15 decimals
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string text(buffer);
+  std::string text = base::fixed(value, decimals);
   strip_fraction_zeros(text);
   if (text == "-0")
     text = "0";
@@ -49,12 +47,10 @@ std::string decimal_text(double value) {
 
   // 15 significant digits in exponent form settle both the digits and the
   // decimal exponent after rounding (9.999999999999999 becomes 1E+01).
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14e", magnitude);
-  std::string_view text(buffer);
+  const std::string text = base::exponent_form(magnitude, 14);
   const std::size_t e_pos = text.find('e');
   std::string mantissa(text.substr(0, e_pos));
-  const int exponent = std::atoi(buffer + e_pos + 1);
+  const int exponent = std::atoi(text.c_str() + e_pos + 1);
 
   if (exponent < -5 || exponent >= 15) {
     strip_fraction_zeros(mantissa);
@@ -85,9 +81,7 @@ std::string number_print_text(double value) { return decimal_text(value) + " "; 
 double round_to_decimals(double value, int decimals) {
   if (!std::isfinite(value))
     return value;
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  double rounded = std::strtod(buffer, nullptr);
+  const double rounded = base::read_number(base::fixed(value, decimals)).value_or(value);
   return rounded == 0 ? 0.0 : rounded; // no negative zero
 }
 

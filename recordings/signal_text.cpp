@@ -1,18 +1,15 @@
 #include "recordings/signal_text.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "base/number_text.h"
 
 namespace recordings {
 namespace {
 
 /// v with the given number of significant digits, in the shortest of the
 /// plain and the exponent form.
-std::string number(double v, int digits) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*g", digits, v);
-  return text;
-}
+std::string number(double v, int digits) { return base::significant(v, digits); }
 
 /// A text for a line of the file: a comma would split the line into two
 /// text items, and a line end or other control byte would break it, so

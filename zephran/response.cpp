@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
 
+#include "base/number_text.h"
 #include "platform/console.h"
 
 namespace zephran {
@@ -16,9 +16,7 @@ namespace {
 /// x rounded to 6 significant digits (for values too small for
 /// round_to_decimals' range of decimals).
 double round_significant6(double x) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.5e", x);
-  return std::strtod(buffer, nullptr);
+  return base::read_number(base::exponent_form(x, 5)).value_or(x);
 }
 
 } // namespace
