@@ -1,5 +1,6 @@
 // Fuzzes the StationXML reader (and the RESP channel reader on text that
-// looks like RESP): every fault is named, every number delivered is finite,
+// looks like RESP): every fault is named, every number delivered is finite
+// unless its stage (or the sensitivity) is marked unreadable,
 // every checkable channel epoch goes through the check, and its sensor stage
 // written as RESP lines reads back through Zephran's parser as the same
 // values.
@@ -22,6 +23,8 @@ void require(bool condition) {
 }
 
 void finite_stage(const metadata::Stage& s) {
+  if (s.unreadable)
+    return; // NaN stands for what could not be read; nothing is computed from it
   require(std::isfinite(s.normalization_factor) && std::isfinite(s.normalization_frequency));
   require(std::isfinite(s.gain) && std::isfinite(s.gain_frequency));
   for (const auto* roots : {&s.zeros, &s.poles}) {
@@ -32,7 +35,7 @@ void finite_stage(const metadata::Stage& s) {
 
 void same_after_writing(const metadata::ChannelEpoch& c) {
   const metadata::Stage* s = c.sensor_stage();
-  if (s == nullptr || s->zeros.size() > 99 || s->poles.size() > 99)
+  if (s == nullptr || s->unreadable || s->zeros.size() > 99 || s->poles.size() > 99)
     return;
   const auto lines = metadata::sensor_stage_resp_lines(c);
   if (lines.empty())
@@ -67,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++delivered;
     for (const metadata::Stage& s : c.stages)
       finite_stage(s);
-    require(std::isfinite(c.sensitivity.value) && std::isfinite(c.sensitivity.frequency));
+    require(c.sensitivity.unreadable ||
+            (std::isfinite(c.sensitivity.value) && std::isfinite(c.sensitivity.frequency)));
     for (const std::string& f : c.faults)
       require(f.rfind("line ", 0) == 0);
     const zephran_check::ChannelReport r = zephran_check::check_channel(c, "input", 1e-3);
