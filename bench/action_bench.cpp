@@ -141,7 +141,8 @@ void BM_canvas_255_lines(benchmark::State& bs) {
   bs.SetItemsProcessed(bs.iterations() * 255);
 }
 
-/// The whole canvas of scale 4 (1304 x 984) back to the background.
+/// The whole canvas of scale 4 (1304 x 984) back to the background, and
+/// painted so (the canvas model paints a clear only when it is shown).
 void BM_canvas_clear_window(benchmark::State& bs) {
   bench::CannedPlatform p(true);
   if (!p.has_canvas()) {
@@ -151,6 +152,7 @@ void BM_canvas_clear_window(benchmark::State& bs) {
   p.open_window(1304, 984, "clear");
   for (auto _ : bs) {
     p.clear_window();
+    p.paint_before_waiting();
     benchmark::ClobberMemory();
   }
 }

@@ -36,6 +36,8 @@ public:
   void set_answer(int button) { answer_ = button; }
   /// What every file selection returns.
   void set_selected_file(std::string path) { selected_file_ = std::move(path); }
+  /// Paints what was drawn, where the window would before a wait.
+  void paint_before_waiting();
 
   // Platform
   platform::ScreenArea screen_size() override { return screen_; }
@@ -54,8 +56,6 @@ protected:
   std::string before_file_service(FileService service, const std::string& path) override;
 
 private:
-  /// Paints what was drawn, where the window would before a wait.
-  void paint_before_waiting();
   /// A typed line shown and finished on the canvas, as the window does.
   void echo_typed(const std::string& line);
 

@@ -122,10 +122,6 @@ public:
   void console_print_number(double value);
   void console_print_zone();
 
-  /// The canvas model the drawing goes to (for backends and tests).
-  canvas::Canvas& canvas() { return canvas_; }
-  const canvas::Canvas& canvas() const { return canvas_; }
-
   /// The usable area of the screen.
   virtual ScreenArea screen_size() = 0;
 
@@ -193,6 +189,11 @@ public:
   FileResult write_file(const std::string& path, const std::string& text);
 
 protected:
+  /// The canvas model the drawing goes to: the backend paints it (a backend
+  /// may show it to its own callers, tools and tests).
+  canvas::Canvas& canvas() { return canvas_; }
+  const canvas::Canvas& canvas() const { return canvas_; }
+
   /// Called with each drawing call before the canvas acts on it; may end the
   /// program (throw ProgramEnd).
   virtual void on_drawing(const DrawingCall& /*call*/) {}

@@ -61,6 +61,8 @@ public:
 
   /// The full transcript, one entry per line.
   const std::vector<std::string>& transcript() const { return transcript_; }
+  /// The canvas model the run drew (for a picture of the session).
+  using Platform::canvas;
   /// The console text of the canvas model: zones expanded, one entry per
   /// console line.
   std::vector<std::string> console_text() const { return canvas().console_text(); }

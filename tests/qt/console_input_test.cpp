@@ -51,8 +51,8 @@ TEST_F(ConsoleInputTest, ReturnsTheTypedLineWithBackspaceApplied) {
   // The line stays on the canvas as typed; the position is on the next line,
   // at the console's left edge.
   EXPECT_TRUE(same_pixels(renderer().image(), printed_reference({300, 200}, 20, 30, {"lp1"})));
-  EXPECT_EQ(t.platform->canvas().console_x(), platform::canvas::console_margin);
-  EXPECT_EQ(t.platform->canvas().console_y(), 30 + t.platform->canvas().console_line_height());
+  EXPECT_EQ(renderer().model().console_x(), platform::canvas::console_margin);
+  EXPECT_EQ(renderer().model().console_y(), 30 + renderer().model().console_line_height());
 }
 
 TEST_F(ConsoleInputTest, OnlyKeysTypedWhileTheLineWaitsCount) {
@@ -82,7 +82,7 @@ bool dark_column(QWidget* window, int x, int top, int bottom) {
 }
 
 TEST_F(ConsoleInputTest, EditingKeysAndRecallGiveTheExpectedLine) {
-  const int line_height = t.platform->canvas().console_line_height();
+  const int line_height = renderer().model().console_line_height();
   bool caret_at_start = false, caret_at_end = true;
   QTimer::singleShot(20, t.window, [&] {
     QTest::keyClicks(t.window, "lx1");
@@ -93,9 +93,8 @@ TEST_F(ConsoleInputTest, EditingKeysAndRecallGiveTheExpectedLine) {
   QTimer::singleShot(120, t.window, [&] {
     // The caret stands before the first character, not after the last.
     caret_at_start = dark_column(t.window, 21, 30, 30 + line_height - 1);
-    caret_at_end =
-        dark_column(t.window, 21 + 2 * int(t.platform->canvas().print_zone_pixels() / 14), 30,
-                    30 + line_height - 1);
+    caret_at_end = dark_column(t.window, 21 + 2 * int(renderer().model().print_zone_pixels() / 14),
+                               30, 30 + line_height - 1);
     QTest::keyClick(t.window, Qt::Key_End);
     QTest::keyClick(t.window, Qt::Key_Left);
     QTest::keyClicks(t.window, "p");
