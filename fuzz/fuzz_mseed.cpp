@@ -1,5 +1,6 @@
 // Fuzzes the miniSEED path (format detection, libmseed's decoding, joining
-// records into segments), then cuts windows from what it read.
+// records into segments), then cuts windows from what it read, and again
+// decoding only the records each window needs.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,5 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   if (recordings::read_recording(bytes, r, error))
     fuzz_support::cut_every_way(r);
+  fuzz_support::cut_as_the_tool_does(bytes);
   return 0;
 }

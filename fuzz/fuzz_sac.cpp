@@ -1,4 +1,5 @@
-// Fuzzes the SAC reader, then cuts windows from what it read.
+// Fuzzes the SAC reader, then cuts windows from what it read, and again
+// reading only the samples each window needs.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,5 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)recordings::looks_like_sac(bytes);
   if (recordings::read_sac(bytes, r, error))
     fuzz_support::cut_every_way(r);
+  fuzz_support::cut_as_the_tool_does(bytes);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -140,6 +141,41 @@ FileResult read_file_head(const std::string& path, std::size_t n) {
   result.size = static_cast<std::uintmax_t>(st.st_size);
   result.ok = true;
   return result;
+}
+
+ReadableFile::~ReadableFile() {
+  if (fd_ >= 0)
+    ::close(fd_);
+}
+
+FileResult ReadableFile::open(const std::string& path) {
+  struct stat st {};
+  FileResult result;
+  const int fd = open_regular(path, static_cast<std::size_t>(-1), st, result);
+  if (fd < 0)
+    return result;
+  if (fd_ >= 0)
+    ::close(fd_);
+  fd_ = fd;
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  return result;
+}
+
+bool ReadableFile::read_at(std::uint64_t offset, std::size_t n, char* to,
+                           std::string& error) const {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd_, to + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r <= 0) {
+      error = r == 0 ? "it ended at byte " + std::to_string(offset + got) + " while it was read"
+                     : read_failure(errno).error;
+      return false;
+    }
+    got += static_cast<std::size_t>(r);
+  }
+  return true;
 }
 
 FileResult read_text_file(const std::string& path, std::size_t limit) {

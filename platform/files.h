@@ -69,6 +69,29 @@ FileResult read_binary_file(const std::string& path, std::size_t limit);
 /// For telling a file's format from its first bytes.
 FileResult read_file_head(const std::string& path, std::size_t n);
 
+/// A regular file open for reading at any offset, without reading all of it:
+/// for recordings, whose readers take only the parts they need.
+class ReadableFile {
+public:
+  ReadableFile() = default;
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+  ~ReadableFile();
+
+  /// Opens path as read_binary_file would read it (what is not a regular file
+  /// is refused before it is opened); ok() or the failure.
+  FileResult open(const std::string& path);
+  /// Its size in bytes when it was opened.
+  std::uint64_t size() const { return size_; }
+  /// Copies n bytes from offset into to; false with a message (a read error, or
+  /// the file is shorter now).
+  bool read_at(std::uint64_t offset, std::size_t n, char* to, std::string& error) const;
+
+private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
 /// Faults a test makes write_text_file meet.
 struct InjectedWriteFaults {
   long full_after = -1;     ///< the disk is full after that many bytes; -1: never

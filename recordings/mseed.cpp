@@ -33,14 +33,6 @@ void quiet_library() {
   (void)done;
 }
 
-/// One data record's channel, timing and samples.
-struct Piece {
-  std::string channel;
-  Microseconds start = 0;
-  double rate = 0;
-  std::vector<double> samples;
-};
-
 /// Owns a record parsed by libmseed.
 struct Parsed {
   MSRecord* msr = nullptr;
@@ -52,19 +44,6 @@ std::string at_offset(std::size_t offset) { return "the record at byte " + std::
 std::string library_says() {
   const std::string& m = library_message();
   return m.empty() ? std::string() : " (" + m + ")";
-}
-
-/// Parses the record at offset, header only or with its samples; the
-/// record's length is found by libmseed, or is the rest of the file for a
-/// last record that does not say.
-int parse(std::string& bytes, std::size_t offset, Parsed& p, bool data) {
-  char* at = bytes.data() + offset;
-  const int rest = static_cast<int>(std::min<std::size_t>(bytes.size() - offset, INT_MAX));
-  library_message().clear();
-  int rc = msr_parse(at, rest, &p.msr, 0, data ? 1 : 0, 0);
-  if (rc > 0 && ms_detect(at, rest) == 0)
-    rc = msr_parse(at, rest, &p.msr, rest, data ? 1 : 0, 0);
-  return rc;
 }
 
 bool fault(int rc, std::size_t offset, std::size_t size, std::string& error) {
@@ -155,95 +134,300 @@ bool samples_fit(const MSRecord& msr, std::size_t offset, std::string& error) {
   return false;
 }
 
-/// Reads the record at offset into piece (empty when it carries no series)
-/// and its length; false with a message.
-bool read_record(std::string& bytes, std::size_t offset, Piece& piece, std::size_t& length,
-                 std::string& error) {
-  Parsed head;
-  int rc = parse(bytes, offset, head, false);
-  if (rc != MS_NOERROR)
-    return fault(rc, offset, bytes.size(), error);
-  length = static_cast<std::size_t>(head.msr->reclen);
-  piece = Piece{};
-  const double rate = msr_samprate(head.msr);
-  if (head.msr->samplecnt <= 0 || !(rate > 0) || !std::isfinite(rate))
-    return true;
-  if (!samples_fit(*head.msr, offset, error))
+/// Bytes read first of each record: its header and blockettes.
+constexpr std::size_t probe_bytes = 512;
+/// A return of RecordReader: the bytes could not be read (error says why).
+constexpr int unreadable = INT_MIN;
+
+/// Whether every blockette of a record parsed from its first n bytes lies
+/// within them (libmseed followed the chain into bytes not read otherwise).
+bool blockettes_within(const MSRecord& msr, std::size_t n) {
+  if (!msr.fsdh)
     return false;
-  Parsed full;
-  rc = parse(bytes, offset, full, true);
-  if (rc != MS_NOERROR)
-    return fault(rc, offset, bytes.size(), error);
-  const MSRecord& m = *full.msr;
-  piece.channel = std::string(m.network) + "." + m.station + "." + m.location + "." + m.channel;
-  piece.start = m.starttime;
-  piece.rate = rate;
-  return samples_of(m, offset, piece.samples, error);
+  if (!msr.blkts && msr.fsdh->blockette_offset != 0)
+    return false;
+  for (const BlktLink* b = msr.blkts; b; b = b->next) {
+    if (std::size_t{b->blktoffset} + 4 + b->blktdatalen > n)
+      return false;
+    if (!b->next && b->next_blkt != 0)
+      return false;
+  }
+  return true;
 }
 
-/// Joins the pieces of one channel, in time order, into segments.
-std::vector<Segment> join(std::vector<Piece>& pieces) {
-  std::stable_sort(pieces.begin(), pieces.end(),
-                   [](const Piece& a, const Piece& b) { return a.start < b.start; });
-  std::vector<Segment> segments;
+/// Parses records at offsets of bytes, through a buffer of one record
+/// (libmseed may swap a record's bytes in place).
+class RecordReader {
+public:
+  explicit RecordReader(const Bytes& bytes) : bytes_(bytes) {}
+
+  /// The header of the record at offset: libmseed's return, or unreadable.
+  int head(std::uint64_t offset, Parsed& p, std::string& error) {
+    const std::uint64_t rest = bytes_.size() - offset;
+    if (rest <= probe_bytes)
+      return whole_rest(offset, static_cast<std::size_t>(rest), p, error);
+    if (!fill(offset, probe_bytes, error))
+      return unreadable;
+    const int length = ms_detect(buffer_.data(), static_cast<int>(probe_bytes));
+    if (length <= 0)
+      return whole_rest(offset, static_cast<std::size_t>(std::min<std::uint64_t>(rest, MAXRECLEN)),
+                        p, error);
+    if (static_cast<std::uint64_t>(length) > rest)
+      return static_cast<int>(static_cast<std::uint64_t>(length) - rest);
+    if (buffer_.size() < static_cast<std::size_t>(length))
+      buffer_.resize(static_cast<std::size_t>(length));
+    library_message().clear();
+    int rc = msr_parse(buffer_.data(), length, &p.msr, length, 0, 0);
+    if (rc == MS_NOERROR && !blockettes_within(*p.msr, probe_bytes) &&
+        static_cast<std::size_t>(length) > probe_bytes) {
+      if (!fill(offset, static_cast<std::size_t>(length), error))
+        return unreadable;
+      rc = msr_parse(buffer_.data(), length, &p.msr, length, 0, 0);
+    }
+    return rc;
+  }
+
+  /// The record of length bytes at offset with its samples decoded.
+  int full(std::uint64_t offset, int length, Parsed& p, std::string& error) {
+    if (!fill(offset, static_cast<std::size_t>(length), error))
+      return unreadable;
+    library_message().clear();
+    return msr_parse(buffer_.data(), length, &p.msr, length, 1, 0);
+  }
+
+private:
+  /// Reads n bytes from offset into the record buffer (one read a record:
+  /// reading ahead would copy every byte of the file, not only the headers).
+  bool fill(std::uint64_t offset, std::size_t n, std::string& error) {
+    if (buffer_.size() < n)
+      buffer_.resize(n);
+    return bytes_.read(offset, n, buffer_.data(), error);
+  }
+
+  /// The header of a record whose length the first bytes do not tell: found
+  /// by libmseed in the n bytes from offset, or all of them for a last record.
+  int whole_rest(std::uint64_t offset, std::size_t n, Parsed& p, std::string& error) {
+    if (!fill(offset, n, error))
+      return unreadable;
+    const int size = static_cast<int>(std::min<std::size_t>(n, INT_MAX));
+    library_message().clear();
+    int rc = msr_parse(buffer_.data(), size, &p.msr, 0, 0, 0);
+    if (rc > 0 && ms_detect(buffer_.data(), size) == 0)
+      rc = msr_parse(buffer_.data(), size, &p.msr, size, 0, 0);
+    return rc;
+  }
+
+  const Bytes& bytes_;
+  std::vector<char> buffer_; ///< one record, which libmseed may change
+};
+
+/// A data record as its header describes it.
+struct Head {
+  std::uint64_t offset = 0;
+  int length = 0;
+  Microseconds start = 0;
   double rate = 0;
-  for (Piece& p : pieces) {
+  std::size_t count = 0;
+};
+
+/// A segment's records, in time order, and where each one's samples begin.
+struct SegmentRecords {
+  std::vector<Head> heads;
+  std::vector<std::size_t> first; ///< index in the segment of each record's first sample
+};
+
+/// Joins the records of one channel, in time order, into segments.
+void join(std::vector<Head>& heads, std::vector<SegmentShape>& shapes,
+          std::vector<SegmentRecords>& records) {
+  std::stable_sort(heads.begin(), heads.end(),
+                   [](const Head& a, const Head& b) { return a.start < b.start; });
+  double rate = 0;
+  for (const Head& h : heads) {
     bool joins = false;
-    if (!segments.empty() && std::fabs(1.0 - p.rate / rate) < 1e-4) {
-      const Segment& last = segments.back();
-      joins = std::llabs(p.start - last.end()) <= std::llround(0.5e6 / rate);
+    if (!shapes.empty() && std::fabs(1.0 - h.rate / rate) < 1e-4) {
+      const SegmentShape& last = shapes.back();
+      joins = std::llabs(h.start - last.time_of(static_cast<double>(last.count))) <=
+              std::llround(0.5e6 / rate);
     }
     if (!joins) {
-      rate = p.rate;
-      segments.push_back(Segment{p.start, 1.0 / p.rate, {}});
+      rate = h.rate;
+      shapes.push_back(SegmentShape{h.start, 1.0 / h.rate, 0});
+      records.emplace_back();
     }
-    std::vector<double>& s = segments.back().samples;
-    s.insert(s.end(), p.samples.begin(), p.samples.end());
+    records.back().heads.push_back(h);
+    records.back().first.push_back(shapes.back().count);
+    shapes.back().count += h.count;
   }
-  return segments;
 }
 
-bool blank_padding(const std::string& bytes, std::size_t from) {
-  return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
-                     [](char c) { return c == '\0' || c == ' '; });
-}
-
-} // namespace
-
-bool looks_like_mseed(const std::string& bytes) {
-  quiet_library();
-  const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
-  return size >= 48 && ms_detect(bytes.data(), size) >= 0;
-}
-
-bool read_mseed(const std::string& input, Recording& out, std::string& error) {
-  quiet_library();
-  std::string bytes = input; // libmseed may swap a record's bytes in place
-  std::map<std::string, std::vector<Piece>> by_channel;
-  std::vector<std::string> order;
-  std::size_t offset = 0;
-  while (offset < bytes.size() && !(offset > 0 && blank_padding(bytes, offset))) {
-    Piece piece;
-    std::size_t length = 0;
-    if (!read_record(bytes, offset, piece, length, error))
+bool blank_padding(const Bytes& bytes, std::uint64_t from) {
+  char chunk[4096];
+  std::string ignored;
+  for (std::uint64_t at = from; at < bytes.size(); at += sizeof chunk) {
+    const auto n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, bytes.size() - at));
+    if (!bytes.read(at, n, chunk, ignored))
       return false;
-    offset += length;
-    if (piece.samples.empty())
-      continue;
-    auto& list = by_channel[piece.channel];
-    if (list.empty())
-      order.push_back(piece.channel);
-    list.push_back(std::move(piece));
+    if (!std::all_of(chunk, chunk + n, [](char c) { return c == '\0' || c == ' '; }))
+      return false;
   }
-  out.format = "miniSEED";
-  out.traces.clear();
-  for (const std::string& channel : order)
-    out.traces.push_back(Trace{channel, "counts", join(by_channel[channel])});
-  if (out.traces.empty()) {
+  return true;
+}
+
+std::string channel_of(const MSRecord& m) {
+  return std::string(m.network) + "." + m.station + "." + m.location + "." + m.channel;
+}
+
+/// A miniSEED file whose headers are read.
+class MseedSource final : public Source {
+public:
+  explicit MseedSource(std::unique_ptr<Bytes> bytes) : bytes_(std::move(bytes)), reader_(*bytes_) {}
+
+  /// Reads every header; false with a message when nothing can be used.
+  bool index(std::string& error);
+
+  std::vector<std::size_t> pieces(std::size_t t, std::size_t k) const override {
+    std::vector<std::size_t> counts;
+    for (const Head& h : records_[t][k].heads)
+      counts.push_back(h.count);
+    return counts;
+  }
+
+  bool samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
+               std::vector<double>& out, std::string& error) override;
+
+private:
+  /// The header of the record at offset and its length; a data record's
+  /// channel and head when it carries a series. False with a message.
+  bool read_head(std::uint64_t offset, std::string& channel, Head& head, std::string& error);
+  /// Gathers the heads of each channel into traces of segments.
+  void assemble(std::map<std::string, std::vector<Head>>& by_channel,
+                const std::vector<std::string>& order);
+
+  std::unique_ptr<Bytes> bytes_;
+  RecordReader reader_;
+  std::vector<std::vector<SegmentRecords>> records_; ///< per trace, per segment
+  Parsed head_;                                      ///< the record whose header was read last
+  std::vector<double> decoded_;
+};
+
+bool MseedSource::read_head(std::uint64_t offset, std::string& channel, Head& head,
+                            std::string& error) {
+  Parsed& p = head_;
+  const int rc = reader_.head(offset, p, error);
+  if (rc == unreadable)
+    return false;
+  if (rc != MS_NOERROR)
+    return fault(rc, static_cast<std::size_t>(offset), static_cast<std::size_t>(bytes_->size()),
+                 error);
+  head = Head{offset, p.msr->reclen, 0, 0, 0};
+  channel.clear();
+  const double rate = msr_samprate(p.msr);
+  if (p.msr->samplecnt <= 0 || !(rate > 0) || !std::isfinite(rate))
+    return true;
+  if (!samples_fit(*p.msr, static_cast<std::size_t>(offset), error))
+    return false;
+  channel = channel_of(*p.msr);
+  head.start = p.msr->starttime;
+  head.rate = rate;
+  head.count = static_cast<std::size_t>(p.msr->samplecnt);
+  return true;
+}
+
+void MseedSource::assemble(std::map<std::string, std::vector<Head>>& by_channel,
+                           const std::vector<std::string>& order) {
+  for (const std::string& channel : order) {
+    traces.push_back(TraceShape{channel, "counts", {}});
+    records_.emplace_back();
+    join(by_channel[channel], traces.back().segments, records_.back());
+  }
+}
+
+bool MseedSource::index(std::string& error) {
+  format = "miniSEED";
+  std::map<std::string, std::vector<Head>> by_channel;
+  std::vector<std::string> order;
+  std::uint64_t offset = 0;
+  const std::uint64_t size = bytes_->size();
+  std::string channel, why;
+  std::vector<Head>* list = nullptr;
+  while (offset < size) {
+    Head head;
+    const std::string previous = channel;
+    if (!read_head(offset, channel, head, why)) {
+      if (offset > 0 && blank_padding(*bytes_, offset))
+        break;
+      if (offset == 0 || by_channel.empty()) {
+        error = why;
+        return false;
+      }
+      left_out = "its last " + std::to_string(size - offset) + " bytes, from byte " +
+                 std::to_string(offset) + ", were left out: " + why;
+      left_out_from = offset;
+      break;
+    }
+    offset += static_cast<std::uint64_t>(head.length);
+    if (channel.empty())
+      continue;
+    if (!list || channel != previous) {
+      list = &by_channel[channel];
+      if (list->empty())
+        order.push_back(channel);
+    }
+    list->push_back(head);
+  }
+  assemble(by_channel, order);
+  if (traces.empty()) {
     error = "it holds no samples of any channel";
     return false;
   }
   return true;
+}
+
+bool MseedSource::samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
+                          std::vector<double>& out, std::string& error) {
+  out.clear();
+  const SegmentRecords& seg = records_[t][k];
+  auto r = static_cast<std::size_t>(std::upper_bound(seg.first.begin(), seg.first.end(), from) -
+                                    seg.first.begin());
+  for (r = r == 0 ? 0 : r - 1; r < seg.heads.size() && seg.first[r] < to; ++r) {
+    const Head& h = seg.heads[r];
+    Parsed p;
+    const int rc = reader_.full(h.offset, h.length, p, error);
+    if (rc == unreadable)
+      return false;
+    const auto at = static_cast<std::size_t>(h.offset);
+    if (rc != MS_NOERROR)
+      return fault(rc, at, static_cast<std::size_t>(bytes_->size()), error);
+    if (!samples_of(*p.msr, at, decoded_, error))
+      return false;
+    const std::size_t a = std::max(from, seg.first[r]) - seg.first[r];
+    const std::size_t b = std::min(to, seg.first[r] + h.count) - seg.first[r];
+    out.insert(out.end(), decoded_.begin() + static_cast<std::ptrdiff_t>(a),
+               decoded_.begin() + static_cast<std::ptrdiff_t>(b));
+  }
+  return true;
+}
+
+} // namespace
+
+bool looks_like_mseed(const std::string& head) {
+  quiet_library();
+  const int size = static_cast<int>(std::min<std::size_t>(head.size(), INT_MAX));
+  return size >= 48 && ms_detect(head.data(), size) >= 0;
+}
+
+std::unique_ptr<Source> open_mseed(std::unique_ptr<Bytes> bytes, std::string& error) {
+  quiet_library();
+  auto source = std::make_unique<MseedSource>(std::move(bytes));
+  if (!source->index(error))
+    return nullptr;
+  return source;
+}
+
+bool read_mseed(const std::string& bytes, Recording& out, std::string& error) {
+  const std::unique_ptr<Source> source = open_mseed(std::make_unique<BytesInMemory>(bytes), error);
+  return source && read_all(*source, out, error);
 }
 
 } // namespace recordings

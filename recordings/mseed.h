@@ -2,21 +2,31 @@
 /// \file
 /// miniSEED 2 files, decoded by libmseed: records of any length and every
 /// encoding the library decodes, several channels, gaps between records.
+/// The headers of all records are read first (only their first bytes when
+/// they state their length); a record's samples are decoded only when asked for.
 
+#include <memory>
 #include <string>
 
+#include "recordings/source.h"
 #include "recordings/trace.h"
 
 namespace recordings {
 
-/// True when bytes start with a miniSEED record header.
-bool looks_like_mseed(const std::string& bytes);
+/// True when the first bytes of a file start with a miniSEED record header.
+bool looks_like_mseed(const std::string& head);
 
-/// Reads every data record: one trace per channel, a new segment wherever a
-/// record does not start within half a sample interval of where the previous
-/// one ended (or its rate differs). Records without samples or without a
-/// sample rate (state of health, logs) are passed over. False with a message
-/// naming the byte offset of the first bad record otherwise.
+/// Reads every data record's header: one trace per channel, a new segment
+/// wherever a record does not start within half a sample interval of where
+/// the previous one ended (or its rate differs). Records without samples or
+/// without a sample rate (state of health, logs) are passed over. Reading
+/// stops at the first record that cannot be read: what lies before it is kept
+/// and Source::left_out says from which byte on and why; a fault in the first
+/// record, or one before any samples, is a message naming it instead.
+std::unique_ptr<Source> open_mseed(std::unique_ptr<Bytes> bytes, std::string& error);
+
+/// Reads a whole file's bytes, every record decoded; false with a message
+/// naming the byte offset of the first bad record.
 bool read_mseed(const std::string& bytes, Recording& out, std::string& error);
 
 } // namespace recordings

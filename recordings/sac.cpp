@@ -1,5 +1,6 @@
 #include "recordings/sac.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -160,55 +161,108 @@ bool check_kind(const Words& w, std::string& error) {
   return true;
 }
 
-} // namespace
+/// Samples per piece read at once.
+constexpr std::size_t piece_samples = 65536;
 
-bool looks_like_sac(const std::string& bytes) {
-  bool swapped = false;
-  if (!byte_order(bytes, swapped))
-    return false;
-  // Any DELTA: one that is not a positive number is named when it is read.
-  return Words(bytes, swapped).integer(at_npts) >= 0;
-}
+/// A SAC file whose header is read.
+class SacSource final : public Source {
+public:
+  SacSource(std::unique_ptr<Bytes> bytes, std::string header, bool swapped)
+      : bytes_(std::move(bytes)), header_(std::move(header)), swapped_(swapped) {}
 
-bool read_sac(const std::string& bytes, Recording& out, std::string& error) {
-  bool swapped = false;
-  if (!byte_order(bytes, swapped)) {
-    error = "it is not a SAC file";
-    return false;
+  /// Checks the header and describes the trace; false with a message.
+  bool describe(std::string& error);
+
+  std::vector<std::size_t> pieces(std::size_t, std::size_t) const override {
+    std::vector<std::size_t> counts;
+    for (std::size_t left = traces[0].segments[0].count; left > 0;) {
+      counts.push_back(std::min(left, piece_samples));
+      left -= counts.back();
+    }
+    return counts;
   }
-  const Words w(bytes, swapped);
+
+  bool samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
+               std::vector<double>& out, std::string& error) override;
+
+private:
+  std::unique_ptr<Bytes> bytes_;
+  std::string header_;
+  bool swapped_ = false;
+  std::string raw_;
+};
+
+bool SacSource::describe(std::string& error) {
+  const Words w(header_, swapped_);
   const std::int32_t npts = w.integer(at_npts);
   if (npts <= 0) {
     error = "it holds no samples (NPTS " + std::to_string(npts) + ")";
     return false;
   }
-  const std::size_t need = sac_header_bytes + 4 * static_cast<std::size_t>(npts);
-  if (bytes.size() < need) {
+  const std::uint64_t need = sac_header_bytes + 4 * static_cast<std::uint64_t>(npts);
+  if (bytes_->size() < need) {
     error = "it is truncated: NPTS " + std::to_string(npts) + " needs " + std::to_string(need) +
-            " bytes, the file has " + std::to_string(bytes.size());
+            " bytes, the file has " + std::to_string(bytes_->size());
     return false;
   }
-  Segment seg;
+  SegmentShape seg;
   if (!check_kind(w, error) || !start_time(w, seg.start, error))
     return false;
   seg.interval = decimal_value(w.real(at_delta));
-  seg.samples.resize(static_cast<std::size_t>(npts));
-  for (std::size_t i = 0; i < seg.samples.size(); ++i) {
-    const float v = w.real(sac_header_bytes + 4 * i);
+  seg.count = static_cast<std::size_t>(npts);
+  const std::string channel =
+      w.text(at_knetwk) + "." + w.text(at_kstnm) + "." + w.text(at_khole) + "." + w.text(at_kcmpnm);
+  traces.push_back(TraceShape{channel, units_of(w.integer(at_idep)), {seg}});
+  format = "SAC";
+  return true;
+}
+
+bool SacSource::samples(std::size_t, std::size_t, std::size_t from, std::size_t to,
+                        std::vector<double>& out, std::string& error) {
+  raw_.resize(4 * (to - from));
+  out.clear();
+  if (!bytes_->read(sac_header_bytes + 4 * std::uint64_t{from}, raw_.size(), raw_.data(), error))
+    return false;
+  const Words w(raw_, swapped_);
+  for (std::size_t i = from; i < to; ++i) {
+    const float v = w.real(4 * (i - from));
     if (!std::isfinite(v)) {
       error = "sample " + std::to_string(i) + " is not a finite number";
       return false;
     }
-    seg.samples[i] = static_cast<double>(v);
+    out.push_back(static_cast<double>(v));
   }
-  Trace trace;
-  trace.channel =
-      w.text(at_knetwk) + "." + w.text(at_kstnm) + "." + w.text(at_khole) + "." + w.text(at_kcmpnm);
-  trace.units = units_of(w.integer(at_idep));
-  trace.segments.push_back(std::move(seg));
-  out.format = "SAC";
-  out.traces.assign(1, std::move(trace));
   return true;
+}
+
+} // namespace
+
+bool looks_like_sac(const std::string& head) {
+  bool swapped = false;
+  if (!byte_order(head, swapped))
+    return false;
+  // Any DELTA: one that is not a positive number is named when it is read.
+  return Words(head, swapped).integer(at_npts) >= 0;
+}
+
+std::unique_ptr<Source> open_sac(std::unique_ptr<Bytes> bytes, std::string& error) {
+  std::string header(sac_header_bytes, '\0');
+  bool swapped = false;
+  if (bytes->size() < sac_header_bytes || !bytes->read(0, sac_header_bytes, header.data(), error) ||
+      !byte_order(header, swapped)) {
+    if (error.empty())
+      error = "it is not a SAC file";
+    return nullptr;
+  }
+  auto source = std::make_unique<SacSource>(std::move(bytes), std::move(header), swapped);
+  if (!source->describe(error))
+    return nullptr;
+  return source;
+}
+
+bool read_sac(const std::string& bytes, Recording& out, std::string& error) {
+  const std::unique_ptr<Source> source = open_sac(std::make_unique<BytesInMemory>(bytes), error);
+  return source && read_all(*source, out, error);
 }
 
 } // namespace recordings

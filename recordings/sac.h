@@ -5,8 +5,10 @@
 /// in the byte order of the machine that wrote them.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
+#include "recordings/source.h"
 #include "recordings/trace.h"
 
 namespace recordings {
@@ -14,14 +16,18 @@ namespace recordings {
 /// Header size of a SAC binary file in bytes.
 inline constexpr std::size_t sac_header_bytes = 632;
 
-/// True when bytes start like a SAC binary file in either byte order: a whole
-/// header with a version between 1 and 20, a sample count of at least 0 and
-/// a positive sample interval.
-bool looks_like_sac(const std::string& bytes);
+/// True when the first bytes of a file start like a SAC binary file in either
+/// byte order: a whole header with a version between 1 and 20 and a sample
+/// count of at least 0.
+bool looks_like_sac(const std::string& head);
 
-/// Reads an evenly spaced time series from a SAC binary file into one trace
-/// of one segment: channel from KNETWK.KSTNM.KHOLE.KCMPNM, start at the
-/// reference time plus B, interval DELTA. False with a message otherwise.
+/// Reads the header of an evenly spaced time series in a SAC binary file: one
+/// trace of one segment, channel from KNETWK.KSTNM.KHOLE.KCMPNM, start at the
+/// reference time plus B, interval DELTA; the samples are read where they
+/// are asked for. Nothing with a message (naming the field) otherwise.
+std::unique_ptr<Source> open_sac(std::unique_ptr<Bytes> bytes, std::string& error);
+
+/// Reads a whole SAC file's bytes, every sample; false with a message.
 bool read_sac(const std::string& bytes, Recording& out, std::string& error);
 
 } // namespace recordings

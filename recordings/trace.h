@@ -4,9 +4,11 @@
 /// evenly spaced samples separated by gaps.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "recordings/source.h"
 #include "recordings/time.h"
 
 namespace recordings {
@@ -34,15 +36,18 @@ struct Trace {
 struct Recording {
   std::string format;        ///< "miniSEED" or "SAC"
   std::vector<Trace> traces; ///< one per channel, in the order first met
+  /// What could not be read at the end of the file and why; empty when all was read.
+  std::string left_out;
+  std::uint64_t left_out_from = 0; ///< the first byte left out, when left_out says why
 };
 
-/// Largest recording file read, in bytes: a day of 100 samples a second
-/// takes some tens of megabytes.
-inline constexpr std::size_t largest_recording_file = std::size_t{512} << 20;
+/// Reads every sample of a source; false with a message (a record that
+/// cannot be decoded, a sample that is not finite).
+bool read_all(Source& source, Recording& out, std::string& error);
 
-/// Reads a recording file (a regular file of at most largest_recording_file
-/// bytes) and then its content as read_recording does; false with a message
-/// (why the file cannot be read, or what is wrong with its content).
+/// Reads a whole recording file (a regular file) as read_recording does;
+/// false with a message (why the file cannot be read, or what is wrong with
+/// its content).
 bool read_recording_file(const std::string& path, Recording& out, std::string& error);
 
 /// Reads a recording from a file's bytes, deciding its format from the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "recordings/source.h"
 #include "recordings/trace.h"
 
 namespace recordings {
@@ -54,15 +55,21 @@ struct Window {
   std::vector<double> values; ///< window_samples values, mean removed
 };
 
-/// "A, B and C": the channels of a recording, for a message.
-std::string channel_list(const Recording& r);
-
 /// Cuts the window out of the recording: from the start, or centred on the
 /// sample that lies farthest from its segment's mean (moved inside the
 /// segment near its ends), or else from the first sample. The low-pass asked
-/// for, then that of the step, run over every segment first. A message when the channel
-/// is missing or ambiguous, the start is neither an ISO time nor a decimal number of
-/// seconds or lies outside the data, or the window crosses a gap or runs past the end.
+/// for, then that of the step, run over the segment first. A message when the
+/// channel is missing or ambiguous, the start is neither an ISO time nor a
+/// decimal number of seconds or lies outside the data, the window crosses a
+/// gap or runs past the end, or a record it needs cannot be decoded.
+///
+/// Only the records the window needs are decoded: those of the window, or
+/// with a low-pass those of its segment; --at-peak decodes the channel once
+/// for each segment's mean and each record's extremes and then the record of
+/// the peak again (with a low-pass it filters each segment whole).
+Result<Window> cut_window(Source& source, const WindowChoice& choice);
+
+/// The same for a recording in memory.
 Result<Window> cut_window(const Recording& r, const WindowChoice& choice);
 
 } // namespace recordings

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,10 +159,13 @@ int main(int argc, char** argv) {
     std::fputs(usage, stdout);
     return 0;
   }
-  recordings::Recording recording;
-  if (!recordings::read_recording_file(a.input, recording, error))
+  const std::unique_ptr<recordings::Source> recording =
+      recordings::open_recording_file(a.input, error);
+  if (!recording)
     return fail(a.input + ": " + error);
-  const auto cut = recordings::cut_window(recording, a.choice);
+  if (!recording->left_out.empty())
+    std::fprintf(stderr, "tealwave-cut: %s: %s\n", a.input.c_str(), recording->left_out.c_str());
+  const auto cut = recordings::cut_window(*recording, a.choice);
   if (!cut)
     return fail(a.input + ": " + cut.error());
   const recordings::Window& window = *cut;
@@ -179,7 +183,7 @@ int main(int argc, char** argv) {
   if (const std::string why = output_refusal(a, output); !why.empty())
     return fail(why);
   const std::string text = recordings::signal_file_text(
-      window, recording.format, std::filesystem::path(a.input).filename().string(), scaling);
+      window, recording->format, std::filesystem::path(a.input).filename().string(), scaling);
   const platform::FileResult written = platform::write_text_file(output, text);
   if (!written.ok)
     return fail(output + ": " + written.error);

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <numeric>
 #include <vector>
 
 #include <libmseed.h>
 
 #include "recordings/time.h"
+#include "recordings/window.h"
 #include "recordings_fixture.h"
 
 namespace {
@@ -167,6 +170,104 @@ TEST(MiniSeedChannels, SeveralChannelsAndSegmentsInOneFile) {
   EXPECT_EQ(iso_text(b.segments[1].start), "2021-01-01T00:00:17.500000");
 }
 
+/// Cuts a window as the tool does, from the bytes through a source.
+struct SourceCut {
+  bool ok = false;
+  recordings::Window w;
+  std::string error;
+};
+
+SourceCut cut_source(const std::string& bytes, const recordings::WindowChoice& c) {
+  SourceCut out;
+  const std::unique_ptr<recordings::Source> source = recordings::open_recording(bytes, out.error);
+  if (!source)
+    return out;
+  const auto cut = recordings::cut_window(*source, c);
+  out.ok = cut.ok();
+  if (cut)
+    out.w = *cut;
+  else
+    out.error = cut.error();
+  return out;
+}
+
+recordings::WindowChoice starting(const char* start, int step = 1) {
+  recordings::WindowChoice c;
+  c.start = start;
+  c.step = step;
+  return c;
+}
+
+TEST(MiniSeedWindows, OnlyTheRecordsTheWindowNeedsAreDecoded) {
+  // 57 samples to a record of 512 bytes; sample 2500 (in record 43) is not a number.
+  std::vector<double> values = ramp(3000, 3000);
+  const std::string good = pack("WIN", "BHZ", "2022-05-01", 10, DE_FLOAT64, 512, values);
+  values[2500] = std::numeric_limits<double>::quiet_NaN();
+  const std::string bad = pack("WIN", "BHZ", "2022-05-01", 10, DE_FLOAT64, 512, values);
+  const Read whole = read(bad);
+  ASSERT_FALSE(whole.ok);
+  EXPECT_EQ(whole.error, "sample 49 of the record at byte 22016 is not a finite number");
+  struct Case {
+    const char* what;
+    recordings::WindowChoice choice;
+    bool cut; ///< false: refused with the message of the bad record
+  };
+  recordings::WindowChoice peak;
+  peak.at_peak = true;
+  const Case cases[] = {
+      {"the first samples", {}, true},
+      {"a window that ends before the record", starting("200"), true},
+      {"a window that begins after it", starting("251"), true},
+      {"a window over it", starting("240"), false},
+      {"a low-pass over its segment", starting("0", 2), false},
+      {"the peak of the whole channel", peak, false},
+  };
+  for (const Case& c : cases) {
+    const SourceCut got = cut_source(bad, c.choice);
+    const SourceCut want = cut_source(good, c.choice);
+    ASSERT_TRUE(want.ok) << c.what << ": " << want.error;
+    EXPECT_EQ(got.ok, c.cut) << c.what << ": " << got.error;
+    if (c.cut)
+      EXPECT_EQ(got.w.values, want.w.values) << c.what;
+    else
+      EXPECT_EQ(got.error, whole.error) << c.what;
+  }
+}
+
+TEST(MiniSeedWindows, CutFromTheRecordsAsFromTheWholeRecording) {
+  // Records out of time order; two deviations of either sign and about the
+  // same size, far apart.
+  std::vector<double> values = ramp(4000, 3);
+  values[1234] = 90000;
+  values[3210] = 2 * std::round(std::accumulate(values.begin(), values.end(), 0.0) / 4000) - 90000;
+  const std::string early = pack("ORD", "BHZ", "2022-05-01", 20, DE_STEIM2, 512,
+                                 std::vector<double>(values.begin(), values.begin() + 2000));
+  const std::string late = pack("ORD", "BHZ", "2022-05-01T00:01:40", 20, DE_STEIM2, 512,
+                                std::vector<double>(values.begin() + 2000, values.end()));
+  const std::string bytes = late + early;
+  const Read whole = read(bytes);
+  ASSERT_TRUE(whole.ok) << whole.error;
+  ASSERT_EQ(whole.recording.traces[0].segments.size(), 1u);
+  recordings::WindowChoice peak;
+  peak.at_peak = true;
+  recordings::WindowChoice smooth = starting("2022-05-01T00:01:30", 3);
+  smooth.lowpass_hz = 2;
+  for (const recordings::WindowChoice& c :
+       {recordings::WindowChoice{}, starting("99.95"), starting("100", 4), peak, smooth}) {
+    const SourceCut got = cut_source(bytes, c);
+    const auto cut = recordings::cut_window(whole.recording, c);
+    ASSERT_TRUE(cut) << cut.error();
+    const recordings::Window& want = *cut;
+    ASSERT_TRUE(got.ok) << got.error;
+    EXPECT_EQ(got.w.start, want.start);
+    EXPECT_EQ(got.w.peak, want.peak);
+    EXPECT_EQ(got.w.values, want.values);
+  }
+  const std::string at_peak = iso_text(cut_source(bytes, peak).w.peak);
+  EXPECT_TRUE(at_peak == "2022-05-01T00:01:01.700000" || at_peak == "2022-05-01T00:02:40.500000")
+      << at_peak; // sample 1234 or 3210 at 20 Hz
+}
+
 /// A copy of bytes with a change.
 std::string changed(std::string bytes, std::size_t at, const std::string& with) {
   if (at + with.size() <= bytes.size())
@@ -188,10 +289,8 @@ TEST(MiniSeedFaults, EachRefusedWithItsMessage) {
   const Case cases[] = {
       {"not.mseed", bytes_of(waveforms / "not.mseed"),
        "it is not a recording (neither miniSEED nor SAC)"},
-      {"brokenlastrecord.mseed", bytes_of(waveforms / "brokenlastrecord.mseed"),
-       "byte 4096 of 6302 does not start a miniSEED record (a broken record)"},
-      {"a cut record", test.substr(0, 6000), "the record at byte 4096 is truncated"},
-      {"a cut header", test.substr(0, 4096 + 30), "the record at byte 4096 is truncated"},
+      {"a first record cut", test.substr(0, 4000), "the record at byte 0 is truncated"},
+      {"no record at the start", "XXXXXXXX" + test, "it is not a recording"},
       // Blockette 1000 of the second record (at 256 + 48) names encoding 99.
       {"unknown encoding", changed(f64, 256 + 48 + 4, "\x63"),
        "the record at byte 256 has an unknown encoding"},
@@ -213,6 +312,43 @@ TEST(MiniSeedFaults, EachRefusedWithItsMessage) {
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_EQ(r.error.rfind(c.message, 0), 0u) << c.what << ": " << r.error;
   }
+}
+
+TEST(MiniSeedFaults, ARecordThatCannotBeReadLeavesOutTheRestOnly) {
+  REQUIRE_WAVEFORMS();
+  const std::string test = bytes_of(waveforms / "test.mseed");
+  ASSERT_EQ(test.size(), 8192u);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* left_out;
+  };
+  const Case cases[] = {
+      {"brokenlastrecord.mseed", bytes_of(waveforms / "brokenlastrecord.mseed"),
+       "its last 2206 bytes, from byte 4096, were left out: byte 4096 of 6302 does not start a "
+       "miniSEED record (a broken record)"},
+      {"a cut record", test.substr(0, 6000),
+       "its last 1904 bytes, from byte 4096, were left out: the record at byte 4096 is "
+       "truncated: the file ends 2192 bytes before its end"},
+      {"a cut header", test.substr(0, 4096 + 30),
+       "its last 30 bytes, from byte 4096, were left out: the record at byte 4096 is truncated: "
+       "30 bytes are left, fewer than its header needs"},
+      // Good records after a bad one are left out too: where the next one starts is unknown.
+      {"a bad record between good ones", test.substr(0, 4096) + std::string(4096, 'x') + test,
+       "its last 12288 bytes, from byte 4096, were left out: byte 4096 of 16384 does not start "
+       "a miniSEED record (a broken record)"},
+  };
+  for (const Case& c : cases) {
+    const Read r = read(c.bytes);
+    ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
+    EXPECT_EQ(r.recording.left_out, c.left_out) << c.what;
+    EXPECT_EQ(r.recording.left_out_from, 4096u) << c.what;
+    ASSERT_EQ(r.recording.traces.size(), 1u) << c.what;
+    ASSERT_EQ(r.recording.traces[0].segments.size(), 1u) << c.what;
+    // The first record of test.mseed and nothing more.
+    EXPECT_EQ(r.recording.traces[0].segments[0].samples.size(), 5980u) << c.what;
+  }
+  EXPECT_EQ(read(test).recording.left_out, "");
 }
 
 TEST(MiniSeedFaults, BlankPaddingAfterTheLastRecordIsPassedOver) {

@@ -67,8 +67,7 @@ TEST_F(CutTool, EveryRealFileGivesItsWindowOrItsMessage) {
       {"test.mseed", "start 2003-05-29T02:13:22.043400 UTC"},
       {"seism.sac", "start 1981-03-29T10:38:23.459999 UTC"},
       {"not.mseed", ": it is not a recording (neither miniSEED nor SAC)"},
-      {"brokenlastrecord.mseed",
-       ": byte 4096 of 6302 does not start a miniSEED record (a broken record)"},
+      {"brokenlastrecord.mseed", "start 2003-05-29T02:13:22.043400 UTC"}, // its first record
       {"float64_Float64_bigEndian.mseed", "(50 samples from 2004-12-15T00:00:00.000000)"},
       {"int32_Steim2_littleEndian.mseed", "(50 samples from 2004-12-15T00:00:00.000000)"},
       {"test.sac", "(100 samples from 1978-07-18T08:00:10.000000)"},
@@ -107,12 +106,18 @@ TEST_F(CutTool, BadInputsExitWithTwoAndWriteNothing) {
     std::string message; ///< the message after "tealwave-cut: "
   };
   const std::string gaps = (waveforms / "gaps.mseed").string();
+  const std::string broken_note = "its last 2206 bytes, from byte 4096, were left out: byte "
+                                  "4096 of 6302 does not start a miniSEED record (a broken record)";
   const Case cases[] = {
       {shared("not.mseed"),
        (waveforms / "not.mseed").string() + ": it is not a recording (neither miniSEED nor SAC)"},
-      {shared("brokenlastrecord.mseed"),
-       (waveforms / "brokenlastrecord.mseed").string() +
-           ": byte 4096 of 6302 does not start a miniSEED record (a broken record)"},
+      // A window into the broken end, after the note of what was left out.
+      {shared("brokenlastrecord.mseed") + " --start 145",
+       (waveforms / "brokenlastrecord.mseed").string() + ": " + broken_note +
+           "\ntealwave-cut: " + (waveforms / "brokenlastrecord.mseed").string() +
+           ": the window from 2003-05-29T02:15:47.043400 to 2003-05-29T02:15:53.418400 runs "
+           "past the end of the data at 2003-05-29T02:15:51.518400 (5980 samples from "
+           "2003-05-29T02:13:22.043400); the file from byte 4096 on could not be read"},
       {shared("gaps.mseed") + " --start 1.5",
        gaps + ": the window from 2008-01-01T00:00:01.415000 to 2008-01-01T00:00:02.690000 "
               "crosses the gap of 2.065 s between 2008-01-01T00:00:01.970000 and "
