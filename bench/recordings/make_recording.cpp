@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   msr->datasamples = nullptr;
   msr_free(&msr);
   std::fclose(out.file);
-  std::printf("%s: %llu bytes, %lld samples\n", argv[1], static_cast<unsigned long long>(out.bytes),
+  std::printf("%llu bytes %lld samples\n", static_cast<unsigned long long>(out.bytes),
               static_cast<long long>(first));
   return 0;
 }

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# tealwave-cut on generated recordings of 5, 80 and 320 MB (one channel,
+# 100 Hz, Steim-2 in records of 4096 bytes, made by make_bench_recording with
+# libmseed), the window at the start, in the middle and at the end, each beside
+# mseed_window_reference: libmseed's record reader over the same file, headers
+# only up to the window, then decoding what the window needs. The two run
+# alternately; the best of the repetitions is kept, and the peak resident
+# memory of one more run of each. Writes $OUT/recording_cut.md and .txt.
+#
+#   bench/recording_cut.sh BIN_DIR OUT_DIR [repetitions] [DATA_DIR]
+set -uo pipefail
+
+BIN=$1 OUT=$2 REPS=${3:-5}
+DATA=${4:-$OUT/../bench-recordings}
+mkdir -p "$DATA"
+epoch=$(date -u -d 2020-01-01T00:00:00 +%s)
+
+# wall command...: the wall time of one run in seconds (the clock read just
+# around it, microseconds resolution).
+wall() {
+  local t0 t1
+  t0=$(date +%s%N)
+  "$@" > /dev/null 2> "$OUT/stderr.txt" || echo "failed: $* ($(cat "$OUT/stderr.txt"))" >&2
+  t1=$(date +%s%N)
+  awk "BEGIN {printf \"%.4f\", ($t1 - $t0) / 1e9}"
+}
+
+# peak command...: the peak resident size of one run in kB.
+peak() {
+  /usr/bin/time -f "%M" -o "$OUT/time.txt" "$@" > /dev/null 2>&1
+  tail -1 "$OUT/time.txt"
+}
+
+iso() { date -u -d "@$((epoch + $1))" +%Y-%m-%dT%H:%M:%S; }
+
+{
+  echo "| file | window | tealwave-cut | libmseed reference | ratio | peak memory (cut / reference) |"
+  echo "|---|---|---|---|---|---|"
+} > "$OUT/recording_cut.md"
+for mb in 5 80 320; do
+  file="$DATA/bench_${mb}mb.mseed"
+  if [ ! -s "$file" ] || [ ! -s "$file.samples" ]; then
+    "$BIN/make_bench_recording" "$file" "$mb" | awk '{print $3}' > "$file.samples" || exit 1
+  fi
+  seconds=$(($(cat "$file.samples") / 100))
+  for place in start middle end; do
+    case $place in
+      start) at=10 ;;
+      middle) at=$((seconds / 2)) ;;
+      end) at=$((seconds - 10)) ;;
+    esac
+    start=$(iso "$at")
+    cut=() ref=()
+    for _ in $(seq "$REPS"); do # alternating, one run of each at a time
+      cut+=("$(wall "$BIN/tealwave-cut" "$file" --start "$start" -o "$OUT/cut.sig" --replace)")
+      ref+=("$(wall "$BIN/mseed_window_reference" "$file" "$start")")
+    done
+    c=$(printf '%s\n' "${cut[@]}" | sort -n | head -1)
+    r=$(printf '%s\n' "${ref[@]}" | sort -n | head -1)
+    ckb=$(peak "$BIN/tealwave-cut" "$file" --start "$start" -o "$OUT/cut.sig" --replace)
+    rkb=$(peak "$BIN/mseed_window_reference" "$file" "$start")
+    echo "$mb MB $place ($start): tealwave-cut $c s ${ckb} kB, reference $r s ${rkb} kB"
+    awk -v mb="$mb" -v p="$place" -v c="$c" -v r="$r" -v ck="$ckb" -v rk="$rkb" 'BEGIN {
+      printf "| %d MB | %s | %.1f ms | %.1f ms | %.2f | %.1f / %.1f MB |\n", mb, p, c * 1e3, r * 1e3, c / r, ck / 1024, rk / 1024
+    }' >> "$OUT/recording_cut.md"
+  done
+done | tee "$OUT/recording_cut.txt"
+rm -f "$OUT/cut.sig" "$OUT/time.txt" "$OUT/stderr.txt"
+cat "$OUT/recording_cut.md"
