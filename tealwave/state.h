@@ -7,6 +7,7 @@
 /// positions, the curve to draw, the pointer, the panel clicked) is passed
 /// as arguments or returned, and a step's scratch arrays are its own.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -66,6 +67,22 @@ inline constexpr int band_peak = 30; ///< a full-width curve's largest sample ab
 inline constexpr int band_rise = 8;  ///< a band's zero line above its row's middle
 } // namespace measure
 
+/// What one plot on screen shows, for the pointer readout: the values of its
+/// curve (time samples 0..255, or amplitudes at lines 0..128), or nothing.
+struct ShownCurve {
+  bool drawn = false;
+  Signal values{};
+  int zero_sample = 0; ///< the sample at time zero (128 for a zero-phase filter)
+};
+
+/// The curves on screen: the time and the spectrum panel of each row (input,
+/// filter, output), and the full-width bands (input, output, reference).
+struct ShownCurves {
+  std::array<ShownCurve, 3> time{};
+  std::array<ShownCurve, 3> spectrum{};
+  std::array<ShownCurve, 3> band{};
+};
+
 struct State {
   explicit State(platform::Platform& p) : platform(p) {}
 
@@ -84,6 +101,7 @@ struct State {
   Signal output_signal{};      ///< the filtered signal
   Signal output_spectrum_re{}; ///< spectrum of the output
   Signal output_spectrum_im{};
+  ShownCurves shown{}; ///< what the plots on screen show, for the pointer readout
 
   // Screen (pixels).
   int screen_height = 0; ///< desktop height
@@ -118,8 +136,9 @@ struct State {
   int label_gap = 0;          ///< k
 
   // Signal files.
-  std::string input_path;  ///< the file selected last
-  std::string output_name; ///< where the output is stored (current directory)
+  std::string input_path;     ///< the file selected last
+  std::string output_name;    ///< where the output is stored (current directory)
+  double sample_interval = 0; ///< seconds, as the input file's text states it; 0 unstated
 
   // Filters.
   PhaseChoice phase_choice = PhaseChoice::draw_again; ///< last confirmed filter drawing

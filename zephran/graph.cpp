@@ -173,7 +173,7 @@ bool draw_response_graph(platform::Platform& p, const Record& r) {
 
   p.set_console_position(question_x, gain_y);
   p.console_print(" Type n for next or <cr> for end ", false);
-  const GraphReadout readout(level_offset, r);
+  const GraphReadout readout(r);
   const platform::ReadoutRegistration readout_shown(p, readout);
   const platform::WaitHint hint(p, "Type n and press Enter for the next file; Enter alone ends");
   return !p.console_input().empty();

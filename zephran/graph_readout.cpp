@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "zephran/graph.h"
+#include "zephran/response.h"
 
 namespace zephran {
 
@@ -15,7 +16,7 @@ std::string unit_symbol(const std::string& units) {
   return units.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-GraphReadout::GraphReadout(int level_offset, const Record& r) : level_offset_(level_offset) {
+GraphReadout::GraphReadout(const Record& r) : record_(r) {
   const std::string in = unit_symbol(r.in_units);
   const std::string out = unit_symbol(r.out_units);
   if (in.empty() || out.empty())
@@ -41,15 +42,17 @@ std::string number_words(double v) {
 std::string GraphReadout::describe(double x, double y) const {
   if (x < plot_left || x > plot_right || y < plot_top || y > plot_bottom)
     return {};
-  const double log_f = (x - x_of_1hz) / pixels_per_decade;
-  const double f = std::pow(10.0, log_f);
-  const double log_gain = (plot_bottom - y) / pixels_per_decade - level_offset_;
-  const double phase = (plot_top - y) / pixels_per_pi + 0.0; // no "-0.00" at the top edge
+  const double f = std::pow(10.0, (x - x_of_1hz) / pixels_per_decade);
+  const Record& r = record_;
+  const double gain = gain_at(r, f);
+  double phase = evaluate_response(r, r.freq_factor * f).phase / pi;
+  if (std::fabs(phase) < 0.005)
+    phase = 0; // no "-0.00"
   char phase_text[32];
   std::snprintf(phase_text, sizeof phase_text, "%.2f", phase);
   return "f = " + number_words(f) + " Hz (period " + number_words(1 / f) + " s), gain " +
-         number_words(std::pow(10.0, log_gain)) + (gain_unit_.empty() ? "" : " " + gain_unit_) +
-         ", phase " + phase_text + " \u03c0";
+         number_words(gain) + (gain_unit_.empty() ? "" : " " + gain_unit_) + ", phase " +
+         phase_text + " \u03c0";
 }
 
 } // namespace zephran

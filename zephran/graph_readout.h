@@ -1,10 +1,9 @@
 #pragma once
 /// \file
-/// The pointer over the response graph in its units, for the window's status
-/// line: the frequency from x (100 pixels a decade, 1 Hz at x_of_1hz), the
-/// gain from y on the amplitude axis (100 pixels a decade, shifted by the
-/// graph's level offset) and the phase from y on the phase axis (0 at the
-/// top edge, minus pi every 100 pixels down).
+/// What the response graph shows under the pointer, for the window's status
+/// line: the frequency from x (100 pixels a decade, 1 Hz at x_of_1hz), and
+/// the response there, the gain and the phase that the two curves are drawn
+/// from at that frequency, whatever the pointer's height.
 
 #include <string>
 
@@ -19,15 +18,16 @@ std::string unit_symbol(const std::string& units);
 
 class GraphReadout final : public platform::PointerReadout {
 public:
-  /// level_offset: the decades the drawing added to log10 gain
-  /// (level_offset_for); the gain's unit comes from the record's units.
-  GraphReadout(int level_offset, const Record& r);
+  /// The response of r, which must outlive the readout; the gain's unit
+  /// comes from the record's units.
+  explicit GraphReadout(const Record& r);
   /// "f = 0.25 Hz (period 4 s), gain 1234 V/(M/S), phase -0.71 π" inside the
-  /// plot area, "" elsewhere.
+  /// plot area, "" elsewhere: gain_at(r, f) and the phase of the response at
+  /// f in units of pi, as the graph draws them.
   std::string describe(double x, double y) const override;
 
 private:
-  int level_offset_;
+  const Record& record_;
   std::string gain_unit_;
 };
 

@@ -36,6 +36,7 @@ void drawn_filter(State& s) {
     show_time_panel(s, PanelRow::filter, shown);
   } else {
     // Zero phase: the drawing itself is the filter and stays on screen.
+    note_time_panel(s, PanelRow::filter, centred_response(s.filter_response), half_length);
     show_filter_spectrum(s);
   }
 
@@ -48,6 +49,7 @@ void drawn_filter(State& s) {
 
 /// Recursive filter chosen by name, run over the input from rest.
 void recursive_filter(State& s) {
+  note_row_empty(s, PanelRow::filter); // the dialogue's console covers it
   select_recursive_filter(s);
   s.coefficients = compute_recursive_coefficients(s.recursive);
 

@@ -43,6 +43,7 @@ double sample_x(const State& s, int d) { return s.time_origin + (s.scale / 2.0) 
 void draw_time_filter(State& s) {
   auto& p = s.platform;
   clear_plot_area(s, s.time_left, s.filter_plot_top, s.time_right, s.filter_plot_bottom);
+  note_time_panel(s, PanelRow::filter, Signal{}); // until the drawing is taken
   draw_panel_axis(s, s.time_origin, s.filter_middle);
   p.draw_line(s.time_centre, s.filter_plot_top, s.time_centre, s.filter_plot_bottom);
 

@@ -54,6 +54,17 @@ RowExtent extent_of(const State& s, PanelRow row) {
   return {s.output_plot_top, s.output_plot_bottom};
 }
 
+std::size_t row_index(PanelRow row) { return static_cast<std::size_t>(row); }
+
+/// A curve as a plot shows it: nothing when the plotters draw no curve (a
+/// zero curve).
+ShownCurve shown_curve(const Signal& curve, int zero_sample) {
+  const UnitCurve u = unit_curve(curve);
+  if (!(u.peak > 0))
+    return {};
+  return {true, curve, zero_sample};
+}
+
 } // namespace
 
 void clear_plot_area(const State& s, int x1, int y1, int x2, int y2) {
@@ -67,34 +78,49 @@ int band_base_y(const State& s, PanelRow row) {
   return (e.top + e.bottom) / 2 - measure::band_rise * s.scale;
 }
 
-void draw_full_width_frame(const State& s) {
+void draw_full_width_frame(State& s) {
+  s.shown = {};
   s.platform.clear_window();
   s.platform.draw_rectangle(s.frame_left, s.frame_top, s.frame_right, s.frame_bottom);
 }
 
-void show_band(const State& s, const std::string& label, const Signal& curve, int base_y) {
+void show_band(State& s, const std::string& label, const Signal& curve, PanelRow row) {
+  const int base_y = band_base_y(s, row);
   s.platform.draw_text(s.time_left, base_y - 8, label);
   plot_zoom_signal(s, curve, base_y);
+  s.shown.band[row_index(row)] = shown_curve(curve, 0);
 }
 
-void plot_time_panel(const State& s, PanelRow row, const Signal& curve) {
+void note_time_panel(State& s, PanelRow row, const Signal& curve, int zero_sample) {
+  s.shown.time[row_index(row)] = shown_curve(curve, zero_sample);
+}
+
+void note_row_empty(State& s, PanelRow row) {
+  s.shown.time[row_index(row)] = {};
+  s.shown.spectrum[row_index(row)] = {};
+}
+
+void plot_time_panel(State& s, PanelRow row, const Signal& curve, int zero_sample) {
   const RowExtent e = extent_of(s, row);
   plot_time_signal(s, curve, s.time_origin, (e.top + e.bottom) / 2);
+  note_time_panel(s, row, curve, zero_sample);
 }
 
-void show_time_panel(const State& s, PanelRow row, const Signal& curve) {
+void show_time_panel(State& s, PanelRow row, const Signal& curve, int zero_sample) {
   const RowExtent e = extent_of(s, row);
   clear_plot_area(s, s.time_left, e.top, s.time_right, e.bottom);
-  plot_time_panel(s, row, curve);
+  plot_time_panel(s, row, curve, zero_sample);
 }
 
-void show_spectrum_panel(const State& s, PanelRow row, SpectrumView spectrum) {
+void show_spectrum_panel(State& s, PanelRow row, SpectrumView spectrum) {
   const RowExtent e = extent_of(s, row);
   clear_plot_area(s, s.freq_left, e.top, s.freq_right, e.bottom);
   plot_spectrum(s, spectrum, s.freq_origin, e.bottom);
+  s.shown.spectrum[row_index(row)] = shown_curve(amplitude_spectrum(spectrum), 0);
 }
 
-void draw_panel_frame(const State& s) {
+void draw_panel_frame(State& s) {
+  s.shown = {};
   auto& p = s.platform;
   const int k = s.scale;
   p.clear_window();

@@ -13,8 +13,8 @@
 namespace tealwave {
 
 /// Clears the window and draws the empty six-panel display with its titles
-/// and labels.
-void draw_panel_frame(const State& s);
+/// and labels; no plot shows a curve any more (s.shown).
+void draw_panel_frame(State& s);
 
 /// Axis of a panel plot: 128 k long from (x, axis_y), nine ticks 16 k apart.
 void draw_panel_axis(const State& s, int x, int axis_y);
@@ -37,11 +37,9 @@ Signal zoom_levels(const Signal& curve);
 /// zoom_levels times k/2 from the zero line. Draws nothing for a zero curve.
 void plot_zoom_signal(const State& s, const Signal& curve, int base_y);
 
-/// Clears the window for a full-width view and draws the frame's outline.
-void draw_full_width_frame(const State& s);
-/// A labelled full-width band: the label 8 pixels above the zero line at
-/// base_y, then plot_zoom_signal of the curve.
-void show_band(const State& s, const std::string& label, const Signal& curve, int base_y);
+/// Clears the window for a full-width view and draws the frame's outline; no
+/// plot shows a curve any more (s.shown).
+void draw_full_width_frame(State& s);
 
 /// Clears one plot area to background_colour and selects colour 0.
 void clear_plot_area(const State& s, int x1, int y1, int x2, int y2);
@@ -53,12 +51,25 @@ enum class PanelRow { input, filter, output };
 /// row's plot area (pixels).
 int band_base_y(const State& s, PanelRow row);
 
+/// A labelled full-width band over a row: the label 8 pixels above its zero
+/// line (band_base_y), then plot_zoom_signal of the curve; s.shown.band
+/// notes the curve.
+void show_band(State& s, const std::string& label, const Signal& curve, PanelRow row);
+
+/// Notes in s.shown what the time panel of a row shows: a curve with time
+/// zero at zero_sample, or nothing for a zero curve.
+void note_time_panel(State& s, PanelRow row, const Signal& curve, int zero_sample = 0);
+/// Notes in s.shown that both panels of a row show nothing (cleared, or
+/// covered by something else).
+void note_row_empty(State& s, PanelRow row);
+
 /// Plots a curve in the time panel of a row (zero line in the middle of its
-/// plot area), without clearing it first.
-void plot_time_panel(const State& s, PanelRow row, const Signal& curve);
+/// plot area), without clearing it first, and notes it (note_time_panel).
+void plot_time_panel(State& s, PanelRow row, const Signal& curve, int zero_sample = 0);
 /// Clears the time panel of a row, then plot_time_panel.
-void show_time_panel(const State& s, PanelRow row, const Signal& curve);
-/// Clears the spectrum panel of a row and plots the amplitude of a spectrum.
-void show_spectrum_panel(const State& s, PanelRow row, SpectrumView spectrum);
+void show_time_panel(State& s, PanelRow row, const Signal& curve, int zero_sample = 0);
+/// Clears the spectrum panel of a row, plots the amplitude of a spectrum and
+/// notes it in s.shown.
+void show_spectrum_panel(State& s, PanelRow row, SpectrumView spectrum);
 
 } // namespace tealwave

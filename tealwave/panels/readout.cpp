@@ -10,23 +10,31 @@ namespace tealwave {
 
 namespace {
 
-/// v with two decimals ("0.42", "-1.00").
-std::string fixed2(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", v);
-  return text;
-}
-
-/// v with at most digits significant digits ("0.125", "85.3").
+/// v with at most digits significant digits ("0.125", "85.3", "-1.2e+04");
+/// never "-0".
 std::string significant(double v, int digits) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.*g", digits, v);
+  std::snprintf(text, sizeof text, "%.*g", digits, v == 0 ? 0.0 : v);
   return text;
 }
 
-std::string sample_words(int sample, double value) {
-  return "sample " + std::to_string(sample) + " (of " + std::to_string(signal_length) +
-         "), value " + fixed2(value);
+/// A sample value as the readout shows it.
+std::string value_words(double v) { return significant(v, 4); }
+
+/// "sample 12 (of 256)", then the time from time zero where it is not the
+/// sample's index, and in seconds where the signal file states its interval
+/// (", t = 12 samples = 6 s", ", t = 6 s").
+std::string sample_words(const State& s, int sample, int zero_sample) {
+  std::string words =
+      "sample " + std::to_string(sample) + " (of " + std::to_string(signal_length) + ")";
+  const int time = sample - zero_sample;
+  const bool seconds = s.sample_interval > 0;
+  if (zero_sample != 0)
+    words += ", t = " + std::to_string(time) + " samples";
+  if (seconds)
+    words += std::string(zero_sample != 0 ? " = " : ", t = ") +
+             significant(time * s.sample_interval, 6) + " s";
+  return words;
 }
 
 struct RowArea {
@@ -58,28 +66,44 @@ bool index_at(double x, double origin, double step, int last, int& index) {
   return index >= 0 && index <= last;
 }
 
-std::string time_words(const State& s, double x, double y, const RowArea& area) {
-  int sample = 0;
-  if (x < s.time_left || x > s.time_right ||
-      !index_at(x, s.time_origin, s.scale / 2.0, signal_length - 1, sample))
-    return {};
-  const double middle = (area.top + area.bottom) / 2;
-  const double value = (middle - y) / (double{measure::time_peak} * s.scale);
-  return sample_words(sample, value) + " of the panel's peak";
+const ShownCurve& time_curve(const State& s, PanelRow row) {
+  return s.shown.time[static_cast<std::size_t>(row)];
 }
 
-std::string spectrum_words(const State& s, double x, double y, const RowArea& area) {
+const ShownCurve& spectrum_curve(const State& s, PanelRow row) {
+  return s.shown.spectrum[static_cast<std::size_t>(row)];
+}
+
+std::string time_words(const State& s, double x, PanelRow row) {
+  const ShownCurve& curve = time_curve(s, row);
+  int sample = 0;
+  if (!curve.drawn || x < s.time_left || x > s.time_right ||
+      !index_at(x, s.time_origin, s.scale / 2.0, signal_length - 1, sample))
+    return {};
+  return sample_words(s, sample, curve.zero_sample) + ", value " +
+         value_words(curve.values[static_cast<std::size_t>(sample)]);
+}
+
+std::string spectrum_words(const State& s, double x, PanelRow row) {
+  const ShownCurve& curve = spectrum_curve(s, row);
   int line = 0;
-  if (x < s.freq_left || x > s.freq_right ||
+  if (!curve.drawn || x < s.freq_left || x > s.freq_right ||
       !index_at(x, s.freq_origin, s.scale, half_length, line))
     return {};
-  const double base = area.bottom - measure::spectrum_base * s.scale;
-  const double amplitude = (base - y) / (double{measure::spectrum_peak} * s.scale);
   const double frequency = static_cast<double>(line) / signal_length;
-  const std::string period =
-      line == 0 ? " (constant)" : " = period " + significant(1.0 / frequency, 3) + " samples";
-  return "frequency " + significant(frequency, 4) + " cycles/sample" + period + ", amplitude " +
-         fixed2(amplitude) + " of the peak";
+  const double dt = s.sample_interval;
+  std::string words = "frequency " + significant(frequency, 4) + " cycles/sample";
+  if (dt > 0)
+    words += " = " + significant(frequency / dt, 4) + " Hz";
+  if (line == 0) {
+    words += " (constant)";
+  } else {
+    words += " (period " + significant(1.0 / frequency, 3) + " samples";
+    if (dt > 0)
+      words += " = " + significant(dt / frequency, 3) + " s";
+    words += ")";
+  }
+  return words + ", amplitude " + value_words(curve.values[static_cast<std::size_t>(line)]);
 }
 
 } // namespace
@@ -89,29 +113,28 @@ std::string describe_panels(const State& s, double x, double y) {
   if (s.scale <= 0 || !row_at(s, y, area))
     return {};
   if (x <= s.column_split)
-    return time_words(s, x, y, area);
-  return spectrum_words(s, x, y, area);
+    return time_words(s, x, area.row);
+  return spectrum_words(s, x, area.row);
 }
 
 std::string describe_bands(const State& s, double x, double y) {
   const int k = s.scale;
   int sample = 0;
-  if (k <= 0 || x < s.zoom_left || x > s.zoom_left + 256 * k ||
-      !index_at(x, s.zoom_left, k, signal_length - 1, sample))
+  if (k <= 0 || y < s.frame_top || y > s.frame_bottom || x < s.zoom_left ||
+      x > s.zoom_left + 256 * k || !index_at(x, s.zoom_left, k, signal_length - 1, sample))
     return {};
-  struct Band {
-    const char* name;
-    PanelRow row;
-  };
-  const Band bands[] = {
-      {"input", PanelRow::input}, {"output", PanelRow::filter}, {"reference", PanelRow::output}};
-  for (const Band& band : bands) {
-    const double base = band_base_y(s, band.row);
-    const double value = (base - y) / (double{measure::band_peak} * k);
-    if (std::fabs(value) <= 1)
-      return std::string(band.name) + ": " + sample_words(sample, value) + " of the peak";
+  const char* const names[] = {"input", "output", "reference"};
+  std::string values;
+  for (std::size_t band = 0; band < s.shown.band.size(); ++band) {
+    const ShownCurve& curve = s.shown.band[band];
+    if (!curve.drawn)
+      continue;
+    values += std::string(values.empty() ? ": " : ", ") + names[band] + " " +
+              value_words(curve.values[static_cast<std::size_t>(sample)]);
   }
-  return {};
+  if (values.empty())
+    return {};
+  return sample_words(s, sample, 0) + values;
 }
 
 std::string PanelReadout::describe(double x, double y) const {

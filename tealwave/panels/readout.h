@@ -1,13 +1,13 @@
 #pragma once
 /// \file
-/// The pointer's position in the units of the plot under it, for the
-/// window's status line: the panels (time panels in samples and the panel's
-/// peak, spectrum panels in cycles per sample and the peak) and the output
-/// view's three bands. Computed from the layout the drawing uses
-/// (panels.cpp): a time sample i at time_origin + i k / 2, the peak 25 k
-/// above the row's middle; a spectrum line i at freq_origin + i k, the peak
-/// 50 k above the base line 4 k over the row's bottom; a band's sample i at
-/// zoom_left + i k, the peak 30 k above the band's base line.
+/// What the plot under the pointer shows, for the window's status line:
+/// the value of the curve drawn there at the pointer's sample or frequency
+/// line (s.shown, noted by the panel plotters), with the sample or the
+/// frequency in cycles per sample, and in seconds and Hz where the signal
+/// file states its sample interval; nothing over a plot that shows no curve.
+/// The positions are those the drawing uses (panels.cpp): a time sample i
+/// at time_origin + i k / 2, a spectrum line i at freq_origin + i k, a
+/// band's sample i at zoom_left + i k. The pointer's height does not count.
 
 #include <string>
 
@@ -16,13 +16,14 @@
 
 namespace tealwave {
 
-/// What the panels show at canvas position (x, y) in words; "" outside the
-/// six plot areas.
+/// What the panel under canvas position (x, y) shows there, in words
+/// ("sample 12 (of 256), t = 12 s, value 0.5"); "" outside the six plot
+/// areas and over a panel that shows no curve.
 std::string describe_panels(const State& s, double x, double y);
 
-/// What the output view shows at (x, y) in words, the band named first
-/// ("output: sample 12 (of 256), value 0.5 of the peak"); "" outside the
-/// three bands.
+/// What the full-width view shows at the pointer's sample, every band drawn
+/// named with its value ("sample 12 (of 256): input 1.5, output 0.25"); ""
+/// outside the bands' width or the frame, or when no band is drawn.
 std::string describe_bands(const State& s, double x, double y);
 
 /// The readout of the panels, or of the output view while it is shown.

@@ -31,7 +31,7 @@ void show_filter_response(State& s) {
   }
   // A zero-phase response is centred on index 0 with its negative times at
   // the top of the array: rotate it so that time zero is in the middle.
-  show_time_panel(s, PanelRow::filter, centred_response(s.filter_response));
+  show_time_panel(s, PanelRow::filter, centred_response(s.filter_response), half_length);
 }
 
 void show_output_spectrum(State& s) {

@@ -141,25 +141,27 @@ Panel wait_panel_click(const State& s) {
 void dispatch_panel(State& s, Panel panel) {
   switch (panel) {
   case Panel::input_signal:
-    read_input_file(s);
+    read_input_file(s); // names the signal read, or leaves the title
     return;
   case Panel::input_spectrum:
     filter_action(s, EntryMode::recursive);
-    return;
+    break;
   case Panel::filter_response:
     filter_action(s, EntryMode::drawn_response);
-    return;
+    break;
   case Panel::filter_spectrum:
     enter_spectrum_filter(s);
-    return;
+    break;
   case Panel::output_signal:
-    show_zoom(s);
+    show_zoom(s); // names what the view and then the panels show
     return;
   case Panel::output_spectrum:
     s.platform.end_program();
   case Panel::none:
     return;
   }
+  note_filter(s, panel);
+  show_window_detail(s, Shown::signal_and_filter);
 }
 
 void run(platform::Platform& platform) {
@@ -185,13 +187,11 @@ void run(platform::Platform& platform) {
   // A file that cannot be used is reported; the dialogue then opens again.
   while (!read_input_file(s)) {
   }
-  show_window_detail(s, Panel::none);
   const PanelReadout readout(s, false);
   const platform::ReadoutRegistration readout_shown(platform, readout);
   for (;;) {
     const Panel panel = wait_panel_click(s);
     dispatch_panel(s, panel);
-    show_window_detail(s, panel);
   }
 }
 

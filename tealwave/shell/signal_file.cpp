@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "platform/console.h"
 #include "platform/files.h"
 #include "tealwave/panels/panels.h"
 #include "tealwave/panels/pointer.h"
+#include "tealwave/panels/readout.h"
 #include "tealwave/panels/refresh.h"
+#include "tealwave/shell/window_detail.h"
 
 namespace tealwave {
 
@@ -85,11 +88,11 @@ bool load_signal_file(const State& s, const std::string& path, SignalText& out,
 
 /// The input at full width with the text after its numbers, one item a
 /// line, as many as fit above the prompt inside the frame; then the prompt.
-void show_read_input(const State& s, const std::vector<std::string>& text_items) {
+void show_read_input(State& s, const std::vector<std::string>& text_items) {
   auto& p = s.platform;
   const int k = s.scale;
   draw_full_width_frame(s);
-  show_band(s, "Input", s.input_signal, band_base_y(s, PanelRow::input));
+  show_band(s, "Input", s.input_signal, PanelRow::input);
 
   int text_y = s.filter_plot_top;
   const std::size_t count = text_items.size();
@@ -107,6 +110,23 @@ void show_read_input(const State& s, const std::vector<std::string>& text_items)
 }
 
 } // namespace
+
+double stated_interval(const std::vector<std::string>& text_items) {
+  constexpr std::string_view key = "interval ";
+  for (const std::string& item : text_items) {
+    if (!item.starts_with(key))
+      continue;
+    const std::string_view rest = std::string_view(item).substr(key.size());
+    double seconds = 0;
+    std::size_t end = 0;
+    if (platform::parse_number_prefix(rest, seconds, end) != platform::NumberParse::ok)
+      return 0;
+    const std::string_view unit = rest.substr(end);
+    const bool in_seconds = unit == " s" || unit.starts_with(" s:") || unit.starts_with(" s ");
+    return in_seconds && seconds > 0 && std::isfinite(seconds) ? seconds : 0;
+  }
+  return 0;
+}
 
 std::string derive_output_name(const std::string& input_path) {
   const std::size_t cut = input_path.rfind(path_separator);
@@ -183,15 +203,21 @@ bool read_input_file(State& s) {
   s.filter_words.clear(); // a new input starts without a filter
   s.output_name = derive_output_name(path);
   s.input_signal = signal.samples;
+  s.sample_interval = stated_interval(signal.text_items);
+  show_window_detail(s, Shown::signal); // the signal alone, now and on the panels after
 
   show_read_input(s, signal.text_items);
-  wait_click(p);
+  {
+    const PanelReadout readout(s, true);
+    const platform::ReadoutRegistration readout_shown(p, readout);
+    wait_click(p);
+  }
   draw_panel_frame(s);
   show_input(s);
   return true;
 }
 
-void show_reference(const State& s, int base_y) {
+void show_reference(State& s, PanelRow row) {
   auto& p = s.platform;
   const std::string path = derive_reference_path(s.input_path);
   if (!p.file_exists(path))
@@ -202,7 +228,7 @@ void show_reference(const State& s, int base_y) {
     show_message(s, "Cannot show the reference file " + path + ": " + error + ".");
     return;
   }
-  show_band(s, "original", reference.samples, base_y);
+  show_band(s, "original", reference.samples, row);
 }
 
 void write_output_file(const State& s) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tealwave/panels/panels.h"
 #include "tealwave/state.h"
 
 namespace tealwave {
@@ -26,16 +27,21 @@ inline constexpr int most_text_lines = 13;
 /// be used gets a message box naming the file and the fault and changes
 /// nothing (neither the signal nor the screen): false.
 bool read_input_file(State& s);
-/// Reads the reference file next to the input and plots it
-/// at full width in the band whose zero line is at base_y, labelled
-/// "original", when it exists.
-void show_reference(const State& s, int base_y);
+/// Reads the reference file next to the input and, when it exists, plots it
+/// at full width in the band over a row, labelled "original".
+void show_reference(State& s, PanelRow row);
 /// Clears the window and writes output_signal to output_name (3 decimals a
 /// line, 256 lines). An output holding a value that is not finite or beyond
 /// largest_sample, so that it could not be read back, is not written, and
 /// neither is one whose write fails: a message box says why, and an existing
 /// file of that name stays as it was.
 void write_output_file(const State& s);
+
+/// The sample interval (seconds) a signal file's text states: the first text
+/// item that starts with "interval ", as tealwave-cut writes it ("interval 1
+/// s", "interval 8 s: every 8th sample of 1 s"); 0 when no item says so or
+/// the first that starts so gives no positive number of seconds.
+double stated_interval(const std::vector<std::string>& text_items);
 
 /// output_name for a selected path: the part after the last separator without
 /// its last three characters, followed by "OUT".

@@ -46,7 +46,7 @@ std::string recursive_filter_words(const State& s) {
   return "no filter (\"" + name + "\" is no filter name)";
 }
 
-void show_window_detail(State& s, Panel panel) {
+void note_filter(State& s, Panel panel) {
   switch (panel) {
   case Panel::input_spectrum:
     s.filter_words = recursive_filter_words(s);
@@ -60,9 +60,12 @@ void show_window_detail(State& s, Panel panel) {
   default:
     break;
   }
+}
+
+void show_window_detail(const State& s, Shown shown) {
   const std::size_t cut = s.input_path.find_last_of('/');
   std::string detail = cut == std::string::npos ? s.input_path : s.input_path.substr(cut + 1);
-  if (!s.filter_words.empty())
+  if (shown == Shown::signal_and_filter && !s.filter_words.empty())
     detail += " — " + s.filter_words;
   s.platform.set_window_detail(detail);
 }

@@ -100,28 +100,29 @@ if [[ $program == tealwave ]]; then
       3)
         expect_status "${hints[i]}" "*"
         local middle=$(((input_top + input_bottom) / 2))
-        # sample 38 at time_origin + 38 k / 2; 0.4 of the peak 0.4 * 25 k above the middle
-        point_at $((time_origin + 57)) $((middle - 30)) "${hints[i]}" \
-          "sample 38 (of 256), value 0.40 of the panel's peak"
-        # the tick of line 32 of the spectrum; half the peak 25 k above the base line
+        # sample 38 at time_origin + 38 k / 2: quake.sig's sample 38, at any height
+        for y in $((middle - 30)) $((input_top + 2)); do
+          point_at $((time_origin + 57)) "$y" "${hints[i]}" "sample 38 (of 256), value 0.0482"
+        done
+        # the tick of line 32 of the spectrum: the input's amplitude there
         point_at $((freq_origin + 32 * k)) $((input_bottom - 4 * k - 75)) "${hints[i]}" \
-          "frequency 0.125 cycles/sample = period 8 samples, amplitude 0.50 of the peak"
+          "frequency 0.125 cycles/sample (period 8 samples), amplitude 6.421"
         point_at $((L + 20 * k)) $((input_bottom + 3 * k)) "${hints[i]}" "" # a label
         point_at "$L" $((middle)) "${hints[i]}" ""                            # the frame
         ;;
       6) expect_status "${hints[i]}" "not a number: abc" ;;
       10)
         expect_status "${hints[i]}" "*"
-        # the filter spectrum's line 64, at the base line
+        # the filter spectrum's line 64, at the base line: the drawn amplitude there
         point_at $((freq_origin + 64 * k)) $((filter_bottom - 4 * k)) "${hints[i]}" \
-          "frequency 0.25 cycles/sample = period 4 samples, amplitude 0.00 of the peak"
+          "frequency 0.25 cycles/sample (period 4 samples), amplitude *"
         ;;
       11)
         expect_status "${hints[i]}" "*"
-        # the output band: base line (filter_top + filter_bottom) / 2 - 8 k; sample
-        # 20 at zoom_left + 20 k; half the peak 15 k above the base line
+        # over the output band (base line (filter_top + filter_bottom) / 2 - 8 k), sample
+        # 20 at zoom_left + 20 k: the value of each band's curve there
         point_at $((zoom_left + 20 * k)) $(((filter_top + filter_bottom) / 2 - 8 * k - 15 * k)) \
-          "${hints[i]}" "output: sample 20 (of 256), value 0.50 of the peak"
+          "${hints[i]}" "sample 20 (of 256): input *, output *, reference *"
         ;;
       12) expect_status "${hints[i]}" "stored quake.OUT" ;;
       *) expect_status "${hints[i]}" "*" ;;
@@ -139,10 +140,10 @@ else
     elif ((i == graph)); then
       local hint="Type n and press Enter for the next file; Enter alone ends"
       expect_status "$hint" "*"
-      # The grid line of log f = 0 (x 520) and of the phase -3 pi (y 355).
-      point_at 520 355 "$hint" "f = 1 Hz (period 1 s), gain * phase -3.00 π"
-      # A decade lower, at the top edge: the phase 0.
-      point_at 420 55 "$hint" "f = 0.1 Hz (period 10 s), gain * phase 0.00 π"
+      # The grid line of log f = 0 (x 520), and a decade lower: the response there,
+      # at any height.
+      point_at 520 355 "$hint" "f = 1 Hz (period 1 s), gain * phase * π"
+      point_at 420 55 "$hint" "f = 0.1 Hz (period 10 s), gain * phase * π"
       point_at 100 355 "$hint" "" # the level labels left of the plot
       point_at 520 700 "$hint" "" # the units below it
     elif ((i == ANSWERS)); then

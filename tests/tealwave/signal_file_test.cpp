@@ -445,7 +445,9 @@ TEST(ShowReference, OriginalBandWhenTheFileExists) {
   dir.write("data/quake.ref", signal_text([](int i) { return i == 10 ? -3.0 : 0.0; }, "ignored\n"));
   Scene scene;
   scene.s.input_path = input;
-  const auto show_reference = [](tealwave::State& s) { tealwave::show_reference(s, 585); };
+  const auto show_reference = [](tealwave::State& s) {
+    tealwave::show_reference(s, tealwave::PanelRow::output);
+  };
   const Lines t = scene.run(show_reference);
   ASSERT_GT(t.size(), 2u);
   EXPECT_EQ(t[0], "draw_text 54 577 \"original\"");
@@ -462,7 +464,8 @@ TEST(ShowReference, BadReferenceIsReported) {
   const std::string ref = dir.write("data/quake.ref", "1, 2, x\n");
   Scene scene("answer 1\n");
   scene.s.input_path = input;
-  const Lines t = scene.run([](tealwave::State& s) { tealwave::show_reference(s, 585); });
+  const Lines t = scene.run(
+      [](tealwave::State& s) { tealwave::show_reference(s, tealwave::PanelRow::output); });
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0], "message_box 209 364 \"Cannot show the reference file " + ref +
                       ": item 3 (line 1) is \\\"x\\\", not a number.|OK\" -> 1");

@@ -47,30 +47,69 @@ TEST(WindowDetail, RecursiveFilterInTheWordsTyped) {
 
 TEST(WindowDetail, TheFilterInUseAfterEachPanel) {
   using enum tealwave::PhaseChoice;
+  using enum tealwave::Panel;
+  using tealwave::Shown;
   ScriptedPlatform p(Script::from(""), {});
   tealwave::State s(p);
   s.input_path = "/work/data/quake.sig";
   s.filter_type_name = "lp1";
   s.recursive.corner_period = tealwave::prewarp_period(20);
   const struct {
-    int panel;
+    tealwave::Panel panel;
     tealwave::PhaseChoice phase_choice;
+    Shown shown;
     const char* detail;
   } steps[] = {
-      {0, draw_again, "quake.sig"}, // the first file read: no filter yet
-      {2, draw_again, "quake.sig — lp1 (period 20)"},
-      {5, draw_again, "quake.sig — lp1 (period 20)"}, // the output view changes no filter
-      {4, minimum_delay, "quake.sig — drawn spectrum, minimum delay"},
-      {3, zero_phase, "quake.sig — drawn impulse response, zero phase"},
+      {none, draw_again, Shown::signal_and_filter, "quake.sig"}, // no filter yet
+      {input_spectrum, draw_again, Shown::signal_and_filter, "quake.sig — lp1 (period 20)"},
+      // The output view names the filter, the panels after it do not.
+      {output_signal, draw_again, Shown::signal_and_filter, "quake.sig — lp1 (period 20)"},
+      {output_signal, draw_again, Shown::signal, "quake.sig"},
+      {filter_spectrum, minimum_delay, Shown::signal_and_filter,
+       "quake.sig — drawn spectrum, minimum delay"},
+      {filter_response, zero_phase, Shown::signal_and_filter,
+       "quake.sig — drawn impulse response, zero phase"},
       // A signal that could not be read leaves the filter in use.
-      {1, zero_phase, "quake.sig — drawn impulse response, zero phase"},
+      {input_signal, zero_phase, Shown::signal_and_filter,
+       "quake.sig — drawn impulse response, zero phase"},
   };
   for (const auto& step : steps) {
-    SCOPED_TRACE(step.panel);
+    SCOPED_TRACE(static_cast<int>(step.panel));
     s.phase_choice = step.phase_choice;
-    tealwave::show_window_detail(s, static_cast<tealwave::Panel>(step.panel));
+    tealwave::note_filter(s, step.panel);
+    tealwave::show_window_detail(s, step.shown);
     EXPECT_EQ(p.window_detail(), step.detail);
   }
+}
+
+/// The title when a whole session's script ends where the comment says.
+std::string title_at_end(const std::string& script) {
+  const std::string data = TZ_SOURCE_DIR "/examples/data/";
+  ScriptedPlatform p(Script::from("click 500 300\nfile " + data + "quake.sig\nclick 500 400\n" +
+                                  "click 729 160\ntype lp1\ntype 20\n" + script),
+                     {{0, 0, 1366, 768}, "", 50});
+  platform::scripted::run_program(p, &tealwave::run);
+  return p.window_detail();
+}
+
+TEST(WindowDetail, FollowsWhatTheScreenShows) {
+  const std::string data = TZ_SOURCE_DIR "/examples/data/";
+  const struct {
+    const char* what;
+    std::string script;
+    const char* detail;
+  } cases[] = {
+      {"the filter made", "", "quake.sig — lp1 (period 20)"},
+      {"in the output view", "click 100 600\n", "quake.sig — lp1 (period 20)"},
+      // Back from the output view only the input panels are drawn.
+      {"after the output view", "click 100 600\nclick 300 300\n", "quake.sig"},
+      // A new signal shown at full width, before the click that goes on.
+      {"a new signal read", "click 100 100\nfile " + data + "uln_p.sig\n", "uln_p.sig"},
+      {"the panels of a new signal", "click 100 100\nfile " + data + "uln_p.sig\nclick 500 400\n",
+       "uln_p.sig"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(title_at_end(c.script), c.detail) << c.what;
 }
 
 TEST(WindowDetail, ASignalReadAfreshHasNoFilter) {
@@ -87,7 +126,7 @@ TEST(WindowDetail, ASignalReadAfreshHasNoFilter) {
                 p, [&](platform::Platform&) { read = tealwave::read_input_file(s); }),
             0);
   ASSERT_TRUE(read);
-  tealwave::show_window_detail(s, tealwave::Panel::input_signal);
+  tealwave::show_window_detail(s, tealwave::Shown::signal_and_filter);
   EXPECT_EQ(p.window_detail(), "signal.sig");
 }
 

@@ -1,9 +1,11 @@
-// The pointer over the response graph in its units: the labelled grid lines
-// read the values their labels give (taken from the drawing itself), points
-// between them the values of the axes' scales, nothing outside the plot, and
-// the gain's unit from the record's units.
+// The response under the pointer: the frequency lines read the values their
+// labels give (taken from the drawing itself), the gain and phase are the
+// response's at the pointer's frequency whatever its height, nothing outside
+// the plot, and the gain's unit from the record's units.
 #include <cmath>
+#include <complex>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -58,45 +60,64 @@ std::string field(const std::string& words, const std::string& name) {
   return words.substr(from, words.find(',', from) - from);
 }
 
-TEST(GraphReadout, GridLinesReadWhatTheirLabelsSay) {
+TEST(GraphReadout, FrequencyLinesReadWhatTheirLabelsSay) {
   const Record r = flat_record();
-  const GraphReadout readout(level_offset_for(max_log_gain(r)), r);
-  int frequency_lines = 0, level_lines = 0, phase_lines = 0;
+  const GraphReadout readout(r);
+  int frequency_lines = 0;
   for (const Label& l : graph_labels(r)) {
-    const int value = std::atoi(l.text.c_str());
-    if (l.y == 660 && l.text != "log f") { // under its vertical line, 17 pixels left
-      const std::string words = readout.describe(l.x + 17, 300);
-      ASSERT_EQ(words.rfind("f = ", 0), 0u) << words;
-      EXPECT_DOUBLE_EQ(std::stod(words.substr(4)), std::pow(10.0, value)) << words;
-      EXPECT_DOUBLE_EQ(std::stod(field(words, "(period")), std::pow(10.0, -value)) << words;
-      ++frequency_lines;
-    } else if (l.x == 90) { // above its level line, 11 pixels up
-      const std::string gain = field(readout.describe(500, l.y + 11), "gain");
-      EXPECT_DOUBLE_EQ(std::stod(gain), std::pow(10.0, value)) << gain;
-      EXPECT_EQ(gain.substr(gain.find(' ') + 1), "V/(M/S)");
-      ++level_lines;
-    } else if (l.x == 925 && l.text != "Phase" && l.text != " *PI") {
-      EXPECT_EQ(field(readout.describe(500, l.y + 11), "phase"),
-                std::to_string(value) + ".00 \u03c0");
-      ++phase_lines;
-    }
+    if (l.y != 660 || l.text == "log f")
+      continue;
+    const int value = std::atoi(l.text.c_str()); // under its vertical line, 17 pixels left
+    const std::string words = readout.describe(l.x + 17, 300);
+    ASSERT_EQ(words.rfind("f = ", 0), 0u) << words;
+    EXPECT_DOUBLE_EQ(std::stod(words.substr(4)), std::pow(10.0, value)) << words;
+    EXPECT_DOUBLE_EQ(std::stod(field(words, "(period")), std::pow(10.0, -value)) << words;
+    ++frequency_lines;
   }
   EXPECT_EQ(frequency_lines, 9);
-  EXPECT_EQ(level_lines, 7);
-  EXPECT_EQ(phase_lines, 7);
+}
+
+/// Two zeros at 0 and a pole pair of 1 Hz, damping 0.707 (rad/s), A0 1 and
+/// sensitivity 1500: a seismometer flat to velocity above 1 Hz.
+Record seismometer_record() {
+  Record r = flat_record();
+  r.groups.single_zeros = {0, 0};
+  r.groups.pole_pairs = {{-4.44, 4.44}};
+  return r;
+}
+
+TEST(GraphReadout, TheResponseAtThePointersFrequencyWhateverItsHeight) {
+  const Record r = seismometer_record();
+  const GraphReadout readout(r);
+  const std::complex<double> p(-4.44, 4.44);
+  for (double x : {120.0, 330.0, 447.0, 520.0, 568.0, 700.0, 920.0}) {
+    const double f = std::pow(10.0, (x - 520) / 100);
+    // The response written out: 1500 s^2 / ((s - p)(s - conj p)) at s = 2 pi i f.
+    const std::complex<double> s(0, 2 * std::numbers::pi * f);
+    const std::complex<double> h = 1500.0 * s * s / ((s - p) * (s - std::conj(p)));
+    const std::string top = readout.describe(x, 60);
+    EXPECT_EQ(readout.describe(x, 400), top) << x; // the pointer's height does not count
+    EXPECT_EQ(readout.describe(x, 650), top) << x;
+    const double gain = std::stod(field(top, "gain"));
+    EXPECT_NEAR(gain / std::abs(h), 1, 5e-3) << top;
+    // The phase in units of pi, the same angle up to whole turns.
+    const double phase = std::stod(field(top, "phase"));
+    const double turns = (phase - std::arg(h) / std::numbers::pi) / 2;
+    EXPECT_NEAR(turns, std::round(turns), 0.005) << top;
+  }
 }
 
 TEST(GraphReadout, PointsInWords) {
   const Record r = flat_record();
-  const GraphReadout readout(2, r);
+  const GraphReadout readout(r);
   const struct {
     double x, y;
     const char* words;
   } cases[] = {
-      {520, 355, "f = 1 Hz (period 1 s), gain 10 V/(M/S), phase -3.00 \u03c0"},
-      {460, 55, "f = 0.251 Hz (period 3.98 s), gain 10000 V/(M/S), phase 0.00 \u03c0"},
-      {920, 626, "f = 10000 Hz (period 0.0001 s), gain 0.0195 V/(M/S), phase -5.71 \u03c0"},
-      {120, 655, "f = 0.0001 Hz (period 10000 s), gain 0.01 V/(M/S), phase -6.00 \u03c0"},
+      {520, 355, "f = 1 Hz (period 1 s), gain 1500 V/(M/S), phase 0.00 \u03c0"},
+      {460, 55, "f = 0.251 Hz (period 3.98 s), gain 1500 V/(M/S), phase 0.00 \u03c0"},
+      {920, 626, "f = 10000 Hz (period 0.0001 s), gain 1500 V/(M/S), phase 0.00 \u03c0"},
+      {120, 655, "f = 0.0001 Hz (period 10000 s), gain 1500 V/(M/S), phase 0.00 \u03c0"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(readout.describe(c.x, c.y), c.words);
@@ -126,8 +147,8 @@ TEST(GraphReadout, TheGainsUnitFromTheRecordsUnits) {
     Record r = flat_record();
     r.in_units = c.in;
     r.out_units = c.out;
-    const std::string gain = field(GraphReadout(2, r).describe(520, 355), "gain");
-    EXPECT_EQ(gain, std::string("10") + (*c.unit ? " " : "") + c.unit) << c.in;
+    const std::string gain = field(GraphReadout(r).describe(520, 355), "gain");
+    EXPECT_EQ(gain, std::string("1500") + (*c.unit ? " " : "") + c.unit) << c.in;
   }
   EXPECT_EQ(unit_symbol("  M/S**2 - Acceleration"), "M/S**2");
   EXPECT_EQ(unit_symbol("   "), "");
