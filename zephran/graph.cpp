@@ -167,7 +167,10 @@ bool draw_response_graph(platform::Platform& p, const Record& r) {
   }
 
   p.set_colour(grid_colour);
-  p.draw_text(station_x, station_y, "Network: " + r.network + "   Station: " + r.station);
+  if (r.channel_title.empty())
+    p.draw_text(station_x, station_y, "Network: " + r.network + "   Station: " + r.station);
+  else // longer: from the plot's left edge
+    p.draw_text(plot_left, station_y, r.channel_title);
   p.draw_text(plot_left, units_y, "IN: " + r.in_units + ".  OUT: " + r.out_units);
   p.draw_text(plot_left, gain_y, "gain at 1 Hz is " + format_value(r.sens_norm * r.g_1hz));
 

@@ -31,10 +31,13 @@ using Table = std::array<double, table_size>;
 
 struct Record {
   // Texts.
-  std::string start_dir;     ///< current directory at start (absolute)
-  std::string resp_path;     ///< the RESP file being evaluated (absolute)
-  std::string station;       ///< B050F03 from character 25, unchanged
-  std::string network;       ///< B050F16 from character 25, unchanged
+  std::string start_dir; ///< current directory at start (absolute)
+  std::string resp_path; ///< the RESP file being evaluated (absolute)
+  std::string station;   ///< B050F03 from character 25, unchanged
+  std::string network;   ///< B050F16 from character 25, unchanged
+  /// The graph's title for a channel epoch chosen from a StationXML file
+  /// (channel_title); "" for a RESP file, whose title is network and station.
+  std::string channel_title;
   std::string response_type; ///< B053F03 or B054F03, 3 characters from the 51st
   std::string in_units;      ///< B053F05 from character 51, unchanged
   std::string out_units;     ///< B053F06 from character 51, unchanged

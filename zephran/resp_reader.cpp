@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "metadata/stationxml.h"
@@ -47,19 +48,25 @@ const UnitRule unit_rules[] = {
   stop_program(p, {" Error in the RESP file " + r.resp_path, where + error.what + ". STOP."});
 }
 
-/// The lines of r.resp_path; ends the program when the file cannot be read.
-std::vector<std::string> load_lines(platform::Platform& p, const Record& r) {
+/// The lines of r.resp_path, and r.channel_title for a StationXML channel
+/// ("" for a RESP file); ends the program when the file cannot be read.
+std::vector<std::string> load_lines(platform::Platform& p, Record& r) {
+  r.channel_title.clear();
   const platform::FileResult file = p.read_file(r.resp_path);
+  const auto chosen = [&r](StationXmlChoice choice) {
+    r.channel_title = std::move(choice.title);
+    return std::move(choice.lines);
+  };
   if (!file.ok && file.fault == platform::FileFault::too_large &&
       metadata::looks_like_stationxml(platform::read_file_head(r.resp_path, 4096).text))
-    return stationxml_resp_lines(p, r.resp_path, [&](const metadata::ChannelSink& sink) {
+    return chosen(stationxml_resp_lines(p, r.resp_path, [&](const metadata::ChannelSink& sink) {
       return metadata::read_stationxml_file(r.resp_path, sink); // streamed: any size
-    });
+    }));
   if (!file.ok)
     stop_program(p, {" Error: the RESP file " + r.resp_path + " cannot be read",
                      " (" + file.error + "). STOP."});
   if (metadata::looks_like_stationxml(file.text))
-    return stationxml_resp_lines(p, r.resp_path, file.text);
+    return chosen(stationxml_resp_lines(p, r.resp_path, file.text));
   return resp_lines(file.text);
 }
 

@@ -24,7 +24,7 @@ const char* const help_text[] = {
     " working directory if you need numerical values of the response. They will be stored",
     " in a file 'response.lst' in the working directory.",
     "",
-    " A screen-dump program like Gadwin PrintScreen will be useful to save the response graph.",
+    " Ctrl+S saves the window with the response graph as a PNG picture in the working directory.",
     "",
 };
 

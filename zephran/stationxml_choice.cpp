@@ -97,15 +97,22 @@ metadata::ChannelEpoch channel_at(const ChannelReading& read, std::size_t index)
 
 } // namespace
 
-std::vector<std::string> stationxml_resp_lines(platform::Platform& p, const std::string& path,
-                                               const std::string& text) {
+std::string channel_title(const metadata::ChannelEpoch& c) {
+  const std::string end = c.end_date.empty() ? "open" : c.end_date;
+  return "Network: " + c.network + "   Station: " + c.station +
+         "   Location: " + (c.location.empty() ? "--" : c.location) + "   Channel: " + c.channel +
+         "   " + (c.start_date.empty() ? "?" : c.start_date) + " to " + end;
+}
+
+StationXmlChoice stationxml_resp_lines(platform::Platform& p, const std::string& path,
+                                       const std::string& text) {
   return stationxml_resp_lines(p, path, [&](const metadata::ChannelSink& sink) {
     return metadata::read_stationxml_buffer(text, path, sink);
   });
 }
 
-std::vector<std::string> stationxml_resp_lines(platform::Platform& p, const std::string& path,
-                                               const ChannelReading& read) {
+StationXmlChoice stationxml_resp_lines(platform::Platform& p, const std::string& path,
+                                       const ChannelReading& read) {
   const std::vector<metadata::ChannelEpoch> channels = listed_channels(p, read);
   int usable = 0;
   for (const auto& c : channels)
@@ -128,7 +135,8 @@ std::vector<std::string> stationxml_resp_lines(platform::Platform& p, const std:
   }
   p.console_print(" Channel epoch " + epoch_text(channels[chosen]) + ", stage 1 as RESP lines:",
                   true);
-  return metadata::sensor_stage_resp_lines(channel_at(read, static_cast<std::size_t>(chosen)));
+  const metadata::ChannelEpoch epoch = channel_at(read, static_cast<std::size_t>(chosen));
+  return {metadata::sensor_stage_resp_lines(epoch), channel_title(epoch)};
 }
 
 } // namespace zephran

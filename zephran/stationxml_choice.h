@@ -30,17 +30,29 @@ int parse_channel_answer(const std::string& answer,
 /// epoch to the sink.
 using ChannelReading = std::function<metadata::ReadResult(const metadata::ChannelSink&)>;
 
+/// The response graph's title for a channel epoch: "Network: IU   Station:
+/// ANMO   Location: 00   Channel: BHZ   2012-03-12T20:28:00 to open" (an
+/// empty location code as "--").
+std::string channel_title(const metadata::ChannelEpoch& c);
+
+/// The channel epoch chosen from a StationXML file: its sensor stage as RESP
+/// lines and the graph's title for it.
+struct StationXmlChoice {
+  std::vector<std::string> lines;
+  std::string title;
+};
+
 /// The whole step for a StationXML text read from path: lists the channel
 /// epochs when there are several, asks for one when several are usable, and
-/// returns the chosen
-/// one's sensor stage as RESP lines. Ends the program with a message when
-/// the file cannot be read or holds no usable channel epoch.
-std::vector<std::string> stationxml_resp_lines(platform::Platform& p, const std::string& path,
-                                               const std::string& text);
+/// returns the chosen one's sensor stage as RESP lines with its title. Ends
+/// the program with a message when the file cannot be read or holds no
+/// usable channel epoch.
+StationXmlChoice stationxml_resp_lines(platform::Platform& p, const std::string& path,
+                                       const std::string& text);
 
 /// The same step over a file of any size read as a stream by read (twice:
 /// for the list, then for the chosen epoch).
-std::vector<std::string> stationxml_resp_lines(platform::Platform& p, const std::string& path,
-                                               const ChannelReading& read);
+StationXmlChoice stationxml_resp_lines(platform::Platform& p, const std::string& path,
+                                       const ChannelReading& read);
 
 } // namespace zephran

@@ -59,6 +59,18 @@ QPoint inside_screen(QPoint top_left, QSize size) {
 
 } // namespace
 
+QPoint dialog_beside(const QRect& window, QSize dialog, const QRect& area) {
+  QPoint at(window.right() + 1, window.top());
+  if (at.x() + dialog.width() - 1 > area.right()) {
+    at.setX(window.left() - dialog.width());
+    if (at.x() < area.left())
+      at = QPoint(window.right() + 1 - dialog.width(), window.bottom() + 1 - dialog.height());
+  }
+  const int x = std::max(area.left(), std::min(at.x(), area.right() + 1 - dialog.width()));
+  const int y = std::max(area.top(), std::min(at.y(), area.bottom() + 1 - dialog.height()));
+  return QPoint(x, y);
+}
+
 int run_message_box(QWidget* parent, const QString& title, const MessageBoxText& text,
                     QPoint global_top_left) {
   QMessageBox box(parent);
@@ -94,6 +106,14 @@ QString run_file_dialog(QWidget* parent, const QString& title, const FileMask& m
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(mask.pattern);
+  if (parent) {
+    const QScreen* screen = parent->screen();
+    dialog.ensurePolished();
+    dialog.adjustSize();
+    if (screen)
+      dialog.move(
+          dialog_beside(parent->frameGeometry(), dialog.size(), screen->availableGeometry()));
+  }
 
   const int result = dialog.exec();
   if (result != QDialog::Accepted)

@@ -4,6 +4,8 @@
 /// the parsing of their arguments.
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -34,10 +36,17 @@ FileMask split_file_mask(const std::string& mask);
 int run_message_box(QWidget* parent, const QString& title, const MessageBoxText& text,
                     QPoint global_top_left);
 
+/// Where a dialogue of a size goes so that what the window shows stays in
+/// sight (the text a program printed before it asks for a file): beside the
+/// window on the right where the usable area has room, else on the left,
+/// else over the window's lower right corner; always inside the area.
+/// window is the window's frame in global pixels.
+QPoint dialog_beside(const QRect& window, QSize dialog, const QRect& area);
+
 /// Shows the file dialogue in mask's directory (relative to the current
 /// directory; the current directory itself when that does not exist),
-/// filtered by mask's pattern. Returns the chosen file's absolute path, ""
-/// when cancelled.
+/// filtered by mask's pattern, placed by dialog_beside the parent window.
+/// Returns the chosen file's absolute path, "" when cancelled.
 QString run_file_dialog(QWidget* parent, const QString& title, const FileMask& mask);
 
 /// Cancels every dialogue that is open, those opened by another dialogue

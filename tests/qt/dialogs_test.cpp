@@ -113,6 +113,38 @@ TEST(MessageBox, ReturnsTheButtonPressed) {
   }
 }
 
+TEST(FileDialogPlace, BesideTheWindowSoThatItsTextStaysInSight) {
+  const QRect screen(0, 0, 1920, 1080);
+  const struct {
+    const char* what;
+    QRect window;
+    QSize dialog;
+    QRect area;
+    QPoint at;
+  } cases[] = {
+      {"room on the right", {0, 0, 1000, 800}, {600, 400}, screen, {1000, 0}},
+      {"room only on the left", {1000, 100, 900, 800}, {600, 400}, screen, {400, 100}},
+      {"no room beside: over the lower right corner",
+       {100, 0, 1700, 1000},
+       {600, 400},
+       screen,
+       {1200, 600}},
+      {"kept above the area's bottom", {0, 800, 1000, 800}, {600, 400}, screen, {1000, 680}},
+      {"larger than the area: its top left corner",
+       {0, 0, 800, 600},
+       {900, 700},
+       {0, 0, 800, 600},
+       {0, 0}},
+      {"a second screen to the right",
+       {1920, 0, 1000, 800},
+       {600, 400},
+       {1920, 0, 1920, 1080},
+       {2920, 0}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::qt::dialog_beside(c.window, c.dialog, c.area), c.at) << c.what;
+}
+
 class FileDialogTest : public testing::Test {
 protected:
   void SetUp() override {

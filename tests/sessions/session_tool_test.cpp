@@ -130,8 +130,8 @@ TEST(SessionTool, ConsoleTextOfACancelledZephran) {
   const SessionRun run = session("zephran - --console --dir " + examples, "cancel\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("\n ZEPHRAN evaluates a SEED-format RESP file", 0), 0u) << run.out;
-  const std::string tail = " A screen-dump program like Gadwin PrintScreen will be useful to save "
-                           "the response graph.\n\n\nno file selected\n";
+  const std::string tail = " Ctrl+S saves the window with the response graph as a PNG picture in "
+                           "the working directory.\n\n\nno file selected\n";
   ASSERT_GE(run.out.size(), tail.size());
   EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
 }

@@ -31,7 +31,8 @@ const std::vector<std::string> help_text = {
     " working directory if you need numerical values of the response. They will be stored",
     " in a file 'response.lst' in the working directory.",
     "",
-    " A screen-dump program like Gadwin PrintScreen will be useful to save the response graph.",
+    // The window's own key, not another program.
+    " Ctrl+S saves the window with the response graph as a PNG picture in the working directory.",
     "",
 };
 

@@ -54,15 +54,22 @@ TEST(StationXmlInZephran, RunEqualsTheRunOfItsRespTwin) {
     EXPECT_EQ(after_echo(xml, "IU_ANMO_00_BHZ.xml"), after_echo(resp, twin)) << answer;
     EXPECT_EQ(xml_list, resp_list) << answer;
     EXPECT_EQ(lines_of(xml_list).size(), 6u);
-    // The transcript of the graph (every drawing call) is the same too.
-    auto graph = [](const RunResult& r) {
+    // The transcript of the graph (every drawing call) is the same too, but
+    // for the title: the RESP file's names network and station, the
+    // channel's from the StationXML file its location, channel and epoch.
+    const std::string resp_title = "draw_text 340 25 \"Network:  IU   Station:  ANMO\"";
+    const std::string xml_title = "draw_text 120 25 \"Network: IU   Station: ANMO   Location: 00"
+                                  "   Channel: BHZ   2012-03-12T20:28:00 to 2599-12-31T23:59:59\"";
+    auto graph = [&](const RunResult& r) {
       std::vector<std::string> calls;
       for (const std::string& c : r.transcript) {
         if (c.rfind("draw_", 0) == 0)
-          calls.push_back(c);
+          calls.push_back(c == xml_title ? resp_title : c);
       }
       return calls;
     };
+    EXPECT_TRUE(xml.called(xml_title));
+    EXPECT_TRUE(resp.called(resp_title));
     EXPECT_EQ(graph(xml), graph(resp));
     // The echo shows the RESP lines made from the channel.
     EXPECT_GE(xml.find(" Channel epoch IU.ANMO.00.BHZ  2012-03-12T20:28:00 to "
