@@ -41,6 +41,17 @@ bool is_non_finite_word(std::string_view t) {
   return lower == "nan" || lower == "inf" || lower == "infinity";
 }
 
+/// Whether the mantissa of a number in the decimal form has a digit other than 0.
+bool has_nonzero_digit(std::string_view number) {
+  for (char c : number) {
+    if (c == 'e' || c == 'E')
+      return false;
+    if (c >= '1' && c <= '9')
+      return true;
+  }
+  return false;
+}
+
 /// The end of the decimal form that starts at i (after the blanks), or i when there is none.
 std::size_t form_end(std::string_view text, std::size_t i) {
   const std::size_t n = text.size();
@@ -103,6 +114,7 @@ std::string_view fault_words(NumberFault fault) {
   case NumberFault::not_finite:
     return "is not a finite number";
   case NumberFault::too_large:
+  case NumberFault::too_small:
     return "is out of range";
   case NumberFault::not_whole:
     return "is not a whole number";
@@ -130,19 +142,23 @@ Result<NumberPrefix, PrefixFault> read_number_prefix(std::string_view text) {
   const double value = strtod_l(number.c_str(), nullptr, c_locale());
   if (!std::isfinite(value))
     return fail(PrefixFault{NumberFault::too_large, end});
+  if (value == 0 && has_nonzero_digit(number))
+    return fail(PrefixFault{NumberFault::too_small, end});
   return NumberPrefix{value, end};
 }
 
 Result<double, NumberFault> read_number(std::string_view text) {
   const auto prefix = read_number_prefix(text);
-  if (!prefix && prefix.error().fault != NumberFault::too_large)
+  const bool out_of_range = !prefix && (prefix.error().fault == NumberFault::too_large ||
+                                        prefix.error().fault == NumberFault::too_small);
+  if (!prefix && !out_of_range)
     return fail(prefix.error().fault);
-  // A number too large is that only when nothing but blanks follows it.
+  // A number out of range is that only when nothing but blanks follows it.
   for (std::size_t i = prefix ? prefix->end : prefix.error().end; i < text.size(); ++i)
     if (!is_blank(text[i]))
       return fail(NumberFault::not_a_number);
   if (!prefix)
-    return fail(NumberFault::too_large);
+    return fail(prefix.error().fault);
   return prefix->value;
 }
 

@@ -16,12 +16,14 @@ enum class NumberFault {
   not_a_number, ///< not of the decimal form (hexadecimal, "1,5", "abc", "")
   not_finite,   ///< one of the words "inf", "infinity" or "nan" (any case, signed)
   too_large,    ///< of the form, but beyond the largest double ("1e999")
+  too_small,    ///< of the form, not zero, but nearer to 0 than the smallest double ("1e-999")
   not_whole,    ///< a number, but with a fraction where a whole number is asked for ("2.5")
   outside,      ///< a whole number outside the bounds asked for
 };
 
 /// The fault in words, to follow a name: "is not a number", "is not a finite number",
-/// "is out of range", "is not a whole number", "is outside its bounds".
+/// "is out of range" (too large or too small), "is not a whole number", "is outside its
+/// bounds".
 std::string_view fault_words(NumberFault fault);
 
 /// The number at the start of a text and the position just after it.
@@ -31,7 +33,7 @@ struct NumberPrefix {
 };
 
 /// Why there is no number at the start of a text, and where the decimal form ends: after
-/// a number too large, at the start of the text (after the blanks) otherwise.
+/// a number too large or too small, at the start of the text (after the blanks) otherwise.
 struct PrefixFault {
   NumberFault fault = NumberFault::not_a_number;
   std::size_t end = 0;
@@ -41,8 +43,8 @@ struct PrefixFault {
 /// sign, digits with an optional point (at least one digit: "5", "5.", ".5"), an
 /// optional exponent ("e" or "E", an optional sign, digits). The longest text of that form
 /// is taken ("1E" is the number 1 followed by "E", "0x10" the number 0 followed by "x10");
-/// what follows is not looked at. A value below the smallest double reads as the nearest
-/// one (0 or a subnormal).
+/// what follows is not looked at. A value between the smallest double and the smallest
+/// subnormal reads as the nearest subnormal; one nearer to 0 is too small.
 Result<NumberPrefix, PrefixFault> read_number_prefix(std::string_view text);
 
 /// Reads the whole of text as a decimal number (read_number_prefix), with blanks and

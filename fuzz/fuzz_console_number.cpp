@@ -18,10 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto whole = base::read_number(text);
   if (whole && (!prefix || prefix->value != *whole))
     __builtin_trap();
-  double value = 0;
-  if (platform::parse_number(text, value) != platform::NumberParse::ok)
+  const auto typed = platform::read_typed_number(text);
+  if (!typed)
     return 0;
-  if (!whole || *whole != value)
+  const double value = *typed;
+  if (whole && *whole != value)
     __builtin_trap();
   // What the formatters print reads back.
   if (!base::read_number(base::significant(value, 17)) || !base::read_number(base::fixed(value, 2)))
@@ -30,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __builtin_trap();
   // The printed text reads back as the value rounded to 15 digits.
   const std::string printed = platform::decimal_text(value);
-  double again = 0;
-  if (platform::parse_number(printed, again) != platform::NumberParse::ok)
+  const auto read_back = platform::read_typed_number(printed);
+  if (!read_back)
     __builtin_trap();
+  const double again = *read_back;
   if (std::fabs(again - value) > 1e-14 * std::fabs(value))
     __builtin_trap();
   (void)platform::round_to_decimals(value, 3);

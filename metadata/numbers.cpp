@@ -3,8 +3,6 @@
 #include <charconv>
 #include <system_error>
 
-#include "base/number_text.h"
-
 namespace metadata {
 
 std::string_view trim(std::string_view text) {
@@ -14,16 +12,6 @@ std::string_view trim(std::string_view text) {
     return {};
   const std::size_t last = text.find_last_not_of(blanks);
   return text.substr(first, last - first + 1);
-}
-
-bool parse_real(std::string_view text, double& value, std::string& why) {
-  const auto number = base::read_number(trim(text));
-  if (!number) {
-    why = base::fault_words(number.error());
-    return false;
-  }
-  value = *number;
-  return true;
 }
 
 std::string exact_text(double value) {

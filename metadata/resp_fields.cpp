@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/number_text.h"
 #include "metadata/numbers.h"
 
 namespace metadata {
@@ -37,34 +38,6 @@ bool starts_as_number(std::string_view item) {
   if (!item.empty() && item.front() == '.')
     item.remove_prefix(1);
   return !item.empty() && is_digit(item.front());
-}
-
-/// The decimal exponent of a number text beyond the range of a double: above
-/// 0 for one too large, below for one too small.
-long decimal_magnitude(std::string_view item) {
-  long magnitude = 0;
-  bool point = false, significant = false;
-  std::size_t i = 0;
-  for (; i < item.size() && item[i] != 'e' && item[i] != 'E'; ++i) {
-    if (item[i] == '.') {
-      point = true;
-    } else if (is_digit(item[i])) {
-      significant = significant || item[i] != '0';
-      if (!point && significant)
-        ++magnitude;
-      if (point && !significant)
-        --magnitude;
-    }
-  }
-  if (i + 1 < item.size()) {
-    long exponent = 0;
-    std::string why;
-    double e = 0;
-    if (parse_real(item.substr(i + 1), e, why))
-      exponent = static_cast<long>(std::fmax(-1e9, std::fmin(1e9, e)));
-    magnitude += exponent;
-  }
-  return magnitude;
 }
 
 /// A field's text as shown in a message: blanks trimmed, at most 40 characters.
@@ -128,17 +101,18 @@ bool read_resp_number(std::string_view text, const std::string& name, RespNumber
     error = "the " + name + " holds no number: " + shown(text);
     return false;
   }
-  double value = 0;
-  std::string why;
-  if (!parse_real(item, value, why)) {
-    if (why == "is out of range")
+  const auto number = base::read_number(trim(item));
+  if (!number) {
+    if (number.error() == base::NumberFault::too_large ||
+        number.error() == base::NumberFault::too_small)
       error = "the " + name + " " + std::string(item) + " is too " +
-              (decimal_magnitude(item) > 0 ? "large" : "small") + " for a number";
+              (number.error() == base::NumberFault::too_large ? "large" : "small") +
+              " for a number";
     else
       error = "the " + name + " is \"" + std::string(item) + "\", which is not a number";
     return false;
   }
-  out.value = value;
+  out.value = *number;
   out.written = std::string(item);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/number_text.h"
 #include "metadata/numbers.h"
 
 namespace metadata {
@@ -348,11 +349,10 @@ private:
       return;
     }
     Stage s;
-    std::string why;
-    double number = 0;
     const char* n = attribute(atts, "number");
-    if (n != nullptr && parse_real(n, number, why))
-      s.number = static_cast<int>(number);
+    if (n != nullptr)
+      if (const auto number = base::read_number(trim(n)))
+        s.number = static_cast<int>(*number);
     channel_.stages.push_back(std::move(s));
     stage_index_ = static_cast<int>(channel_.stages.size()) - 1;
   }
@@ -425,14 +425,13 @@ private:
   /// recorded and the stage (or the overall sensitivity) it belongs to marked
   /// unreadable, so that nothing is computed from it.
   double number() {
-    std::string why;
-    double v = 0;
-    if (parse_real(text_, v, why))
-      return v;
+    const auto v = base::read_number(trim(text_));
+    if (v)
+      return *v;
     const std::string_view shown = trim(text_).substr(0, 40);
     channel_.faults.push_back("line " + std::to_string(current_line()) + ": <" +
                               std::string(name_of(stack_.back())) + "> \"" + std::string(shown) +
-                              "\" " + why);
+                              "\" " + std::string(base::fault_words(v.error())));
     if (parent() == El::instrument_sensitivity)
       channel_.sensitivity.unreadable = true;
     else if (stage() != nullptr)

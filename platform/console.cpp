@@ -114,27 +114,28 @@ PrintLine& PrintLine::zone() {
   return *this;
 }
 
-NumberParse parse_number_prefix(std::string_view text, double& value, std::size_t& end) {
-  const auto number = base::read_number_prefix(text);
-  if (number) {
-    value = number->value;
-    end = number->end;
-    return NumberParse::ok;
-  }
-  if (number.error().fault != base::NumberFault::too_large)
-    return NumberParse::not_a_number;
-  end = number.error().end;
-  return NumberParse::not_finite;
+namespace {
+
+/// A typed number nearer to 0 than any double is 0, with its sign.
+double signed_zero(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  return first != std::string_view::npos && text[first] == '-' ? -0.0 : 0.0;
 }
 
-NumberParse parse_number(const std::string& text, double& value) {
+} // namespace
+
+base::Result<double, base::NumberFault> read_typed_number(std::string_view text) {
   const auto number = base::read_number(text);
-  if (number) {
-    value = *number;
-    return NumberParse::ok;
+  if (number)
+    return *number;
+  switch (number.error()) {
+  case base::NumberFault::too_small:
+    return signed_zero(text);
+  case base::NumberFault::too_large:
+    return base::fail(base::NumberFault::too_large);
+  default:
+    return base::fail(base::NumberFault::not_a_number);
   }
-  return number.error() == base::NumberFault::too_large ? NumberParse::not_finite
-                                                        : NumberParse::not_a_number;
 }
 
 } // namespace platform

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/number_text.h"
+
 namespace platform {
 
 /// Width of a print zone in characters.
@@ -65,24 +67,10 @@ private:
 /// Number of characters of a UTF-8 text (for column counting).
 int text_columns(const std::string& utf8);
 
-/// Outcome of parsing a number.
-enum class NumberParse { ok, not_a_number, not_finite };
-
-/// Parses a whole text as a decimal number: optional blanks, sign, digits with
-/// an optional point, an optional exponent ("E" or "e", optional sign,
-/// digits), optional blanks. not_finite: the form is right but the value
-/// overflows a double ("1e999").
-NumberParse parse_number(const std::string& text, double& value);
-
-/// Parses the number at the start of a text by the rules of parse_number:
-/// blanks and tabs skipped, then the longest text of the number form ("1E"
-/// is the number 1 followed by "E"). end is set to the position just after
-/// the number (for ok and not_finite); what follows is not looked at.
-NumberParse parse_number_prefix(std::string_view text, double& value, std::size_t& end);
-
-/// parse_number that accepts only a finite number.
-inline bool parse_finite_number(const std::string& text, double& value) {
-  return parse_number(text, value) == NumberParse::ok;
-}
+/// Reads a typed number, or a number item of a text, by base::read_number, with the
+/// console's one rule of its own: a number nearer to 0 than any double ("1e-999") is 0,
+/// with its sign. Fails with not_a_number (the words "inf" and "nan" included) or
+/// too_large ("1e999").
+base::Result<double, base::NumberFault> read_typed_number(std::string_view text);
 
 } // namespace platform

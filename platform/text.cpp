@@ -60,15 +60,12 @@ TextItemReader::Number TextItemReader::next_number(double& value, std::string& i
     ++pos_;
   item.assign(text_, start, pos_ - start);
   skip_separator_after_item();
-  switch (parse_number(item, value)) {
-  case NumberParse::ok:
+  const auto number = read_typed_number(item);
+  if (number) {
+    value = *number;
     return Number::ok;
-  case NumberParse::not_finite:
-    return Number::not_finite;
-  case NumberParse::not_a_number:
-    break;
   }
-  return Number::not_a_number;
+  return number.error() == base::NumberFault::too_large ? Number::not_finite : Number::not_a_number;
 }
 
 bool TextItemReader::at_end() const {

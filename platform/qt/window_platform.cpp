@@ -399,8 +399,7 @@ QString WindowPlatform::edit_line(bool number) {
     }
     if (line.apply(key) != LineEditor::Outcome::entered)
       continue;
-    double value = 0;
-    if (!number || parse_finite_number(line.text().toStdString(), value))
+    if (!number || read_typed_number(line.text().toStdString()))
       break;
     show_notice(QStringLiteral("not a number: ") + line.text());
     line.clear(); // refused: the line is typed again
@@ -424,9 +423,7 @@ void WindowPlatform::show_edited_line(const LineEditor& line) {
 std::string WindowPlatform::console_input() { return read_line(false).toStdString(); }
 
 double WindowPlatform::console_input_number() {
-  double value = 0;
-  parse_finite_number(read_line(true).toStdString(), value);
-  return value;
+  return read_typed_number(read_line(true).toStdString()).value_or(0);
 }
 
 // Files.

@@ -47,9 +47,12 @@ struct LineParse {
   bool reals(std::size_t from, std::size_t count, double* values) const {
     if (w.size() < from + count)
       return false;
-    for (std::size_t i = 0; i < count; ++i)
-      if (!parse_finite_number(w[from + i], values[i]))
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto value = read_typed_number(w[from + i]);
+      if (!value)
         return false;
+      values[i] = *value;
+    }
     return true;
   }
   ScriptLine& add(ScriptLine::Kind kind) {

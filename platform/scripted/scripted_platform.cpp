@@ -279,12 +279,11 @@ double ScriptedPlatform::console_input_number() {
     if (!head())
       stop_script_ended("type");
     const ScriptLine& line = take(ScriptLine::Kind::type, "type");
-    double value = 0;
-    if (parse_finite_number(line.text, value)) {
-      record("console_input_number " + transcript_number(value));
+    if (const auto value = read_typed_number(line.text)) {
+      record("console_input_number " + transcript_number(*value));
       canvas().begin_input_line();
       canvas().echo_input(line.text);
-      return value;
+      return *value;
     }
     record("console_input_number refused " + quote_text(line.text));
   }

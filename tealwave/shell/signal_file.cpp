@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/number_text.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "tealwave/panels/panels.h"
@@ -117,11 +118,11 @@ double stated_interval(const std::vector<std::string>& text_items) {
     if (!item.starts_with(key))
       continue;
     const std::string_view rest = std::string_view(item).substr(key.size());
-    double seconds = 0;
-    std::size_t end = 0;
-    if (platform::parse_number_prefix(rest, seconds, end) != platform::NumberParse::ok)
+    const auto number = base::read_number_prefix(rest);
+    if (!number)
       return 0;
-    const std::string_view unit = rest.substr(end);
+    const double seconds = number->value;
+    const std::string_view unit = rest.substr(number->end);
     const bool in_seconds = unit == " s" || unit.starts_with(" s:") || unit.starts_with(" s ");
     return in_seconds && seconds > 0 && std::isfinite(seconds) ? seconds : 0;
   }

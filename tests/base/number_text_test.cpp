@@ -25,7 +25,10 @@ TEST(ReadNumber, DecimalFormsOnly) {
       {"+1.5E-03", true, 0.0015, none},
       {".5", true, 0.5, none},
       {"5.", true, 5, none},
-      {"1e-999", true, 0, none}, // below the smallest double: the nearest, 0
+      {"1e-999", false, 0, NumberFault::too_small}, // not 0, but nearer to it than any double
+      {"-2e-324", false, 0, NumberFault::too_small},
+      {"0.0e-999", true, 0, none},
+      {"000e5", true, 0, none},
       {"4.9e-324", true, std::numeric_limits<double>::denorm_min(), none},
       {"0x10", false, 0, NumberFault::not_a_number}, // what strtod reads as 16
       {"0X1p4", false, 0, NumberFault::not_a_number},
@@ -62,9 +65,9 @@ TEST(ReadNumber, PrefixEndsWhereTheDecimalFormEnds) {
     std::size_t end;
   };
   const Case cases[] = {
-      {"  1E", true, 1, 3},  {"0x10", true, 0, 1},     {"2.2e1 rest", true, 22, 5},
-      {"1e+x", true, 1, 1},  {"1e999 x", false, 0, 5}, // too large, ends after the number
-      {" . 5", false, 0, 1}, {"inf", false, 0, 0},
+      {"  1E", true, 1, 3},     {"0x10", true, 0, 1},     {"2.2e1 rest", true, 22, 5},
+      {"1e+x", true, 1, 1},     {"1e999 x", false, 0, 5}, // too large, ends after the number
+      {"1e-999,", false, 0, 6}, {" . 5", false, 0, 1},    {"inf", false, 0, 0},
   };
   for (const Case& c : cases) {
     const auto r = base::read_number_prefix(c.text);
@@ -90,6 +93,7 @@ TEST(ReadNumber, WholeNumbersWithinBounds) {
   EXPECT_EQ(base::read_whole_number("0x10", 1, 4096).error(), NumberFault::not_a_number);
   EXPECT_EQ(base::fault_words(NumberFault::not_whole), "is not a whole number");
   EXPECT_EQ(base::fault_words(NumberFault::too_large), "is out of range");
+  EXPECT_EQ(base::fault_words(NumberFault::too_small), "is out of range");
 }
 
 TEST(NumberText, FormsOfPrintfInTheCLocale) {

@@ -181,7 +181,8 @@ TEST(StationXmlReader, NumbersThatAreNotNumbersAreFaultsOfTheChannel) {
       {"abc", "is not a number"},        {"NaN", "is not a finite number"},
       {"INF", "is not a finite number"}, {"-inf", "is not a finite number"},
       {"1e999", "is out of range"},      {"", "is not a number"},
-      {"1.5.2", "is not a number"}};
+      {"1.5.2", "is not a number"},      {"1e-999", "is out of range"},
+      {"0x10", "is not a number"},       {"+-5", "is not a number"}};
   for (const Case& c : cases) {
     std::string stage = good_stage;
     const std::string from = "<NormalizationFactor>2.5<";

@@ -65,26 +65,44 @@ TEST(PrintLine, ZonesAreFourteenCharacters) {
   EXPECT_EQ(full.str(), "abcdefghijklmn              y");
 }
 
-TEST(ParseNumber, AcceptsDecimalForms) {
+TEST(TypedNumber, DecimalFormsAndTheConsolesRuleForTinyNumbers) {
   struct Case {
     const char* text;
-    platform::NumberParse result;
-    double value;
+    bool ok;
+    double value;            // when ok
+    base::NumberFault fault; // when not
   };
-  using P = platform::NumberParse;
+  using F = base::NumberFault;
+  const F none = F::not_a_number;
   const Case cases[] = {
-      {"12.5", P::ok, 12.5},         {"  -3 ", P::ok, -3},         {"+1.5E-03", P::ok, 0.0015},
-      {"2e5", P::ok, 2e5},           {".5", P::ok, 0.5},           {"5.", P::ok, 5},
-      {"abc", P::not_a_number, 0},   {"", P::not_a_number, 0},     {"1e", P::not_a_number, 0},
-      {"1.2.3", P::not_a_number, 0}, {"12 5", P::not_a_number, 0}, {"0x10", P::not_a_number, 0},
-      {"nan", P::not_a_number, 0},   {"inf", P::not_a_number, 0},  {"1e999", P::not_finite, 0},
-      {"-1e400", P::not_finite, 0},  {"-", P::not_a_number, 0},
+      {"12.5", true, 12.5, none},
+      {"  -3 ", true, -3, none},
+      {"+1.5E-03", true, 0.0015, none},
+      {"2e5", true, 2e5, none},
+      {".5", true, 0.5, none},
+      {"5.", true, 5, none},
+      {"1e-999", true, 0, none},
+      {"-1e-999", true, -0.0, none},
+      {"abc", false, 0, F::not_a_number},
+      {"", false, 0, F::not_a_number},
+      {"1e", false, 0, F::not_a_number},
+      {"1.2.3", false, 0, F::not_a_number},
+      {"12 5", false, 0, F::not_a_number},
+      {"0x10", false, 0, F::not_a_number},
+      {"nan", false, 0, F::not_a_number},
+      {"inf", false, 0, F::not_a_number},
+      {"1e999", false, 0, F::too_large},
+      {"-1e400", false, 0, F::too_large},
+      {"-", false, 0, F::not_a_number},
   };
   for (const Case& c : cases) {
-    double v = -99;
-    EXPECT_EQ(platform::parse_number(c.text, v), c.result) << c.text;
-    if (c.result == P::ok) {
-      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    const auto v = platform::read_typed_number(c.text);
+    ASSERT_EQ(v.ok(), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(*v, c.value) << c.text;
+      EXPECT_EQ(std::signbit(*v), std::signbit(c.value)) << c.text;
+    } else {
+      EXPECT_EQ(v.error(), c.fault) << c.text;
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/number_text.h"
 #include "platform/console.h"
 #include "platform/scripted/scripted_platform.h"
 #include "zephran/record.h"
@@ -22,35 +23,36 @@ using testing::resp_root;
 TEST(Reader, NumberAtStart) {
   struct Case {
     const char* text;
-    platform::NumberParse outcome;
+    bool ok;
     double value;
     std::size_t end;
   } const cases[] = {
-      {"  1.5E+03 HZ", platform::NumberParse::ok, 1500, 9},
-      {"+8.60830E+04", platform::NumberParse::ok, 86083, 12},
-      {"\t-.5", platform::NumberParse::ok, -0.5, 4},
-      {"1.", platform::NumberParse::ok, 1, 2},
-      {"2.2e1", platform::NumberParse::ok, 22, 5},
-      {"1E", platform::NumberParse::ok, 1, 1}, // an E without digits is not an exponent
-      {"1e+x", platform::NumberParse::ok, 1, 1},
-      {"0.000000e+00  0.1", platform::NumberParse::ok, 0, 12},
-      {"1e-999", platform::NumberParse::ok, 0, 6}, // below the smallest double: 0
-      {"0.0e999", platform::NumberParse::ok, 0, 7},
-      {"1e999", platform::NumberParse::not_finite, 0, 5},
-      {"123456789012345678901234567890e300", platform::NumberParse::not_finite, 0, 34},
-      {"abc", platform::NumberParse::not_a_number, 0, 0},
-      {"", platform::NumberParse::not_a_number, 0, 0},
-      {" . 5", platform::NumberParse::not_a_number, 0, 0},
-      {"-", platform::NumberParse::not_a_number, 0, 0},
-      {"+e5", platform::NumberParse::not_a_number, 0, 0},
+      {"  1.5E+03 HZ", true, 1500, 9},
+      {"+8.60830E+04", true, 86083, 12},
+      {"\t-.5", true, -0.5, 4},
+      {"1.", true, 1, 2},
+      {"2.2e1", true, 22, 5},
+      {"1E", true, 1, 1}, // an E without digits is not an exponent
+      {"1e+x", true, 1, 1},
+      {"0.000000e+00  0.1", true, 0, 12},
+      {"1e-999", false, 0, 6}, // nearer to 0 than any double
+      {"0.0e999", true, 0, 7},
+      {"1e999", false, 0, 5},
+      {"123456789012345678901234567890e300", false, 0, 34},
+      {"abc", false, 0, 0},
+      {"", false, 0, 0},
+      {" . 5", false, 0, 0},
+      {"-", false, 0, 0},
+      {"+e5", false, 0, 0},
   };
   for (const Case& c : cases) {
-    double value = -123;
-    std::size_t end = 0;
-    EXPECT_EQ(platform::parse_number_prefix(c.text, value, end), c.outcome) << c.text;
-    if (c.outcome == platform::NumberParse::ok) {
-      EXPECT_EQ(value, c.value) << c.text;
-      EXPECT_EQ(end, c.end) << c.text;
+    const auto r = base::read_number_prefix(c.text);
+    ASSERT_EQ(r.ok(), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(r->value, c.value) << c.text;
+      EXPECT_EQ(r->end, c.end) << c.text;
+    } else if (c.end != 0) { // out of range: the number's end all the same
+      EXPECT_EQ(r.error().end, c.end) << c.text;
     }
   }
 }
