@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/number_text.h"
+#include "base/result.h"
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted/scripted_platform.h"
@@ -68,13 +69,14 @@ struct Arguments {
   platform::scripted::Options options;
 };
 
-/// Reads the command line into args; an error text, "" when it is fine.
-std::string parse_arguments(int argc, char** argv, Arguments& args) {
+/// Reads the command line; a message for the user when it is not right.
+base::Result<Arguments, std::string> parse_arguments(int argc, char** argv) {
+  Arguments args;
   if (argc < 3)
-    return "a program and a script are needed";
+    return base::fail("a program and a script are needed");
   args.program = argv[1];
   if (args.program != "tealwave" && args.program != "zephran")
-    return "unknown program \"" + args.program + "\"";
+    return base::fail("unknown program \"" + args.program + "\"");
   args.script_path = argv[2];
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -88,38 +90,39 @@ std::string parse_arguments(int argc, char** argv, Arguments& args) {
     } else if (arg == "--png-scale" && has_value) {
       const auto scale = base::read_number(argv[++i]);
       if (!scale || !(*scale >= 0.25 && *scale <= 8))
-        return "--png-scale takes a factor from 0.25 to 8, for example 2";
+        return base::fail("--png-scale takes a factor from 0.25 to 8, for example 2");
       args.png_scale = *scale;
     } else if (arg == "--screen" && has_value) {
       int w = 0;
       int h = 0;
       if (!parse_screen(argv[++i], w, h))
-        return "--screen takes WIDTHxHEIGHT, for example 1366x768";
+        return base::fail("--screen takes WIDTHxHEIGHT, for example 1366x768");
       args.options.screen = {0, 0, w, h};
     } else {
-      return "unknown or incomplete option \"" + arg + "\"";
+      return base::fail("unknown or incomplete option \"" + arg + "\"");
     }
   }
-  return "";
+  return args;
 }
 
-/// Reads and parses the script; an error text, "" when it is fine.
-std::string load_script(const std::string& path, platform::scripted::Script& script) {
+/// Reads and parses the script; a message for the user when it cannot.
+base::Result<platform::scripted::Script, std::string> load_script(const std::string& path) {
   std::string text;
   if (path == "-") {
     if (!read_standard_input(text))
-      return "the script on standard input is longer than " +
-             std::to_string(platform::largest_text_file) + " bytes";
+      return base::fail("the script on standard input is longer than " +
+                        std::to_string(platform::largest_text_file) + " bytes");
   } else {
     platform::FileResult file = platform::read_text_file(path);
     if (!file.ok)
-      return "cannot read the script " + path + ": " + file.error;
+      return base::fail("cannot read the script " + path + ": " + file.error);
     text = std::move(file.text);
   }
+  platform::scripted::Script script;
   std::string parse_error;
   if (!platform::scripted::Script::parse(text, script, parse_error))
-    return "script " + path + ", " + parse_error;
-  return "";
+    return base::fail("script " + path + ", " + parse_error);
+  return script;
 }
 
 } // namespace
@@ -130,19 +133,19 @@ int main(int argc, char** argv) {
       std::cout << usage;
       return 0;
     }
-  Arguments args;
-  platform::scripted::Script script;
-  std::string error = parse_arguments(argc, argv, args);
-  if (error.empty())
-    error = load_script(args.script_path, script);
-  if (!error.empty())
-    return fail(error);
+  auto parsed = parse_arguments(argc, argv);
+  if (!parsed)
+    return fail(parsed.error());
+  Arguments& args = *parsed;
+  auto script = load_script(args.script_path);
+  if (!script)
+    return fail(script.error());
 
   if (!args.dir.empty() && ::chdir(args.dir.c_str()) != 0)
     return fail("cannot change to the directory " + args.dir);
   args.options.base_dir = platform::working_directory();
 
-  platform::scripted::ScriptedPlatform scripted(std::move(script), args.options);
+  platform::scripted::ScriptedPlatform scripted(std::move(script).value(), args.options);
   std::unique_ptr<platform::qt::OffscreenCanvas> picture;
   if (!args.png.empty()) // painted from the twin's canvas model
     picture = platform::qt::make_offscreen_canvas(scripted.canvas(), args.png_scale);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "base/result.h"
 #include "platform/files.h"
 #include "recordings/sensitivity.h"
 #include "recordings/signal_text.h"
@@ -59,8 +60,9 @@ bool parse_frequency(const std::string& text, double& hz) {
   return v && *v > 0;
 }
 
-/// Reads the command line; false with a message for the user.
-bool parse_arguments(const std::vector<std::string>& args, Arguments& a, std::string& error) {
+/// Reads the command line; a message for the user when it is not right.
+base::Result<Arguments, std::string> parse_arguments(const std::vector<std::string>& args) {
+  Arguments a;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool has_value = i + 1 < args.size();
@@ -70,13 +72,11 @@ bool parse_arguments(const std::vector<std::string>& args, Arguments& a, std::st
       a.replace = true;
     } else if (arg == "-h" || arg == "--help") {
       a.help = true;
-      return true;
+      return a;
     } else if (arg == "-o" || arg == "--channel" || arg == "--start" || arg == "--step" ||
                arg == "--sensitivity" || arg == "--lowpass") {
-      if (!has_value) {
-        error = arg + " needs a value";
-        return false;
-      }
+      if (!has_value)
+        return base::fail(arg + " needs a value");
       const std::string& value = args[++i];
       if (arg == "-o")
         a.output = value;
@@ -87,29 +87,25 @@ bool parse_arguments(const std::vector<std::string>& args, Arguments& a, std::st
       else if (arg == "--sensitivity")
         a.stationxml = value;
       else if (arg == "--lowpass") {
-        if (!parse_frequency(value, a.choice.lowpass_hz)) {
-          error = "--lowpass needs a frequency in Hz above 0";
-          return false;
-        }
+        if (!parse_frequency(value, a.choice.lowpass_hz))
+          return base::fail("--lowpass needs a frequency in Hz above 0");
       } else if (!parse_step(value, a.choice.step)) {
-        error = "--step needs a whole number from 1 to " + std::to_string(recordings::largest_step);
-        return false;
+        return base::fail("--step needs a whole number from 1 to " +
+                          std::to_string(recordings::largest_step));
       }
     } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option " + arg;
-      return false;
+      return base::fail("unknown option " + arg);
     } else if (a.input.empty()) {
       a.input = arg;
     } else {
-      error = "one input file only (" + a.input + " and " + arg + ")";
-      return false;
+      return base::fail("one input file only (" + a.input + " and " + arg + ")");
     }
   }
   if (a.input.empty())
-    error = "no input file";
-  else if (a.choice.at_peak && a.choice.start)
-    error = "--start and --at-peak exclude each other";
-  return error.empty();
+    return base::fail("no input file");
+  if (a.choice.at_peak && a.choice.start)
+    return base::fail("--start and --at-peak exclude each other");
+  return a;
 }
 
 std::string default_output(const std::string& input) {
@@ -117,44 +113,46 @@ std::string default_output(const std::string& input) {
 }
 
 /// Why the output cannot be written: the default folder data/ cannot be
-/// made, or the output exists and --replace was not given; "" when it can.
-std::string output_refusal(const Arguments& a, const std::string& output) {
+/// made, or the output exists and --replace was not given.
+base::Result<void, std::string> output_refusal(const Arguments& a, const std::string& output) {
   std::error_code ec;
   if (a.output.empty() && !std::filesystem::is_directory("data", ec)) {
     std::filesystem::create_directories("data", ec);
     if (ec)
-      return "data: the folder for the output cannot be made (" + ec.message() + ")";
+      return base::fail("data: the folder for the output cannot be made (" + ec.message() + ")");
   }
   if (!a.replace && std::filesystem::exists(std::filesystem::symlink_status(output, ec)))
-    return output + ": it exists; give --replace to write over it";
-  return "";
+    return base::fail(output + ": it exists; give --replace to write over it");
+  return {};
 }
 
 /// Why the window's values cannot be written, naming the option that made
-/// them so; "" when every value is a finite number Tealwave reads back.
-std::string values_refusal(const Arguments& a, const recordings::Window& w,
-                           const recordings::Scaling& scaling) {
+/// them so, unless every value is a finite number Tealwave reads back.
+base::Result<void, std::string> values_refusal(const Arguments& a, const recordings::Window& w,
+                                               const recordings::Scaling& scaling) {
   if (recordings::values_fit(w, scaling))
-    return "";
+    return {};
   if (!recordings::values_fit(w, recordings::Scaling{}))
-    return a.choice.lowpass_hz > 0
-               ? "--lowpass: the low-pass gives values that are not finite numbers; choose a "
-                 "higher corner"
-               : "--step: the low-pass before thinning gives values that are not finite "
-                 "numbers; choose a smaller step";
-  return "--sensitivity: dividing by the overall sensitivity gives values beyond " +
-         std::string("1e300, which a signal file does not hold");
+    return base::fail(
+        a.choice.lowpass_hz > 0
+            ? "--lowpass: the low-pass gives values that are not finite numbers; choose a "
+              "higher corner"
+            : "--step: the low-pass before thinning gives values that are not finite "
+              "numbers; choose a smaller step");
+  return base::fail("--sensitivity: dividing by the overall sensitivity gives values beyond " +
+                    std::string("1e300, which a signal file does not hold"));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  Arguments a;
-  std::string error;
-  if (!parse_arguments(std::vector<std::string>(argv + 1, argv + argc), a, error)) {
-    std::fprintf(stderr, "tealwave-cut: %s\n%s", error.c_str(), usage);
+  const auto parsed = parse_arguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed) {
+    std::fprintf(stderr, "tealwave-cut: %s\n%s", parsed.error().c_str(), usage);
     return bad_input;
   }
+  const Arguments& a = *parsed;
+  std::string error;
   if (a.help) {
     std::fputs(usage, stdout);
     return 0;
@@ -178,10 +176,10 @@ int main(int argc, char** argv) {
       return fail("--sensitivity " + error);
   }
   const std::string output = a.output.empty() ? default_output(a.input) : a.output;
-  if (const std::string why = values_refusal(a, window, scaling); !why.empty())
-    return fail(a.input + ": " + why);
-  if (const std::string why = output_refusal(a, output); !why.empty())
-    return fail(why);
+  if (const auto fits = values_refusal(a, window, scaling); !fits)
+    return fail(a.input + ": " + fits.error());
+  if (const auto writable = output_refusal(a, output); !writable)
+    return fail(writable.error());
   const std::string text = recordings::signal_file_text(
       window, recording->format, std::filesystem::path(a.input).filename().string(), scaling);
   const platform::FileResult written = platform::write_text_file(output, text);
