@@ -174,7 +174,7 @@ public:
     if (XML_Parse(xml_, data, static_cast<int>(size), final ? 1 : 0) == XML_STATUS_OK) {
       if (final && !result_.ok)
         return false;
-      return true;
+      return final || markup_bounded();
     }
     if (result_.ok)
       fail_from_expat();
@@ -200,6 +200,20 @@ public:
   }
 
 private:
+  /// Whether the bytes the parser holds of markup it has not finished (a
+  /// start tag with its attributes, a comment, ...) stay within
+  /// max_markup_bytes; it fails otherwise, so that the memory stays bounded.
+  bool markup_bounded() {
+    int offset = 0, size = 0;
+    if (XML_GetInputContext(xml_, &offset, &size) == nullptr ||
+        static_cast<std::size_t>(size - offset) <= max_markup_bytes)
+      return true;
+    fail("a tag, comment or other markup longer than " + std::to_string(max_markup_bytes) +
+             " bytes",
+         current_line(), current_column());
+    return false;
+  }
+
   int current_line() const { return static_cast<int>(XML_GetCurrentLineNumber(xml_)); }
   int current_column() const { return static_cast<int>(XML_GetCurrentColumnNumber(xml_)) + 1; }
 
@@ -255,6 +269,10 @@ private:
     const std::string_view local = sep == std::string_view::npos ? q : q.substr(sep + 1);
     if (!root_seen_) {
       start_root(uri, local, atts);
+      return;
+    }
+    if (stack_.size() >= max_element_depth) {
+      fail_here("elements nested deeper than " + std::to_string(max_element_depth));
       return;
     }
     El el = El::foreign;

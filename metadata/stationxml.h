@@ -25,6 +25,11 @@ inline constexpr std::string_view stationxml_namespace = "http://www.fdsn.org/xm
 
 /// Largest text (bytes) of one element that is kept; more is a read error.
 inline constexpr std::size_t max_element_text = 1 << 20;
+/// Deepest nesting of elements accepted (StationXML itself needs about 12).
+inline constexpr std::size_t max_element_depth = 100;
+/// Longest markup (a start tag with its attributes, a comment, ...) in bytes
+/// accepted: the parser holds all of it at once.
+inline constexpr std::size_t max_markup_bytes = std::size_t{1} << 20;
 /// Largest number of zeros, of poles, or of stages in one channel.
 inline constexpr std::size_t max_channel_items = 100000;
 

@@ -215,12 +215,81 @@ TEST(StationXmlReader, AnOverlongElementTextStopsTheReading) {
   EXPECT_NE(r.message.find("bytes of text"), std::string::npos) << r.message;
 }
 
+// What would make the memory grow stops the reading with a message: nesting
+// beyond the depth limit, markup the parser must hold whole beyond its
+// limit, a stage of more roots than a channel may have. At the limits
+// themselves the document is read.
+TEST(StationXmlReader, LimitsThatBoundTheMemory) {
+  const std::size_t depth = metadata::max_element_depth;
+  auto nested = [&](std::size_t n) { // n elements around the Network
+    std::string open, close;
+    for (std::size_t i = 0; i < n; ++i)
+      open += "<a>", close += "</a>";
+    std::string xml = document(good_stage);
+    xml.insert(xml.find("</FDSNStationXML>"), close);
+    return xml.insert(xml.find("<Network"), open);
+  };
+  auto with_roots = [&](std::size_t zeros) {
+    std::string stage = good_stage;
+    std::string many;
+    for (std::size_t i = 0; i < zeros; ++i)
+      many += "<Zero number=\"" + std::to_string(i + 1) +
+              "\"><Real>0</Real><Imaginary>0</Imaginary></Zero>";
+    return document(stage.insert(stage.find("<Pole "), many));
+  };
+  std::string long_tag = document(good_stage);
+  long_tag.insert(long_tag.find("<Network"),
+                  "<Comment note=\"" + std::string(4 * metadata::max_markup_bytes, 'x') + "\"/>");
+  std::string long_comment = document(good_stage);
+  long_comment.insert(long_comment.find("<Network"),
+                      "<!--" + std::string(4 * metadata::max_markup_bytes, 'x') + "-->");
+  const struct {
+    std::string what, xml, message; // message empty: read
+  } cases[] = {
+      // The document's own deepest element (Real of a Pole) lies 9 deep.
+      {"deepest", nested(depth - 9), ""},
+      {"too deep", nested(depth - 8), "elements nested deeper than " + std::to_string(depth)},
+      {"long tag", long_tag,
+       "a tag, comment or other markup longer than " + std::to_string(metadata::max_markup_bytes) +
+           " bytes"},
+      {"long comment", long_comment, "a tag, comment or other markup longer than"},
+      {"most roots", with_roots(metadata::max_channel_items - 1), ""}, // with the stage's own zero
+      {"too many roots", with_roots(metadata::max_channel_items),
+       "more than " + std::to_string(metadata::max_channel_items) + " zeros or poles in a stage"},
+  };
+  for (const auto& c : cases) {
+    ReadResult r;
+    const auto channels = read_text(c.xml, r);
+    if (c.message.empty()) {
+      EXPECT_TRUE(r.ok) << c.what << ": " << r.message;
+      EXPECT_EQ(channels.size(), 1u) << c.what;
+    } else {
+      EXPECT_FALSE(r.ok) << c.what;
+      EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
+    }
+  }
+}
+
 TEST(StationXmlReader, RecognisedByContent) {
   EXPECT_TRUE(metadata::looks_like_stationxml("<?xml version=\"1.0\"?>\n<FDSNStationXML x=\"1\">"));
   EXPECT_TRUE(metadata::looks_like_stationxml("\xEF\xBB\xBF<!-- c -->\n<s:FDSNStationXML>"));
   EXPECT_FALSE(metadata::looks_like_stationxml("<?xml version=\"1.0\"?><quakeml>"));
   EXPECT_FALSE(metadata::looks_like_stationxml("B050F03     Station:     ANMO\n"));
   EXPECT_FALSE(metadata::looks_like_stationxml(""));
+  // UTF-16 in either byte order, with or without its byte order mark.
+  auto wide = [](const std::string& text, bool big_endian, bool mark) {
+    std::string out = mark ? (big_endian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char c : text)
+      out += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+  };
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<FDSNStationXML x=\"1\">";
+  for (bool big_endian : {false, true})
+    for (bool mark : {false, true})
+      EXPECT_TRUE(metadata::looks_like_stationxml(wide(head, big_endian, mark)))
+          << big_endian << mark;
+  EXPECT_FALSE(
+      metadata::looks_like_stationxml(wide("<?xml version=\"1.0\"?><quakeml>", false, true)));
 }
 
 TEST(StationXmlRealFiles, ChannelCountsVersionsAndStageKinds) {

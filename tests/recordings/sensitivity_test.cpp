@@ -124,7 +124,7 @@ TEST(Sensitivity, TheEpochThatHoldsTheTimeOfAFileOfAnySize) {
   std::string text = epochs({{"2019-01-01T00:00:00", "2020-06-01T00:00:00", "1E9"},
                              {"2020-06-01T00:00:00", "2021-01-01T00:00:00", "2E9"}});
   const std::size_t root_end = text.find('>', text.find("<FDSNStationXML")) + 1;
-  text.insert(root_end, "\n<!-- " + std::string(std::size_t{17} << 20, 'x') + " -->");
+  text.insert(root_end, std::string(std::size_t{17} << 20, '\n')); // blank lines
   std::ofstream(xml) << text;
   ASSERT_GT(fs::file_size(xml), std::size_t{16} << 20);
   const struct {

@@ -88,7 +88,7 @@ TEST(StationXmlInZephran, AFileOverSixteenMebibytesIsStreamed) {
   dir.copy_resp(shared_xml / "IU_ANMO_BH.xml");
   std::string text = dir.read("RESPfiles/IU_ANMO_BH.xml");
   const std::size_t root_end = text.find('>', text.find("<FDSNStationXML")) + 1;
-  text.insert(root_end, "\n<!-- " + std::string(std::size_t{17} << 20, 'x') + " -->");
+  text.insert(root_end, std::string(std::size_t{17} << 20, '\n')); // blank lines
   dir.write("RESPfiles/big.xml", text);
   ASSERT_GT(fs::file_size(dir.root() / "RESPfiles" / "big.xml"), std::size_t{16} << 20);
   const std::string answers = "type 5\ntype\ntype\ntype\ntype\ntype\ntype\n";
