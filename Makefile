@@ -7,7 +7,7 @@ CMAKE_ARGS ?=
 # Packages by purpose: building and running, the tests, the benchmarks and fuzzing.
 packages = $(shell grep -hv '^\#' $(foreach list,$(1),packaging/packages-$(list).txt))
 
-.PHONY: all build configure deps deps-test deps-bench work-dir run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures clean
+.PHONY: all build build-programs configure deps deps-test deps-bench work-dir run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures clean
 
 all: build
 
@@ -35,6 +35,11 @@ configure:
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Only the programs and tools, for running them: no tests, fuzzers or benchmarks.
+PROGRAMS := tealwave zephran session tealwave-cut zephran-check
+build-programs: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAMS)
+
 # The programs run in a working copy of the examples, made on the first run, so
 # that what they write (outputs, response.lst, Ctrl+S pictures) stays out of the
 # source tree. Remove $(BUILD_DIR)/examples to start again from the examples.
@@ -42,10 +47,10 @@ WORK_DIR := $(abspath $(BUILD_DIR))/examples
 work-dir:
 	@[ -d $(WORK_DIR) ] || tools/copy_examples.sh examples $(WORK_DIR)
 
-run: deps build work-dir
+run: deps build-programs work-dir
 	cd $(WORK_DIR) && $(abspath $(BUILD_DIR))/bin/tealwave
 
-run-zephran: deps build work-dir
+run-zephran: deps build-programs work-dir
 	cd $(WORK_DIR) && $(abspath $(BUILD_DIR))/bin/zephran
 
 test: deps-test build

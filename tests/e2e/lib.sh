@@ -33,14 +33,20 @@ E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Runs the calling script again under a fresh X server of its own, and ends
 # with its status. xvfb-run -a takes the first free display number from the
-# one given, here a random one, away from the numbers other users of the
-# machine start from. Should the server not start, or go away under the test
-# (another one took its number at the same moment), the test is run again.
+# one given: TZ_E2E_DISPLAY when it is set (the user's choice on a shared
+# machine), else a random one from 200 to 899, away from the numbers other
+# users of the machine start from. Should the server not start, or go away
+# under the test (another one took its number at the same moment), the test
+# is run again.
 e2e_enter_display() {
   if [[ -n ${E2E_IN_XVFB:-} ]]; then
     return
   fi
-  local tool attempt status errors server_log
+  if [[ -n ${TZ_E2E_DISPLAY:-} && ! ${TZ_E2E_DISPLAY} =~ ^[0-9]+$ ]]; then
+    echo "FAIL: TZ_E2E_DISPLAY is \"$TZ_E2E_DISPLAY\", not a display number such as 300"
+    exit 1
+  fi
+  local tool attempt status errors server_log first
   for tool in xvfb-run xauth Xvfb xdotool import compare identify; do
     if ! command -v "$tool" > /dev/null; then
       echo "SKIP: $tool is not installed"
@@ -52,7 +58,8 @@ e2e_enter_display() {
   server_log=$(mktemp)
   for attempt in 1 2 3; do
     status=0
-    xvfb-run -a -n $((200 + RANDOM % 700)) -e "$server_log" \
+    first=${TZ_E2E_DISPLAY:-$((200 + RANDOM % 700))}
+    xvfb-run -a -n "$first" -e "$server_log" \
       -s "-screen 0 ${E2E_SCREEN_W}x${E2E_SCREEN_H}x24 -nolisten tcp" \
       bash "$0" "$@" 2> "$errors" || status=$?
     cat "$errors" >&2
