@@ -187,4 +187,25 @@ TEST(CheckRules, HertzPolesUseTheFrequencyItself) {
   EXPECT_TRUE(r.findings.empty());
 }
 
+// The same sensor with its poles and zeros in Hz: the high-pass pair has the
+// same period and damping, the period being 1 / f0 and not 2 pi / f0.
+TEST(CheckRules, TheHighPassPairOfAStageInHertz) {
+  ChannelEpoch c = velocity_channel();
+  Stage& s = c.stages.front();
+  s.kind = StageKind::laplace_hz;
+  double den = 1;
+  for (Root& p : s.poles) {
+    p.re /= 2 * M_PI;
+    p.im /= 2 * M_PI;
+    den *= std::hypot(p.re, 1 - p.im); // at s = i f, f = 1 Hz
+  }
+  s.normalization_factor = den; // |s|^2 = 1 at 1 Hz
+  const ChannelReport r = check_channel(c, "f", 1e-3);
+  EXPECT_TRUE(r.findings.empty()) << r.findings.front().text;
+  EXPECT_NEAR(r.a0_deviation, 0, 1e-12);
+  ASSERT_TRUE(r.has_high_pass);
+  EXPECT_NEAR(r.hp_period, 120, 1e-9);
+  EXPECT_NEAR(r.hp_damping, 0.707, 1e-12);
+}
+
 } // namespace
