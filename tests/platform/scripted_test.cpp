@@ -199,6 +199,26 @@ TEST(ScriptedPlatform, CloseEndsEveryKindOfWait) {
   }
 }
 
+// The twin's canvas takes a typed line as the window does: the line is made
+// to fit at the bottom before it is typed, so an empty line entered on the
+// last row scrolls the canvas as a line with text does.
+TEST(ScriptedPlatform, TypedLinesAtTheBottomScrollAsInTheWindow) {
+  for (const std::string typed : {"", "12"}) {
+    SCOPED_TRACE(typed);
+    ScriptedPlatform p(Script::from("type " + typed + "\n"), {});
+    run_program(p, [](platform::Platform& pl) {
+      pl.open_window(200, 100, "bottom");
+      pl.set_font("Courier");
+      pl.set_font_size(10);
+      pl.set_console_position(4, 95); // the row runs past the bottom
+      pl.console_input();
+    });
+    const platform::canvas::Canvas& c = p.canvas();
+    EXPECT_LE(c.console_y(), 100); // the next line starts on the canvas
+    EXPECT_EQ(c.console_text().back(), typed);
+  }
+}
+
 TEST(TranscriptNumber, WholeAndReal) {
   EXPECT_EQ(platform::scripted::transcript_number(12), "12");
   EXPECT_EQ(platform::scripted::transcript_number(-0.0), "0");
