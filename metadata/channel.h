@@ -56,6 +56,13 @@ struct Stage {
   bool has_gain = false;
   double gain = 0;           ///< stage gain, output units per input unit
   double gain_frequency = 0; ///< Hz
+  /// Coefficients of a coefficient stage (numerator and denominator, in
+  /// powers of z^-1 for a digital one) or of a FIR stage as written.
+  std::vector<double> numerators, denominators;
+  std::string symmetry; ///< FIR: "NONE", "EVEN" or "ODD" as written ("" when not given)
+  bool has_decimation = false;
+  double decimation_input_rate = 0; ///< samples per second into the stage
+  int decimation_factor = 0;
   /// A value of this stage could not be read (its fault is in the channel's
   /// faults, the value itself NaN): nothing is to be computed from the stage.
   bool unreadable = false;
@@ -83,6 +90,7 @@ struct ChannelEpoch {
   std::string network, station, location, channel;
   std::string start_date, end_date;    ///< as written, empty when absent
   std::string sensor;                  ///< sensor description, type or model, as written
+  double sample_rate = 0;              ///< the channel's sample rate (StationXML), 0 when not given
   int line = 0;                        ///< line (from 1) where the channel begins
   bool has_response = false;           ///< a response element or stage was present
   bool polynomial_sensitivity = false; ///< overall sensitivity given as a polynomial

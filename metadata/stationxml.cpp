@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -51,6 +52,14 @@ enum class El : unsigned char {
   fir,
   polynomial,
   stage_gain,
+  sample_rate,
+  numerator,
+  denominator,
+  numerator_coefficient,
+  symmetry,
+  decimation,
+  input_sample_rate,
+  factor,
 };
 
 struct NameEntry {
@@ -90,6 +99,14 @@ constexpr NameEntry element_names[] = {
     {"FIR", El::fir},
     {"Polynomial", El::polynomial},
     {"StageGain", El::stage_gain},
+    {"SampleRate", El::sample_rate},
+    {"Numerator", El::numerator},
+    {"Denominator", El::denominator},
+    {"NumeratorCoefficient", El::numerator_coefficient},
+    {"Symmetry", El::symmetry},
+    {"Decimation", El::decimation},
+    {"InputSampleRate", El::input_sample_rate},
+    {"Factor", El::factor},
 };
 
 El element_of(std::string_view local) {
@@ -396,6 +413,17 @@ private:
     case El::real:
     case El::imaginary:
       return up == El::zero || up == El::pole;
+    case El::sample_rate:
+      return up == El::channel;
+    case El::numerator:
+    case El::denominator:
+      return up == El::coefficients;
+    case El::numerator_coefficient:
+    case El::symmetry:
+      return up == El::fir;
+    case El::input_sample_rate:
+    case El::factor:
+      return up == El::decimation;
     default:
       return false;
     }
@@ -486,6 +514,8 @@ private:
         u->description = std::string(t);
     } else if (up == El::instrument_sensitivity) {
       (el == El::value ? channel_.sensitivity.value : channel_.sensitivity.frequency) = number();
+    } else if (el == El::sample_rate) {
+      channel_.sample_rate = number();
     } else if (stage() != nullptr) {
       take_stage_text(el, up, t);
     }
@@ -498,6 +528,17 @@ private:
       s.kind = kind_of_pz_type(t);
     } else if (el == El::cf_type) {
       s.transfer_type = std::string(t);
+    } else if (el == El::symmetry) {
+      s.symmetry = std::string(t);
+    } else if (el == El::numerator || el == El::numerator_coefficient || el == El::denominator) {
+      take_coefficient(el == El::denominator ? s.denominators : s.numerators);
+    } else if (up == El::decimation) {
+      s.has_decimation = true;
+      const double v = number();
+      if (el == El::input_sample_rate)
+        s.decimation_input_rate = v;
+      else
+        s.decimation_factor = std::isfinite(v) && std::fabs(v) < 1e9 ? static_cast<int>(v) : 0;
     } else if (up == El::stage_gain) {
       s.has_gain = true;
       (el == El::value ? s.gain : s.gain_frequency) = number();
@@ -511,6 +552,14 @@ private:
       if (!roots.empty())
         (el == El::real ? roots.back().re : roots.back().im) = number();
     }
+  }
+
+  void take_coefficient(std::vector<double>& into) {
+    if (into.size() >= max_channel_items) {
+      fail_here("more than " + std::to_string(max_channel_items) + " coefficients in a stage");
+      return;
+    }
+    into.push_back(number());
   }
 
   XML_Parser xml_;

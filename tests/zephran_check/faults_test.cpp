@@ -341,7 +341,7 @@ TEST(ContradictoryValues, EachIsNamedAndNothingPrintsAsNan) {
        true},
       {"a stage gain of 0",
        replaced(c, "B058F04", field("B058F04     Sensitivity:", "0")),
-       {"sensitivity-vs-gains"},
+       {"sensitivity-vs-gains", "chain-vs-sensitivity"},
        "the overall sensitivity 1500 differs from the product 0 of the stage gains at 1 Hz: a "
        "stage gain is 0",
        true},

@@ -85,9 +85,9 @@ TEST_F(CheckRun, FoldersRecursivelyInOrderWhateverTheJobs) {
   ASSERT_NE(z, std::string::npos);
   EXPECT_LT(a, r);
   EXPECT_LT(r, z);
-  EXPECT_EQ(one.summary.with_errors, 4u);
+  EXPECT_EQ(one.summary.with_errors, 5u);
   EXPECT_EQ(one.summary.exit_status(), 1);
-  EXPECT_EQ(one.err, "19 channel epochs read, 4 with errors, 0 with notes, 0 not checkable\n");
+  EXPECT_EQ(one.err, "19 channel epochs read, 5 with errors, 0 with notes, 0 not checkable\n");
 }
 
 TEST_F(CheckRun, UnreadableInputsAreNamedAndTheOthersStillChecked) {
@@ -129,7 +129,7 @@ TEST_F(CheckRun, JsonHoldsEveryChannelAndTheSummary) {
   EXPECT_EQ(r.out.find(",\n,"), std::string::npos);
   EXPECT_NE(r.out.find("\"code\":\"a0-off\""), std::string::npos);
   EXPECT_NE(r.out.find("\"type\":\"polynomial\",\"checkable\":false"), std::string::npos);
-  EXPECT_NE(r.out.find("\"summary\":{\"channels\":10,\"with_errors\":4,\"with_notes\":1,"
+  EXPECT_NE(r.out.find("\"summary\":{\"channels\":10,\"with_errors\":5,\"with_notes\":1,"
                        "\"not_checkable\":1,\"unreadable\":0,\"resp_written\":0,"
                        "\"resp_not_written\":0,\"exit_status\":1}}"),
             std::string::npos)
@@ -298,8 +298,9 @@ TEST(CheckOutput, TheExampleInventoriesShowWhatTheirReadmeSays) {
   o.format = Format::csv;
   std::ostringstream out, err;
   const auto s = run_check(files, o, out, err);
-  // IU.ANMO 00.BH1 and three 10.BH* epochs, TM.SKLT, OP.AAA BHE; the polynomial stage.
-  EXPECT_EQ(s.with_errors, 6u);
+  // IU.ANMO 00.BH1 and three 10.BH* epochs, TM.SKLT, OP.AAA BHE, the decimation chain
+  // of the polynomial channel; its polynomial stage is not checked.
+  EXPECT_EQ(s.with_errors, 7u);
   EXPECT_EQ(s.not_checkable, 1u);
   EXPECT_EQ(s.channels, 14u);
   EXPECT_NE(out.str().find("sensitivity-vs-gains"), std::string::npos);

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "metadata/resp_fields.h"
+#include "tools/zephran_check/chain.h"
 #include "zephran/stage_values.h"
 
 namespace zephran_check {
@@ -212,6 +213,45 @@ void check_stage(ChannelReport& r, const ChannelEpoch& c, const Stage& s, double
   evaluate(r, e, ff, tolerance);
 }
 
+/// The whole chain: its amplitude at the overall sensitivity's frequency
+/// against the stated value, the sample rate at its end against the
+/// channel's, and the sensitivity's frequency against the Nyquist frequency.
+void check_chain(ChannelReport& r, const ChannelEpoch& c, double tolerance) {
+  const ChainRate end = chain_output_rate(c);
+  r.chain_rate = end.last != nullptr ? end.rate : nan;
+  if (end.last != nullptr && c.sample_rate > 0 && !same_frequency(end.rate, c.sample_rate))
+    add(r, Level::error, "decimation-vs-sample-rate",
+        "the decimation chain ends at " + number_text(end.rate) + " samples/s (stage " +
+            std::to_string(end.last->number) + ": " + number_text(end.last->decimation_input_rate) +
+            " samples/s in, factor " + std::to_string(end.last->decimation_factor) +
+            ") while the channel's SampleRate is " + number_text(c.sample_rate));
+  const metadata::Sensitivity& sens = c.sensitivity;
+  if (!sens.present || sens.unreadable || sens.value == 0)
+    return; // a zero sensitivity is a finding of its own
+  const double rate = c.sample_rate > 0 ? c.sample_rate : end.last != nullptr ? end.rate : 0;
+  if (rate > 0 && sens.frequency > rate / 2)
+    add(r, Level::error, "sensitivity-above-nyquist",
+        "the overall sensitivity is stated at " + number_text(sens.frequency) +
+            " Hz, above the Nyquist frequency " + number_text(rate / 2) + " Hz of " +
+            number_text(rate) + " samples/s");
+  const ChainValue chain = chain_response(c, sens.frequency);
+  if (!chain.not_evaluated.empty())
+    return;
+  r.chain_amplitude = std::abs(chain.value);
+  if (r.chain_amplitude == 0) {
+    add(r, Level::error, "chain-vs-sensitivity",
+        "the whole chain's amplitude at " + number_text(sens.frequency) +
+            " Hz is 0, the stated overall sensitivity " + number_text(sens.value));
+    return;
+  }
+  const double d = std::fabs(sens.value) / r.chain_amplitude - 1;
+  if (!(std::fabs(d) <= tolerance))
+    add(r, Level::error, "chain-vs-sensitivity",
+        "the whole chain's amplitude at " + number_text(sens.frequency) + " Hz is " +
+            number_text(r.chain_amplitude) + ", the stated overall sensitivity " +
+            number_text(sens.value) + " differs from it by " + percent_text(d));
+}
+
 /// Stages whose transfer function type has no known meaning.
 void check_types(ChannelReport& r, const ChannelEpoch& c) {
   for (const Stage& s : c.stages)
@@ -219,6 +259,25 @@ void check_types(ChannelReport& r, const ChannelEpoch& c) {
       add(r, Level::error, "unknown-transfer-type",
           "stage " + std::to_string(s.number) + " has the transfer function type \"" +
               s.transfer_type + "\", which has no known meaning");
+}
+
+/// The sensor stage, when it is Laplace poles and zeros.
+void check_sensor(ChannelReport& r, const ChannelEpoch& c, double tolerance) {
+  const Stage* s = c.sensor_stage();
+  if (s == nullptr) {
+    r.stage_kind = "none";
+    add(r, Level::note, "not-laplace", "no response stages: not checked");
+    return;
+  }
+  r.stage_kind = metadata::stage_kind_name(s->kind);
+  if (s->kind != StageKind::laplace_rad && s->kind != StageKind::laplace_hz) {
+    add(r, Level::note, "not-laplace",
+        "stage " + std::to_string(s->number) + " is " + r.stage_kind +
+            ", not Laplace poles and zeros: not checked");
+    return;
+  }
+  r.checkable = true;
+  check_stage(r, c, *s, tolerance);
 }
 
 } // namespace
@@ -242,24 +301,12 @@ ChannelReport check_channel(const ChannelEpoch& c, const std::string& file, doub
   r.sensor = c.sensor;
   r.a0_exact = r.a0_deviation = r.gain_response = r.gain_at_fnorm = nan;
   r.hp_period = r.hp_damping = r.asymptotic_gain = nan;
+  r.chain_amplitude = r.chain_rate = nan;
   for (const std::string& fault : c.faults)
     add(r, Level::error, "unreadable-value", fault);
   check_types(r, c);
-  const Stage* s = c.sensor_stage();
-  if (s == nullptr) {
-    r.stage_kind = "none";
-    add(r, Level::note, "not-laplace", "no response stages: not checked");
-    return r;
-  }
-  r.stage_kind = metadata::stage_kind_name(s->kind);
-  if (s->kind != StageKind::laplace_rad && s->kind != StageKind::laplace_hz) {
-    add(r, Level::note, "not-laplace",
-        "stage " + std::to_string(s->number) + " is " + r.stage_kind +
-            ", not Laplace poles and zeros: not checked");
-    return r;
-  }
-  r.checkable = true;
-  check_stage(r, c, *s, tolerance);
+  check_sensor(r, c, tolerance);
+  check_chain(r, c, tolerance);
   return r;
 }
 

@@ -50,6 +50,10 @@ struct ChannelReport {
   double hp_period = 0;       ///< s, of the high-pass pole pair
   double hp_damping = 0;      ///< fraction of critical
   double asymptotic_gain = 0; ///< gain_at_fnorm * Zephran's high-pass factor
+  /// |product of every stage's response and gain| at the overall
+  /// sensitivity's frequency, NaN when it cannot be evaluated.
+  double chain_amplitude = 0;
+  double chain_rate = 0; ///< samples/s after the last decimation stage, NaN when none
   std::vector<Finding> findings;
 
   bool has_error() const;

@@ -243,7 +243,8 @@ std::string json_object(const ChannelReport& r) {
                              ",\"damping\":" + json_number(r.hp_damping) +
                              ",\"asymptotic_gain\":" + json_number(r.asymptotic_gain) + "}"
                        : "null") +
-      ",\"findings\":[";
+      ",\"chain_amplitude\":" + json_number(r.chain_amplitude) +
+      ",\"chain_rate\":" + json_number(r.chain_rate) + ",\"findings\":[";
   for (std::size_t i = 0; i < r.findings.size(); ++i) {
     const Finding& f = r.findings[i];
     out += std::string(i ? "," : "") + "{\"level\":\"" + level_name(f.level) +

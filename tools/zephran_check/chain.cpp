@@ -1,0 +1,114 @@
+#include "tools/zephran_check/chain.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace zephran_check {
+namespace {
+
+using metadata::Stage;
+using metadata::StageKind;
+using Complex = std::complex<double>;
+
+/// prod(x - zeros) / prod(x - poles).
+Complex root_ratio(const Stage& s, Complex x) {
+  Complex num = 1, den = 1;
+  for (const metadata::Root& z : s.zeros)
+    num *= x - Complex(z.re, z.im);
+  for (const metadata::Root& p : s.poles)
+    den *= x - Complex(p.re, p.im);
+  return num / den;
+}
+
+/// sum(c_k x^k) for x = z^-1.
+Complex power_sum(const std::vector<double>& c, Complex x) {
+  Complex sum = 0, power = 1;
+  for (const double v : c) {
+    sum += v * power;
+    power *= x;
+  }
+  return sum;
+}
+
+/// The FIR coefficients written out in full: an even symmetry repeats all
+/// of them in reverse, an odd one all but the middle (last written) one.
+std::vector<double> full_fir(const Stage& s) {
+  std::vector<double> c = s.numerators;
+  if (s.symmetry == "EVEN" || s.symmetry == "ODD") {
+    const std::size_t mirrored = s.symmetry == "EVEN" ? c.size() : c.size() - (c.empty() ? 0 : 1);
+    for (std::size_t k = mirrored; k-- > 0;)
+      c.push_back(s.numerators[k]);
+  }
+  return c;
+}
+
+bool is_digital_type(const std::string& type) { return type.find("DIGITAL") != std::string::npos; }
+
+ChainValue not_evaluated(const Stage& s, const std::string& why) {
+  return {"stage " + std::to_string(s.number) + " " + why, 0};
+}
+
+} // namespace
+
+ChainValue stage_response(const Stage& s, double f, double rate) {
+  if (s.has_decimation)
+    rate = s.decimation_input_rate;
+  const bool has_rate = rate > 0 && std::isfinite(rate);
+  const Complex z_inverse =
+      has_rate ? std::polar(1.0, -2 * std::numbers::pi * f / rate) : Complex(0.0);
+  switch (s.kind) {
+  case StageKind::none:
+    return {"", 1};
+  case StageKind::laplace_rad:
+  case StageKind::laplace_hz:
+    return {"", s.normalization_factor *
+                    root_ratio(s, Complex(0, metadata::frequency_factor(s.kind) * f))};
+  case StageKind::digital:
+    if (!has_rate)
+      return not_evaluated(s, "is digital without a sample rate");
+    return {"", s.normalization_factor * root_ratio(s, 1.0 / z_inverse)};
+  case StageKind::coefficients:
+  case StageKind::fir:
+    if (!has_rate)
+      return not_evaluated(s, "is digital without a sample rate");
+    if (s.kind == StageKind::coefficients && !is_digital_type(s.transfer_type))
+      return not_evaluated(s, "has analogue coefficients");
+    if (s.numerators.empty() && s.denominators.empty())
+      return {"", 1}; // no coefficients: the stage is its gain
+    return {"", power_sum(s.kind == StageKind::fir ? full_fir(s) : s.numerators, z_inverse) /
+                    (s.denominators.empty() ? 1.0 : power_sum(s.denominators, z_inverse))};
+  default:
+    return not_evaluated(s, std::string("is ") + metadata::stage_kind_name(s.kind));
+  }
+}
+
+ChainValue chain_response(const metadata::ChannelEpoch& c, double f) {
+  ChainValue chain{"", 1};
+  if (c.stages.empty())
+    return {"no stages", 0};
+  double rate = 0; // samples/s out of the stages so far
+  for (const Stage& s : c.stages) {
+    if (s.unreadable)
+      return not_evaluated(s, "holds a value that cannot be read");
+    const ChainValue v = stage_response(s, f, rate);
+    if (!v.not_evaluated.empty())
+      return v;
+    chain.value *= v.value * (s.has_gain ? s.gain : 1.0);
+    if (s.has_decimation && s.decimation_factor > 0)
+      rate = s.decimation_input_rate / s.decimation_factor;
+  }
+  return chain;
+}
+
+ChainRate chain_output_rate(const metadata::ChannelEpoch& c) {
+  ChainRate r;
+  for (const Stage& s : c.stages)
+    if (s.has_decimation && s.decimation_factor > 0) {
+      r.rate = s.decimation_input_rate / s.decimation_factor;
+      r.last = &s;
+    }
+  return r;
+}
+
+} // namespace zephran_check
