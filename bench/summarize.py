@@ -6,6 +6,7 @@ Run: python3 bench/summarize.py RESULTS_DIR   (prints Markdown)
 
 import json
 import os
+import statistics
 import sys
 
 TARGET_TRANSFORM = 3.0      # at most this many times FFTW's time
@@ -14,8 +15,8 @@ TARGET_ACTION_MS = 2.0      # CPU per panel action, redraw included
 TARGET_FRAME_RATIO = 15.0   # peer imports / first frame, at least
 TARGET_RSS_MB = 60.0
 TARGET_RSS_DPR2_MB = 80.0   # at a device pixel ratio of 2
-TARGET_ABOVE_FLOOR_MS = 1.0  # real-window CPU per action above the floor, at most
-TARGET_WINDOW_ACTION_MS = 2.9  # a third of the 8.8 ms (all threads) measured before
+TARGET_MINIMAL_RATIO = 1.2  # real-window CPU per action against the minimal Qt program's
+TARGET_LATENCY_MS = 0.5     # click to first pixels, at most this much after the minimal program
 
 
 def load(out, name):
@@ -53,38 +54,75 @@ def us(v):
     return "n/a" if v is None else (f"{v:.3f}" if v < 10 else f"{v:.1f}")
 
 
-def window_vs_floor(out, add):
-    names = {"mix": "zoom views and recursive filters alternating, window 1:1",
-             "zoom": "zoom view and back, window 1:1",
-             "recursive": "recursive filter typed by name, window 1:1",
+def median_of(out, prefix, key):
+    values = []
+    n = 1
+    while True:
+        d = load(out, f"{prefix}_{n}.json")
+        if d is None:
+            break
+        if key in d:
+            values.append(d[key])
+        n += 1
+    return (statistics.median(values), values) if values else (None, [])
+
+
+def window_vs_minimal(out, add):
+    names = {"zoom": "the output view and back, 1:1",
+             "recursive": "recursive filter typed by name, 1:1",
+             "spectrum": "filter spectrum drawn (24 moves) and answered in its box, 1:1",
+             "mix": "output views and recursive filters alternating, 1:1",
              "mix_fitted": "the mix, window as it opens (canvas painted at its scale)"}
-    rows = [(k, load(out, f"drive_{k}.json"), load(out, f"drive_{k}_floor.json")) for k in names]
-    if not any(d and "cpu_ms_per_action" in d for _, d, _ in rows):
+    rows = []
+    for k in names:
+        prog, progs = median_of(out, f"drive_{k}", "cpu_ms_per_action")
+        mini, minis = median_of(out, f"minimal_{k}", "cpu_ms_per_action")
+        if prog is not None:
+            rows.append((k, prog, progs, mini, minis))
+    if not rows:
         return
-    add("### CPU per action in the real window beside the floor (Xvfb 1600x1200, scale 4, xdotool)")
+    add("### CPU per action in the real window beside the minimal Qt program (Xvfb 1600x1200, scale 4, xdotool)")
     add("")
-    add("CPU of all the program's threads over the actions, less its idle rate; the floor is the "
-        "same input sent where the program ignores it (clicks above the frame, keys with no prompt), "
-        "run just after in the same `bench/run`.")
+    add("CPU of all the threads over the actions, less the idle rate; the minimal program "
+        "(bench/window/minimal_window) gets the same xdotool input and repaints, for each event, "
+        "the areas whose pixels Tealwave's window changed for it (recorded event by event in the "
+        "same run). Median of the rounds, program and minimal program alternating.")
     add("")
-    add(f"| actions | count | CPU ms per action | floor ms | above the floor ms | "
-        f"target ≤ {TARGET_ABOVE_FLOOR_MS:g} ms above | target ≤ {TARGET_WINDOW_ACTION_MS:g} ms total | "
-        "peak RSS MB |")
+    add(f"| actions | count | changed px per action (covered) | Tealwave ms | minimal ms | ratio | "
+        f"target ≤ {TARGET_MINIMAL_RATIO:g}x | peak RSS MB |")
     add("|---|---|---|---|---|---|---|---|")
-    for k, d, f in rows:
-        if not d or "cpu_ms_per_action" not in d:
-            continue
-        cpu = d["cpu_ms_per_action"]
-        floor = f.get("cpu_ms_per_action") if f else None
-        above = None if floor is None else cpu - floor
+    for k, prog, progs, mini, minis in rows:
+        rec = load(out, f"record_{k}.json") or {}
+        d = load(out, f"drive_{k}_1.json") or {}
+        ratio = None if not mini else prog / mini
+        changed = rec.get("changed_pixels_per_action")
+        covered = rec.get("covered_pixels_per_action")
         rss = d.get("peak_rss_kb")
-        add(f"| {names[k]} | {d['actions']} | {cpu:.2f} | "
-            f"{'n/a' if floor is None else f'{floor:.2f}'} | "
-            f"{'n/a' if above is None else f'{above:.2f}'} | "
-            f"{'n/a' if above is None else verdict(above <= TARGET_ABOVE_FLOOR_MS)} | "
-            f"{verdict(cpu <= TARGET_WINDOW_ACTION_MS)} | "
+        add(f"| {names[k]} | {d.get('actions', '')} | "
+            f"{'n/a' if changed is None else f'{changed / 1e3:.0f} k ({covered / 1e3:.0f} k)'} | "
+            f"{prog:.2f} ({', '.join(f'{v:.2f}' for v in progs)}) | "
+            f"{'n/a' if mini is None else f'{mini:.2f}'} ({', '.join(f'{v:.2f}' for v in minis)}) | "
+            f"{'n/a' if ratio is None else f'{ratio:.2f}'} | "
+            f"{'n/a' if ratio is None else verdict(ratio <= TARGET_MINIMAL_RATIO)} | "
             f"{'n/a' if not rss else f'{rss / 1024:.1f}'} |")
     add("")
+    latency = [(k, load(out, f"latency_{k}.json"), load(out, f"latency_minimal_{k}.json"))
+               for k in names]
+    latency = [(k, p, m) for k, p, m in latency
+               if p and m and "click_to_pixels_median_ms" in p and "click_to_pixels_median_ms" in m]
+    if latency:
+        add("Click to first pixels (Qt's painting log: from sending the click to the next flush "
+            "of the window), median over the clicks:")
+        add("")
+        add(f"| actions | clicks | Tealwave ms | minimal ms | difference ms | "
+            f"target ≤ {TARGET_LATENCY_MS:g} ms |")
+        add("|---|---|---|---|---|---|")
+        for k, p, m in latency:
+            diff = p["click_to_pixels_median_ms"] - m["click_to_pixels_median_ms"]
+            add(f"| {names[k]} | {p['clicks']} | {p['click_to_pixels_median_ms']:.2f} | "
+                f"{m['click_to_pixels_median_ms']:.2f} | {diff:.2f} | "
+                f"{verdict(diff <= TARGET_LATENCY_MS)} |")
+        add("")
 
 
 def paired_frames(out, add):
@@ -247,7 +285,7 @@ def main():
                 f"{'n/a' if rss_mb is None else verdict(rss_mb < TARGET_RSS_MB)} |")
     add("")
 
-    window_vs_floor(out, add)
+    window_vs_minimal(out, add)
     paired_frames(out, add)
     memory_at_ratio_2(out, add)
 
