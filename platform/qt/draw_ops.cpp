@@ -52,15 +52,21 @@ QRect straight_pixels(const Op& op) {
 }
 
 /// What the painter is set up for; changed only when an operation needs
-/// something else. base (device pixels, may be null) bounds every clip.
+/// something else. base (device pixels, may be null) bounds every clip. The
+/// painter is left as it was found: an area painted after another with the
+/// same painter is not clipped to the one before.
 class PainterState {
 public:
   PainterState(QPainter& painter, double scale, const QRect& base)
       : painter_(painter), scale_(scale), base_(base) {
+    painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing, false);
     if (!base_.isNull())
       painter_.setClipRect(base_);
   }
+  ~PainterState() { painter_.restore(); }
+  PainterState(const PainterState&) = delete;
+  PainterState& operator=(const PainterState&) = delete;
 
   void clip_for(const Op& op) {
     const bool needed = !op.clip.contains(op.bounds);

@@ -164,6 +164,38 @@ TEST_F(ScaledCanvasTest, AnAreaPaintedAfreshIsThatAreaOfTheWholePicture) {
   }
 }
 
+TEST_F(ScaledCanvasTest, AreasPaintedOneAfterAnotherWithOnePainterComeOutAsPaintedAlone) {
+  // A repaint of several rectangles paints them one after another with the
+  // window's one painter: what one area set up (the clip of console text cut
+  // at its box, the area's own bounds) must not keep the next from painting,
+  // the background where no box lies least of all (a typed line's old caret
+  // beyond the clipped text stayed on the screen).
+  draw_sample();
+  display->set_colour(15);
+  display->fill_rectangle(20, 60, 120, 80);
+  display->set_colour(0);
+  display->set_console_position(30, 62);
+  display->console_print(std::string(60, 'x'), false); // cut at the box's right edge
+  const QRect areas[] = {QRect(25, 62, 95, 14), QRect(150, 62, 3, 14), QRect(160, 62, 3, 14),
+                         QRect(175, 0, 20, 30), QRect(2, 100, 10, 10)};
+  for (double scale : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    const QImage whole = renderer->render(scale);
+    QImage painted(whole.size(), QImage::Format_RGB32);
+    painted.fill(0xFF00FF);
+    {
+      QPainter painter(&painted);
+      for (const QRect& area : areas)
+        renderer->paint_area(painter, scale, area);
+    }
+    for (const QRect& area : areas) {
+      SCOPED_TRACE(testing::Message() << "area " << area.x() << "," << area.y());
+      const QRect device = platform::qt::device_rect(area, scale).intersected(whole.rect());
+      EXPECT_TRUE(same_pixels(painted.copy(device), whole.copy(device)));
+    }
+  }
+}
+
 TEST_F(ScaledCanvasTest, AFilledBoxDropsTheOperationsItCovers) {
   draw_sample();
   const std::size_t drawn = renderer->operation_count();
