@@ -228,10 +228,24 @@ const QStaticText& CanvasWidget::status_text(const QString& text, int width) {
   if (status_texts_.size() >= most_kept)
     status_texts_.clear();
   const QFontMetrics metrics(font());
-  QStaticText laid_out(width < 0 ? text : metrics.elidedText(text, Qt::ElideRight, width));
+  QStaticText laid_out(metrics.elidedText(text, Qt::ElideRight, width));
   laid_out.setTextFormat(Qt::PlainText);
   laid_out.prepare(QTransform(), font());
   return status_texts_.emplace(key, std::move(laid_out)).first->second;
+}
+
+StatusRoom status_room(const QFontMetrics& metrics, const QString& hint, const QString& readout,
+                       int width) {
+  const int hint_w = hint.isEmpty() ? 0 : metrics.horizontalAdvance(hint) + 1;
+  const int readout_w = readout.isEmpty() ? 0 : metrics.horizontalAdvance(readout) + 1;
+  const int gap = hint_w > 0 && readout_w > 0 ? status_gap : 0;
+  if (hint_w + gap + readout_w <= width)
+    return {hint_w, readout_w};
+  // Too little room for both: the hint keeps at least two fifths of the
+  // line (or what it needs), the readout what is left; each is cut short
+  // with an ellipsis, never drawn over the other.
+  const int hint_room = std::min(hint_w, std::max(width * 2 / 5, width - gap - readout_w));
+  return {std::max(0, hint_room), std::max(0, width - std::max(0, hint_room) - gap)};
 }
 
 void CanvasWidget::paint_status(QPainter& painter, const QRect& status) {
@@ -243,16 +257,16 @@ void CanvasWidget::paint_status(QPainter& painter, const QRect& status) {
   painter.setFont(font());
   painter.setPen(palette().color(QPalette::WindowText));
   const QRect text = status.adjusted(6, 1, -6, 0);
-  const QStaticText& readout = status_text(status_readout_, -1);
+  const StatusRoom room =
+      status_room(QFontMetrics(font()), status_hint_, status_readout_, text.width());
+  const QStaticText& readout = status_text(status_readout_, room.readout);
   const QSizeF readout_size = readout.size();
   painter.drawStaticText(QPointF(text.right() + 1 - readout_size.width(),
                                  text.top() + (text.height() - readout_size.height()) / 2),
                          readout);
-  const QRect left =
-      text.adjusted(0, 0, -(static_cast<int>(std::ceil(readout_size.width())) + 16), 0);
-  const QStaticText& hint = status_text(status_hint_, left.width());
+  const QStaticText& hint = status_text(status_hint_, room.hint);
   painter.drawStaticText(
-      QPointF(left.left(), left.top() + (left.height() - hint.size().height()) / 2), hint);
+      QPointF(text.left(), text.top() + (text.height() - hint.size().height()) / 2), hint);
   painter.restore();
 }
 

@@ -5,6 +5,7 @@
 /// of the widget's size and screen, and hands mouse, key and close events to the platform in canvas
 /// pixels.
 
+#include <QFontMetrics>
 #include <QLineF>
 #include <QPainter>
 #include <QPointF>
@@ -26,6 +27,18 @@ namespace platform::qt {
 
 /// Height of the status line below the canvas (widget pixels).
 inline constexpr int status_line_height = 24;
+/// Room between the status line's hint and its readout (widget pixels).
+inline constexpr int status_gap = 16;
+
+/// Widths (pixels) the status line gives its hint and its readout on a line
+/// of width pixels: each whole where both fit with status_gap between them,
+/// else cut to these so that neither is drawn over the other.
+struct StatusRoom {
+  int hint = 0;
+  int readout = 0;
+};
+StatusRoom status_room(const QFontMetrics& metrics, const QString& hint, const QString& readout,
+                       int width);
 
 class CanvasWidget final : public QWidget {
 public:
@@ -105,8 +118,8 @@ private:
   void paint_canvas_picture(QPainter& painter, const QRect& area, const Placement& p);
   void report_mouse(const QMouseEvent* event, bool is_move, bool is_press);
   void paint_status(QPainter& painter, const QRect& status);
-  /// text laid out in the widget's font, elided to width pixels (or whole
-  /// when width is negative), kept for the next time it is shown.
+  /// text laid out in the widget's font, elided to width pixels, kept for
+  /// the next time it is shown.
   const QStaticText& status_text(const QString& text, int width);
 
   void report_placed();

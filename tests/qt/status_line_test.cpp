@@ -2,11 +2,13 @@
 // readout in canvas pixels whatever the window's scale, the notices, and
 // that it lies below the canvas and never in it.
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "canvas_test_support.h"
 #include "platform/qt/window_platform.h"
@@ -188,6 +190,58 @@ TEST(StatusLine, LiesBelowTheCanvasAndNeverInIt) {
   EXPECT_FALSE(tz_test::same_pixels(a.copy(0, 200, 300, qt::status_line_height),
                                     b.copy(0, 200, 300, qt::status_line_height)));
   EXPECT_TRUE(tz_test::same_pixels(qt::renderer_of(*t.platform)->image(), canvas));
+}
+
+/// Columns of the status line strip holding text (darker than its ground).
+std::vector<bool> ink_columns(const QImage& strip) {
+  std::vector<bool> ink(static_cast<std::size_t>(strip.width()), false);
+  const QRgb ground = strip.pixel(strip.width() / 2, strip.height() - 1);
+  for (int y = 2; y < strip.height(); ++y)
+    for (int x = 0; x < strip.width(); ++x)
+      if (qGray(strip.pixel(x, y)) + 60 < qGray(ground))
+        ink[static_cast<std::size_t>(x)] = true;
+  return ink;
+}
+
+TEST(StatusLine, HintAndReadoutNeverOverlapHoweverNarrowTheWindow) {
+  // A narrow window (a large scale factor makes the window few pixels wide):
+  // the hint and the readout are each cut short, never drawn over each other
+  // nor beyond the line's ends. Drawn apart means a run of blank columns
+  // between the hint's text on the left and the readout's on the right.
+  const QString hint = "Type a filter name and press Enter";
+  const QString readout =
+      "frequency 0.4648 cycles/sample = period 2.15 samples, amplitude 0.26 of the peak";
+  for (int width : {120, 220, 300, 420, 640, 900}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    TestWindow t(width, 60);
+    t.window->set_status(hint, readout);
+    const QRect status = t.window->status_rect();
+    const QImage strip = t.window->grab(status).toImage().convertToFormat(QImage::Format_RGB32);
+    const std::vector<bool> ink = ink_columns(strip);
+    int first = -1, last = -1, widest_gap = 0, gap = 0;
+    for (int x = 0; x < strip.width(); ++x) {
+      if (!ink[static_cast<std::size_t>(x)]) {
+        ++gap;
+        continue;
+      }
+      if (first >= 0)
+        widest_gap = std::max(widest_gap, gap);
+      if (first < 0)
+        first = x;
+      last = x;
+      gap = 0;
+    }
+    ASSERT_GE(first, 0) << "no text at all";
+    EXPECT_GE(first, 5);
+    EXPECT_LE(last, strip.width() - 6);
+    EXPECT_GE(widest_gap, qt::status_gap - 4);
+    // Both texts get room of their own.
+    const qt::StatusRoom room =
+        qt::status_room(QFontMetrics(t.window->font()), hint, readout, status.width() - 12);
+    EXPECT_GT(room.hint, 0);
+    EXPECT_GT(room.readout, 0);
+    EXPECT_LE(room.hint + qt::status_gap + room.readout, status.width() - 12);
+  }
 }
 
 } // namespace
