@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/console.h"
 #include "platform/qt/dialogs.h"
@@ -47,6 +49,15 @@ bool is_modifier_key(int key) {
 QScreen* screen_of(const QWidget* widget) {
   QScreen* screen = widget ? widget->screen() : nullptr;
   return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+/// Whether a window still has the size it was fitted to. The window system
+/// keeps sizes in whole device pixels; at a ratio that is no whole number a
+/// size comes back from it rounded to another logical pixel.
+bool same_fitted_size(QSize now, QSize fitted, double device_pixel_ratio) {
+  const int slack = device_pixel_ratio == std::floor(device_pixel_ratio) ? 0 : 1;
+  return std::abs(now.width() - fitted.width()) <= slack &&
+         std::abs(now.height() - fitted.height()) <= slack;
 }
 
 } // namespace
@@ -149,7 +160,8 @@ void WindowPlatform::fit_window_to_screen() {
 }
 
 void WindowPlatform::on_placed() {
-  if (fitting_ || !shown_ || window_->size() != fitted_size_)
+  if (fitting_ || !shown_ ||
+      !same_fitted_size(window_->size(), fitted_size_, window_->devicePixelRatioF()))
     return;
   if (frame_margins() != fitted_frame_)
     fit_window_to_screen();
@@ -204,8 +216,15 @@ ScreenArea WindowPlatform::screen_size() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen)
     return {};
+  // In device pixels: the programs lay out their canvas in whole multiples
+  // of their pixel sizes, so the canvas fills the window alike whatever Qt's
+  // scale factor (a screen of 1366x768 at a ratio of 2 is 683x384 logical
+  // pixels, where Tealwave's frame would fill only two thirds of its canvas).
   const QRect area = screen->availableGeometry();
-  return ScreenArea{area.left(), area.top(), area.width(), area.height()};
+  const double ratio = screen->devicePixelRatio();
+  auto device = [ratio](int v) { return static_cast<int>(std::lround(v * ratio)); };
+  return ScreenArea{device(area.left()), device(area.top()), device(area.width()),
+                    device(area.height())};
 }
 
 void WindowPlatform::poll_events() {

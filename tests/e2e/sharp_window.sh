@@ -1,17 +1,22 @@
 #!/bin/bash
-# Tealwave's start screen on a 2560x1440 screen at device pixel ratios 1, 1.5
-# (QT_SCREEN_SCALE_FACTORS) and 2 (QT_SCALE_FACTOR):
-# - the frame of the plots fills the same share of the window at every ratio,
-#   as the window opens;
-# - in a window of 2560x1440 (ratio 1) and of 1.5 and 2 times the canvas, the
-#   window shows the canvas painted at its device resolution: the picture
-#   `session --png-scale` paints at that scale, which differs from the canvas
-#   scaled up (text and lines sharp, not blurred).
-E2E_SCREEN_W=2560
-E2E_SCREEN_H=1440
+# Tealwave's start screen on a screen of WxH at each device pixel ratio given
+# (1.5 through QT_SCREEN_SCALE_FACTORS, the others through QT_SCALE_FACTOR):
+# - the program lays out its canvas for the screen's device pixels, so the
+#   frame of the plots fills the same share of the window at every ratio, as
+#   the window opens and after it is resized;
+# - in a window of the screen's size (ratio 1), or of the ratio times the
+#   canvas where that fits the screen (else of three quarters of the window's
+#   size), the window shows the canvas painted at its device resolution: the
+#   picture `session --png-scale` paints at that scale, which differs from
+#   the canvas scaled (text and lines sharp, not blurred).
+#   sharp_window.sh WxH RATIO...
+screen_arg=${1:?WxH}
+E2E_SCREEN_W=${screen_arg%x*}
+E2E_SCREEN_H=${screen_arg#*x}
 source "$(dirname "$0")/lib.sh"
 e2e_enter_display "$@"
-e2e_begin sharp_window
+shift
+e2e_begin "sharp_window_$E2E_SCREEN_W"
 # Pixels count as the same within this much of the colour range.
 E2E_FUZZ=25%
 
@@ -95,16 +100,41 @@ resize_window() {
   fail "the window did not take the size ${want_w}x$want_h"
 }
 
+# frame_share NAME: the frame's share of the window showing PICTURE, over its
+# share of the canvas PLAIN: how much of the window the canvas fills.
+frame_share() {
+  local in_window in_canvas
+  in_window=$(share "$PICTURE" "$WIN_W" "$((WIN_H - STATUS_DEV))")
+  in_canvas=$(share "$PLAIN" "$CANVAS_W" "$CANVAS_H")
+  shares+=("$(awk -v a="$in_window" -v b="$in_canvas" 'BEGIN {
+    split(a, x, " "); split(b, y, " "); printf "%.4f %.4f", x[1] / y[1], x[2] / y[2] }')")
+  log "$1: the frame fills $in_window of the window, $in_canvas of the canvas"
+}
+
+# fills_one_way NAME: after a resize to a size of another shape, the canvas
+# still fills the window in one direction as it did when the window opened
+# (and no more in the other).
+fills_one_way() {
+  local in_window in_canvas
+  in_window=$(share "$PICTURE" "$WIN_W" "$((WIN_H - STATUS_DEV))")
+  in_canvas=$(share "$PLAIN" "$CANVAS_W" "$CANVAS_H")
+  log "$1: the frame fills $in_window of the window, $in_canvas of the canvas"
+  awk -v a="$in_window" -v b="$in_canvas" 'BEGIN {
+    split(a, x, " "); split(b, y, " "); w = x[1] / y[1]; h = x[2] / y[2]
+    full = (w > 0.995 && w < 1.005) || (h > 0.995 && h < 1.005)
+    exit !(full && w < 1.005 && h < 1.005) }' ||
+    fail "$1: the canvas does not fill the resized window: $in_window against $in_canvas"
+}
+
 shares=()
 # check_ratio NAME RATIO VARIABLE=VALUE...: one run of Tealwave.
 check_ratio() {
-  local name=$1 ratio=$2 screen scale sharp plain=$E2E_WORK/$1-plain.png
+  local name=$1 ratio=$2 screen=${E2E_SCREEN_W}x$E2E_SCREEN_H scale sharp
+  PLAIN=$E2E_WORK/$1-plain.png
   shift 2
   # The status line below the canvas, in device pixels at this ratio.
   STATUS_DEV=$(awk -v s="$E2E_STATUS_H" -v r="$ratio" 'BEGIN { printf "%d", s * r + 0.5 }')
-  screen=$(awk -v w="$E2E_SCREEN_W" -v h="$E2E_SCREEN_H" -v r="$ratio" \
-    'BEGIN { printf "%dx%d", w / r + 0.5, h / r + 0.5 }')
-  twin_picture "$screen" 1 "$plain"
+  twin_picture "$screen" 1 "$PLAIN"
 
   local setting
   for setting in "$@"; do export "${setting?}"; done
@@ -113,44 +143,53 @@ check_ratio() {
   first_window
   log "$name: the window opened at ${WIN_W}x$WIN_H for a canvas of ${CANVAS_W}x$CANVAS_H"
   show_at "$screen" "$(fit_scale "$WIN_W" "$((WIN_H - STATUS_DEV))")" "$name-opened"
-  # The frame's share of the window, over its share of the canvas: how much
-  # of the window the canvas fills.
-  local in_window in_canvas
-  in_window=$(share "$PICTURE" "$WIN_W" "$((WIN_H - STATUS_DEV))")
-  in_canvas=$(share "$plain" "$CANVAS_W" "$CANVAS_H")
-  shares+=("$(awk -v a="$in_window" -v b="$in_canvas" 'BEGIN {
-    split(a, x, " "); split(b, y, " "); printf "%.4f %.4f", x[1] / y[1], x[2] / y[2] }')")
-  log "$name: the frame fills $in_window of the window, $in_canvas of the canvas"
+  frame_share "$name as it opened"
 
   # The window at a size of its own, and the picture painted at its scale.
+  # Other than 1, a ratio gets three quarters of the window's size, in device
+  # pixels that are whole multiples of 30 so that they are whole logical
+  # pixels at 1.25, 1.5 and 2 too (the window's scale is then exact).
   local want_w want_h
   if [[ $ratio == 1 ]]; then
     want_w=$E2E_SCREEN_W want_h=$((E2E_SCREEN_H - STATUS_DEV))
     scale=$(fit_scale "$want_w" "$want_h")
+    resize_window "$want_w" "$((want_h + STATUS_DEV))"
+    show_at "$screen" "$scale" "$name-sharp"
   else
-    scale=$ratio
-    want_w=$(awk -v c="$CANVAS_W" -v r="$ratio" 'BEGIN { printf "%d", c * r + 0.5 }')
-    want_h=$(awk -v c="$CANVAS_H" -v r="$ratio" 'BEGIN { printf "%d", c * r + 0.5 }')
+    scale=$(fit_scale "$WIN_W" "$((WIN_H - STATUS_DEV))")
+    want_w=$(awk -v c="$CANVAS_W" -v s="$scale" 'BEGIN { printf "%d", 30 * int(c * s * 0.75 / 30 + 0.5) }')
+    want_h=$(awk -v c="$CANVAS_H" -v s="$scale" -v b="$STATUS_DEV" \
+      'BEGIN { printf "%d", 30 * int((c * s * 0.75 + b) / 30 + 0.5) - b }')
+    scale=$(fit_scale "$want_w" "$want_h")
+    resize_window "$want_w" "$((want_h + STATUS_DEV))"
+    show_at "$screen" "$scale" "$name-sharp"
+    fills_one_way "$name resized"
   fi
-  resize_window "$want_w" "$((want_h + STATUS_DEV))"
-  show_at "$screen" "$scale" "$name-sharp"
   sharp=$PICTURE
   local pic_w=$MAIN_W pic_h=$MAIN_H tolerance=$TOLERANCE
 
-  # The canvas scaled up is another picture: blurred text, soft lines.
-  local upscaled=$E2E_WORK/$name-upscaled.png differing
-  convert "$plain" -resize "${pic_w}x${pic_h}!" "$upscaled"
-  differing=$(pixels_differing "$sharp" "$upscaled")
+  # The canvas painted at the window's logical size and scaled up by the
+  # ratio is another picture: blurred text, soft lines.
+  local scaled=$E2E_WORK/$name-scaled.png differing logical
+  logical=$(awk -v w="$pic_w" -v h="$pic_h" -v r="$ratio" 'BEGIN { printf "%dx%d", w / r + 0.5, h / r + 0.5 }')
+  convert "$PLAIN" -resize "$logical!" -resize "${pic_w}x${pic_h}!" "$scaled"
+  differing=$(pixels_differing "$sharp" "$scaled")
   [[ $differing =~ ^[0-9]+$ ]] || fail "compare: $differing"
-  log "$name: the canvas scaled up differs in $differing pixels"
-  ((differing > 3 * tolerance)) || fail "$name: the sharp picture is hardly other than the canvas scaled up"
+  log "$name: the canvas scaled differs in $differing pixels"
+  ((differing > 3 * tolerance)) || fail "$name: the sharp picture is hardly other than the canvas scaled"
   kill "$PROG_PID"
   wait "$PROG_PID" 2> /dev/null || true
 }
 
-check_ratio ratio-1 1
-check_ratio ratio-1.5 1.5 QT_SCREEN_SCALE_FACTORS=1.5
-check_ratio ratio-2 2 QT_SCALE_FACTOR=2
+for ratio in "$@"; do
+  if [[ $ratio == 1 ]]; then
+    check_ratio ratio-1 1
+  elif [[ $ratio == 1.5 ]]; then
+    check_ratio ratio-1.5 1.5 QT_SCREEN_SCALE_FACTORS=1.5
+  else
+    check_ratio "ratio-$ratio" "$ratio" "QT_SCALE_FACTOR=$ratio"
+  fi
+done
 
 # The same share of the window at every ratio, within half a percent, and all
 # of it in one direction.

@@ -4,12 +4,18 @@
 # canvas's shape, and shows the whole canvas down to its last text line, as
 # `session --png-scale` paints it at the window's scale. Tealwave: the start
 # screen; Zephran: the listing of a long RESP file, which ends with " ok?" in
-# the canvas's bottom line.
-#   window_manager.sh tealwave|zephran
+# the canvas's bottom line. With RATIO, at that device pixel ratio
+# (QT_SCALE_FACTOR): the window, fitted once its frame is known, must still
+# end above the screen's bottom, its status line included, though its size
+# comes back from the window system rounded to whole device pixels.
+#   window_manager.sh tealwave|zephran [RATIO]
 source "$(dirname "$0")/lib.sh"
 e2e_enter_display "$@"
 program=${1:?tealwave or zephran}
-e2e_begin "window_manager_$program"
+ratio=${2:-1}
+e2e_begin "window_manager_$program${2:+_$2}"
+# The status line in device pixels.
+status_h=$(awk -v s="$E2E_STATUS_H" -v r="$ratio" 'BEGIN { printf "%d", s * r + 0.5 }')
 # Pixels count as the same within this much of the colour range.
 E2E_FUZZ=25%
 
@@ -50,7 +56,9 @@ set_start_dir "$E2E_WORK/start"
 twin_run "$program" "${steps[@]}"
 read -r canvas_w canvas_h <<< "$(session_window_size "$TWIN_TRANSCRIPT")"
 
+[[ $ratio == 1 ]] || export QT_SCALE_FACTOR=$ratio
 start_program "$program"
+unset QT_SCALE_FACTOR
 deadline=$((SECONDS + 20))
 MAIN_WIN=
 while [[ -z $MAIN_WIN ]]; do
@@ -58,7 +66,7 @@ while [[ -z $MAIN_WIN ]]; do
   running "$PROG_PID" || fail_ended "before its window appeared"
   for id in $(program_windows); do
     if window_geometry "$id" &&
-      (((WIN_W * canvas_h - (WIN_H - E2E_STATUS_H) * canvas_w) ** 2 <= (canvas_w + canvas_h) ** 2)); then
+      (((WIN_W * canvas_h - (WIN_H - status_h) * canvas_w) ** 2 <= (canvas_w + canvas_h) ** 2)); then
       MAIN_WIN=$id
       break
     fi
@@ -87,7 +95,7 @@ fi
 
 # What the window shows: the canvas at the window's scale, centred above the
 # status line.
-room_h=$((WIN_H - E2E_STATUS_H))
+room_h=$((WIN_H - status_h))
 scale=$(awk -v w="$WIN_W" -v h="$room_h" -v cw="$canvas_w" -v ch="$canvas_h" \
   'BEGIN { a = w / cw; b = h / ch; printf "%.17g", a < b ? a : b }')
 want=$E2E_WORK/wanted.png
