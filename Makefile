@@ -7,7 +7,7 @@ CMAKE_ARGS ?=
 # Packages by purpose: building and running, the tests, the benchmarks and fuzzing.
 packages = $(shell grep -hv '^\#' $(foreach list,$(1),packaging/packages-$(list).txt))
 
-.PHONY: all build build-programs configure deps deps-test deps-bench work-dir run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures clean
+.PHONY: all build build-programs configure deps deps-test deps-bench deps-web work-dir run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures web-configure test-web clean
 
 all: build
 
@@ -28,6 +28,11 @@ deps-test:
 	$(call install_missing,run test)
 deps-bench:
 	$(call install_missing,run bench)
+deps-web:
+	$(call install_missing,web)
+	@command -v npm > /dev/null || { \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=; else SUDO=sudo; fi; \
+	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends npm; }
 
 configure:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
@@ -92,9 +97,34 @@ fuzz: fuzz-build
 fuzz-smoke:
 	$(MAKE) fuzz FUZZ_SECONDS=12
 
+# The browser edition, built with emscripten in $(WEB_BUILD) (expat and FreeType for
+# it from Debian's source, in $(WEB_BUILD)/expat and $(WEB_BUILD)/freetype). `make
+# test-web` runs the platform-free test suites and the recorded transcripts under
+# node. emcc finds Debian's acorn through NODE_PATH also where node itself is not
+# Debian's.
+WEB_BUILD := build-web
+WEB_TESTS ?= OFF
+WEB_EXPAT := $(abspath $(WEB_BUILD))/expat/prefix
+WEB_FREETYPE := $(abspath $(WEB_BUILD))/freetype/prefix
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web-configure: deps-web
+	tools/build_wasm_library.sh expat $(WEB_BUILD)/expat
+	tools/build_wasm_library.sh freetype $(WEB_BUILD)/freetype
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DTZ_WEB=ON -DCMAKE_BUILD_TYPE=Release \
+	  -DEXPAT_INCLUDE_DIR=$(WEB_EXPAT)/include -DEXPAT_LIBRARY=$(WEB_EXPAT)/lib/libexpat.a \
+	  -DFREETYPE_INCLUDE_DIR_ft2build=$(WEB_FREETYPE)/include/freetype2 \
+	  -DFREETYPE_INCLUDE_DIR_freetype2=$(WEB_FREETYPE)/include/freetype2 \
+	  -DFREETYPE_LIBRARY=$(WEB_FREETYPE)/lib/libfreetype.a \
+	  -DTZ_WEB_TESTS=$(WEB_TESTS) $(CMAKE_ARGS)
+
+test-web:
+	$(MAKE) web-configure WEB_TESTS=ON
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
 # The README's pictures, from scripted sessions.
 pictures: build
 	tools/make_pictures.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize $(FUZZ_BUILD)
+	rm -rf $(BUILD_DIR) build-sanitize $(FUZZ_BUILD) $(WEB_BUILD)

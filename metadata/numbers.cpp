@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "metadata/real_text.h"
+
 namespace metadata {
 
 std::string_view trim(std::string_view text) {
@@ -15,11 +17,15 @@ std::string_view trim(std::string_view text) {
 }
 
 std::string exact_text(double value) {
+#ifndef TZ_NO_FLOAT_TO_CHARS
   char buffer[64];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   if (ec != std::errc())
     return "0";
   return std::string(buffer, end);
+#else
+  return shortest_real_text(value);
+#endif
 }
 
 } // namespace metadata
