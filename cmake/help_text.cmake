@@ -4,6 +4,7 @@
 # window is always the README's own text.
 #   README  the README to read
 #   OUT     the C++ file to write
+#   FORMAT  "js" writes the browser edition's help.js instead (window.tzHelp)
 
 file(READ "${README}" readme)
 string(REPLACE "\r\n" "\n" readme "${readme}")
@@ -31,6 +32,22 @@ endfunction()
 
 section(files "Files")
 section(keys "Keys")
+if(FORMAT STREQUAL "js")
+  set(source "// Made from README.md by cmake/help_text.cmake: edit the README, not this.\n")
+  string(APPEND source "window.tzHelp = {\n")
+  foreach(program Tealwave Zephran)
+    section(tour "A tour of ${program}")
+    set(text "${tour}\n${files}\n${keys}")
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    string(REPLACE "\n" "\\n" text "${text}")
+    string(REPLACE "\t" "\\t" text "${text}")
+    string(APPEND source "  ${program}: \"${text}\",\n")
+  endforeach()
+  string(APPEND source "};\n")
+  file(WRITE "${OUT}" "${source}")
+  return()
+endif()
 set(source "// Made from README.md by cmake/help_text.cmake: edit the README, not this.\n")
 string(APPEND source "#include \"platform/qt/help_window.h\"\n\nnamespace platform::qt {\n\n")
 string(APPEND source "std::string help_markdown(const std::string& program) {\n")
