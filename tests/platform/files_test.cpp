@@ -22,6 +22,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// A Unix socket bound at path, for the cases of what is not a regular file;
+/// sock is -1 when it could not be made (the test has then failed).
+void bind_socket(const fs::path& path, int& sock) {
+  sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string sock_path = path.string();
+  ASSERT_LT(sock_path.size(), sizeof address.sun_path);
+  sock_path.copy(address.sun_path, sock_path.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+}
+
 TEST(SplitLines, AllThreeLineEnds) {
   using V = std::vector<std::string>;
   EXPECT_EQ(platform::split_lines("a\nb\n"), (V{"a", "b"}));
@@ -174,14 +187,8 @@ TEST_F(TempDir, ReadWholeFileErrors) {
 TEST_F(TempDir, ReadRefusesWhatIsNotARegularFileBeforeOpeningIt) {
   fs::create_symlink("/dev/zero", dir / "zero.sig");
   ASSERT_EQ(::mkfifo((dir / "fifo.sig").c_str(), 0644), 0);
-  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(sock, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string sock_path = (dir / "sock.sig").string();
-  ASSERT_LT(sock_path.size(), sizeof address.sun_path);
-  sock_path.copy(address.sun_path, sock_path.size());
-  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  int sock = -1;
+  ASSERT_NO_FATAL_FAILURE(bind_socket(dir / "sock.sig", sock));
   const struct {
     const char* name;
     const char* error;
@@ -431,14 +438,8 @@ TEST_F(TempDir, WritingOntoWhatIsNotARegularFileIsRefused) {
   ASSERT_EQ(::mkfifo((dir / "quake.OUT").c_str(), 0644), 0);
   fs::create_symlink("/dev/null", dir / "null.sig");
   fs::create_symlink(dir / "quake.OUT", dir / "pipe.lst");
-  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(sock, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string sock_path = (dir / "sock.lst").string();
-  ASSERT_LT(sock_path.size(), sizeof address.sun_path);
-  sock_path.copy(address.sun_path, sock_path.size());
-  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  int sock = -1;
+  ASSERT_NO_FATAL_FAILURE(bind_socket(dir / "sock.lst", sock));
   const struct {
     const char* name;
     const char* error;
