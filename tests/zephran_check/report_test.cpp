@@ -53,20 +53,21 @@ std::vector<std::string> words(const std::string& line) {
 
 TEST(ReportFormats, TableCellsCsvAndJsonNumbers) {
   const ChannelReport r = report();
-  EXPECT_EQ(
-      words(zephran_check::table_row(r)),
-      (std::vector<std::string>{"XX.ABC.00.BHZ", "2020-01-01T00:00:00", "Laplace", "(rad/s)", "2/5",
-                                "70738", "78052.6", "-9.37e-02", "0.02", "1952.1", "0.02", "1952.1",
-                                "both", "frequencies", "T=0.1707", "s", "h=0.6765"}));
+  EXPECT_EQ(words(zephran_check::table_row(r)),
+            (std::vector<std::string>{"XX.ABC.00.BHZ", "2020-01-01T00:00:00Z", "open", "Laplace",
+                                      "(rad/s)", "2/5", "70738", "78052.6", "-9.37e-02", "0.02",
+                                      "1952.1", "0.02", "1952.1", "both", "frequencies", "T=0.1707",
+                                      "s", "h=0.6765"}));
   ChannelReport none = r;
   none.checkable = false;
   none.has_gain = false;
   none.has_high_pass = false;
   none.a0_exact = none.a0_deviation = none.gain_at_fnorm = std::nan("");
   none.gain_kind.clear();
-  EXPECT_EQ(words(zephran_check::table_row(none)),
-            (std::vector<std::string>{"XX.ABC.00.BHZ", "2020-01-01T00:00:00", "Laplace", "(rad/s)",
-                                      "-", "-", "-", "-", "-", "-", "-", "-", "-", "-"}));
+  EXPECT_EQ(
+      words(zephran_check::table_row(none)),
+      (std::vector<std::string>{"XX.ABC.00.BHZ", "2020-01-01T00:00:00Z", "open", "Laplace",
+                                "(rad/s)", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-"}));
   // CSV and JSON: each number reads back as the same double.
   std::vector<std::string> fields;
   std::istringstream csv(zephran_check::csv_row(r));

@@ -16,6 +16,7 @@
 
 #include "metadata/resp_writer.h"
 #include "metadata/stationxml.h"
+#include "tools/zephran_check/report.h"
 #include "tools/zephran_check/run.h"
 #include "zephran/resp_reader.h"
 
@@ -100,7 +101,8 @@ TEST_F(CheckRun, UnreadableInputsAreNamedAndTheOthersStillChecked) {
   const Outcome r = run({(dir_ / "truncated.xml").string(), (dir_ / "good.xml").string(),
                          (dir_ / "other.txt").string(), (dir_ / "absent.xml").string()},
                         o);
-  EXPECT_EQ(r.summary.exit_status(), 2);
+  // Errors in the channels read (1) and inputs that could not be read (2).
+  EXPECT_EQ(r.summary.exit_status(), 3);
   EXPECT_EQ(r.summary.unreadable, 3u);
   EXPECT_NE(r.err.find((dir_ / "truncated.xml").string() + ":"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("truncated file"), std::string::npos) << r.err;
@@ -119,7 +121,11 @@ TEST_F(CheckRun, JsonHoldsEveryChannelAndTheSummary) {
   o.format = Format::json;
   o.jobs = 2;
   const Outcome r = run({(dir_ / "a.xml").string(), (dir_ / "b.xml").string()}, o);
-  EXPECT_EQ(r.out.rfind("{\"channels\":[\n{\"file\":", 0), 0u) << r.out.substr(0, 80);
+  EXPECT_EQ(r.out.rfind("{\"schema\":\"zephran-check-report/1\",\"version\":\"" +
+                            std::string(zephran_check::version()) + "\",\"channels\":[\n{\"file\":",
+                        0),
+            0u)
+      << r.out.substr(0, 120);
   std::size_t objects = 0;
   for (std::size_t p = r.out.find("{\"file\":"); p != std::string::npos;
        p = r.out.find("{\"file\":", p + 1)) {
@@ -240,7 +246,7 @@ TEST_F(CheckRun, RespFilesIntoAReadOnlyFolderAreAllReported) {
     const Outcome r = run({(dir_ / "a.xml").string()}, o);
     const bool named = r.err.find("(Permission denied)") != std::string::npos;
     ::_exit(r.summary.resp_written == 0 && r.summary.resp_failed == 9 && named &&
-                    r.summary.exit_status() == 2
+                    r.summary.exit_status() == 3
                 ? 0
                 : 1);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "tools/zephran_check/report.h"
 #include "tools/zephran_check/run.h"
 
 namespace {
@@ -25,8 +26,9 @@ const char* const usage =
     "  --write-resp DIR  also write each checkable channel epoch as a RESP file\n"
     "  --jobs N          files read at once (default: one per core)\n"
     "  --no-progress     no progress on standard error\n"
-    "Exit status: 0 no error, 1 an error in some channel, 2 an input could not be read\n"
-    "or a RESP file not written.\n";
+    "  --version         the program's version\n"
+    "Exit status: the sum of 1 (an error in some channel) and 2 (an input could not be\n"
+    "read or a RESP file not written): 0 neither, 3 both.\n";
 
 struct Parsed {
   zephran_check::Options options;
@@ -60,6 +62,9 @@ bool parse_arguments(int argc, char** argv, Parsed& p) {
       p.options.jobs = static_cast<unsigned>(*jobs);
     } else if (a == "--write-resp" && has_value) {
       p.options.write_resp_dir = argv[++i];
+    } else if (a == "--version") {
+      std::cout << "zephran-check " << zephran_check::version() << "\n";
+      std::exit(0);
     } else if (a == "-h" || a == "--help") {
       std::cout << usage;
       std::exit(0);

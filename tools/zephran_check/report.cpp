@@ -3,13 +3,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "metadata/numbers.h"
+#include "tools/zephran_check/dates.h"
+
 namespace zephran_check {
 namespace {
 
-enum class Digits { six, deviation, all };
+enum class Digits { six, deviation, shortest };
 
 /// The text of v with six significant digits, as a signed deviation with
-/// three, or with all 17; missing when v is NaN or infinite.
+/// three, or the shortest that reads back as v; missing when v is NaN or
+/// infinite.
 std::string number_or(double v, Digits digits, const char* missing) {
   if (!std::isfinite(v))
     return missing;
@@ -21,16 +25,21 @@ std::string number_or(double v, Digits digits, const char* missing) {
   case Digits::deviation:
     std::snprintf(b, sizeof b, "%+.2e", v);
     break;
-  case Digits::all:
-    std::snprintf(b, sizeof b, "%.17g", v);
-    break;
+  case Digits::shortest:
+    return metadata::exact_text(v);
   }
   return b;
 }
 
 std::string g(double v) { return number_or(v, Digits::six, "-"); }
 std::string deviation(double v) { return number_or(v, Digits::deviation, "-"); }
-std::string csv_number(double v) { return number_or(v, Digits::all, ""); }
+std::string csv_number(double v) { return number_or(v, Digits::shortest, ""); }
+
+/// A date in the table: ISO 8601, "open" for an open end.
+std::string table_date(const std::string& written) {
+  const std::string d = report_date(written);
+  return d.empty() ? "open" : d;
+}
 
 std::string high_pass(const ChannelReport& r) {
   if (!r.has_high_pass || !std::isfinite(r.hp_period) || !std::isfinite(r.hp_damping))
@@ -97,8 +106,8 @@ std::string table_row(const ChannelReport& r) {
   const bool c = r.checkable;
   const std::string values[] = {
       r.id,
-      r.start_date.substr(0, 19),
-      r.end_date.substr(0, 19),
+      table_date(r.start_date),
+      table_date(r.end_date),
       r.stage_kind,
       c ? std::to_string(r.zeros) + "/" + std::to_string(r.poles) : "-",
       c ? g(r.a0_stated) : "-",
@@ -137,8 +146,8 @@ std::string csv_row(const ChannelReport& r) {
   const std::string fields[] = {
       csv_field(r.file),
       csv_field(r.id),
-      csv_field(r.start_date),
-      csv_field(r.end_date),
+      csv_field(report_date(r.start_date)),
+      csv_field(report_date(r.end_date)),
       csv_field(r.sensor),
       csv_field(r.stage_kind),
       c ? "yes" : "no",
@@ -219,14 +228,31 @@ std::string json_string(const std::string& s) {
   return out + "\"";
 }
 
-std::string json_number(double v) { return number_or(v, Digits::all, "null"); }
+std::string json_number(double v) { return number_or(v, Digits::shortest, "null"); }
+
+const char* version() { return TZ_VERSION; }
+
+std::string json_heading() {
+  return std::string("{\"schema\":") + json_string(json_schema) +
+         ",\"version\":" + json_string(version()) + ",\"channels\":[\n";
+}
+
+namespace {
+
+/// A date in JSON: ISO 8601, null for an open end.
+std::string json_date(const std::string& written) {
+  const std::string d = report_date(written);
+  return d.empty() ? "null" : json_string(d);
+}
+
+} // namespace
 
 std::string json_object(const ChannelReport& r) {
   const bool c = r.checkable;
   auto num = [&](double v, bool applies) { return applies ? json_number(v) : "null"; };
   std::string out =
       "{\"file\":" + json_string(r.file) + ",\"channel\":" + json_string(r.id) +
-      ",\"start\":" + json_string(r.start_date) + ",\"end\":" + json_string(r.end_date) +
+      ",\"start\":" + json_date(r.start_date) + ",\"end\":" + json_date(r.end_date) +
       ",\"sensor\":" + json_string(r.sensor) + ",\"type\":" + json_string(r.stage_kind) +
       ",\"checkable\":" + (c ? "true" : "false") +
       ",\"zeros\":" + (c ? std::to_string(r.zeros) : "null") +

@@ -19,6 +19,7 @@
 #include "metadata/resp_writer.h"
 #include "metadata/stationxml.h"
 #include "platform/files.h"
+#include "tools/zephran_check/dates.h"
 #include "tools/zephran_check/report.h"
 
 namespace zephran_check {
@@ -191,10 +192,34 @@ private:
   std::size_t head_ = 0;
 };
 
+/// The value of a RESP date field: RESP's own form ("2012,072,20:28:00"),
+/// "No Ending Time" for an open end, the text as written when it is no date.
+std::string resp_date_value(const std::string& written) {
+  if (open_date(written))
+    return "No Ending Time";
+  const auto m = read_date(written);
+  return m ? resp_text(*m) : written;
+}
+
+/// The start and end dates of the written lines (B052F22, B052F23) in RESP's
+/// form, whatever form the channel's file wrote them in; the value stands
+/// from the 26th character as in every header line.
+void resp_dates(std::vector<std::string>& lines, const metadata::ChannelEpoch& c) {
+  constexpr std::size_t value_column = 25;
+  for (std::string& line : lines) {
+    if (line.size() < value_column)
+      continue;
+    if (line.rfind("B052F22", 0) == 0)
+      line = line.substr(0, value_column) + resp_date_value(c.start_date);
+    else if (line.rfind("B052F23", 0) == 0)
+      line = line.substr(0, value_column) + resp_date_value(c.end_date);
+  }
+}
+
 class Run {
 public:
   Run(const std::vector<Input>& files, const Options& o, std::ostream& out, std::ostream& err)
-      : files_(files), options_(o), out_(out, files.size()), err_(err) {}
+      : files_(files), options_(o), out_(out, files.size()), err_(err, files.size()) {}
 
   Summary go(std::ostream& out) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -205,7 +230,7 @@ public:
     if (options_.format == Format::csv)
       out << csv_heading();
     if (options_.format == Format::json)
-      out << "{\"channels\":[\n";
+      out << json_heading();
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < jobs; ++i)
       workers.emplace_back([this] { work(); });
@@ -237,6 +262,7 @@ private:
         break;
       check_file(i);
       out_.finish(i);
+      err_.finish(i);
       ++finished_;
       progress_cv_.notify_one();
     }
@@ -253,7 +279,7 @@ private:
       counts.add(r);
       pending += format(r);
       if (!options_.write_resp_dir.empty() && r.checkable)
-        write_resp(c);
+        write_resp(index, c);
       if (pending.size() > (1u << 16)) {
         out_.write(index, pending);
         pending.clear();
@@ -263,12 +289,13 @@ private:
     const metadata::ReadResult result =
         files_[index].fault.empty() ? read_channels(path, sink) : failed_read(files_[index].fault);
     out_.write(index, pending);
+    if (!result.ok)
+      err_.write(index, "zephran-check: " + result.message + "\n");
     std::lock_guard lock(mutex_);
     counts.into(summary_);
     ++summary_.files;
     if (!result.ok) {
       ++summary_.unreadable;
-      err_ << "zephran-check: " << result.message << "\n";
       unreadable_.push_back({index, path, result.message});
     }
   }
@@ -287,10 +314,11 @@ private:
 
   /// Writes the channel's sensor stage as a RESP file through the file
   /// layer's writer; a file that cannot be written is named with its reason.
-  void write_resp(const metadata::ChannelEpoch& c) {
-    const std::vector<std::string> lines = metadata::sensor_stage_resp_lines(c);
+  void write_resp(std::size_t index, const metadata::ChannelEpoch& c) {
+    std::vector<std::string> lines = metadata::sensor_stage_resp_lines(c);
     if (lines.empty())
       return;
+    resp_dates(lines, c);
     std::string name = metadata::resp_file_name(c);
     {
       std::lock_guard lock(mutex_);
@@ -303,13 +331,10 @@ private:
       text += l + "\n";
     const std::string path = (fs::path(options_.write_resp_dir) / name).string();
     const platform::FileResult written = platform::write_text_file(path, text);
+    if (!written.ok)
+      err_.write(index, "zephran-check: " + path + ": " + written.error + "\n");
     std::lock_guard lock(mutex_);
-    if (written.ok) {
-      ++summary_.resp_written;
-    } else {
-      ++summary_.resp_failed;
-      err_ << "zephran-check: " << path << ": " << written.error << "\n";
-    }
+    ++(written.ok ? summary_.resp_written : summary_.resp_failed);
   }
 
   void show_progress() {
@@ -345,7 +370,7 @@ private:
   const std::vector<Input>& files_;
   const Options& options_;
   OrderedOutput out_;
-  std::ostream& err_;
+  OrderedOutput err_; ///< messages of the inputs in input order too
   std::mutex mutex_;
   Summary summary_;
   std::vector<Unreadable> unreadable_;
@@ -387,9 +412,7 @@ metadata::ReadResult read_channels(const std::string& path, const metadata::Chan
 }
 
 int Summary::exit_status() const {
-  if (unreadable > 0 || resp_failed > 0)
-    return 2;
-  return with_errors > 0 ? 1 : 0;
+  return (with_errors > 0 ? 1 : 0) | (unreadable > 0 || resp_failed > 0 ? 2 : 0);
 }
 
 namespace {

@@ -34,8 +34,8 @@ struct Summary {
   std::size_t files = 0;         ///< files read
   std::size_t resp_written = 0;  ///< RESP files written
   std::size_t resp_failed = 0;   ///< RESP files that could not be written
-  /// 0 with no error, 1 when any channel has an error, 2 when an input
-  /// could not be read or a RESP file not written.
+  /// Bits: 1 when any channel has an error, 2 when an input could not be
+  /// read or a RESP file not written (3 both, 0 neither).
   int exit_status() const;
 };
 
