@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "metadata/units.h"
+
 namespace metadata {
 
 /// What a stage's transfer function is.
@@ -34,13 +36,6 @@ const char* stage_kind_name(StageKind kind);
 struct Root {
   double re = 0;
   double im = 0;
-};
-
-/// Units of a stage or of the sensitivity: the name as written ("M/S",
-/// "COUNTS") and its description, both possibly empty.
-struct Units {
-  std::string name;
-  std::string description;
 };
 
 /// One stage of a response.

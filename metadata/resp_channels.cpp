@@ -13,19 +13,6 @@
 namespace metadata {
 namespace {
 
-Units units_of(std::string_view v) {
-  Units u;
-  const std::size_t dash = v.find(" - ");
-  if (dash == std::string_view::npos) {
-    const bool dash_at_end = !v.empty() && v.back() == '-';
-    u.name = std::string(trim(dash_at_end ? v.substr(0, v.size() - 1) : v));
-  } else {
-    u.name = std::string(trim(v.substr(0, dash)));
-    u.description = std::string(trim(v.substr(dash + 3)));
-  }
-  return u;
-}
-
 constexpr double not_read = std::numeric_limits<double>::quiet_NaN();
 
 class RespReader {
@@ -154,7 +141,7 @@ private:
       return;
     Units& u = input ? s->input : s->output;
     if (u.name.empty())
-      u = units_of(value);
+      u = read_units(value);
   }
 
   bool stage_line(std::string_view key, std::string_view value, std::string_view text) {

@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
+#include "base/number_text.h"
 #include "metadata/stationxml.h"
+#include "metadata/units.h"
 #include "platform/files.h"
 
 namespace recordings {
 namespace {
-
-std::string upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
 
 /// The units shown for a unit that StationXML writes in capitals, and how
 /// many of them one written unit is. Ground motion in metres becomes
@@ -28,7 +23,7 @@ struct ShownUnit {
 };
 
 ShownUnit shown_unit(const std::string& name) {
-  const std::string u = upper(name);
+  const std::string u = metadata::unit_key(name);
   const struct {
     const char* written;
     const char* shown;
@@ -114,17 +109,14 @@ bool find_sensitivity(const std::string& path, const std::string& channel, Micro
         where + channel + " (line " + std::to_string(found->line) + ") has no overall sensitivity";
     return false;
   }
-  const std::string output = upper(s.output.name);
-  if (!output.empty() && output != "COUNTS" && output != "COUNT") {
+  if (!s.output.name.empty() && !metadata::is_counts(s.output.name)) {
     error = where + "the sensitivity of " + channel + " gives " + s.output.name + ", not counts";
     return false;
   }
   const ShownUnit unit = shown_unit(s.input.name);
   out = Scaling{s.value / unit.per_written, unit.name, s.frequency};
   if (!std::isnormal(out.sensitivity)) { // a denormal one, or one lost in the units' factor
-    char value[32];
-    std::snprintf(value, sizeof value, "%g", s.value);
-    error = where + "the overall sensitivity " + value + " of " + channel +
+    error = where + "the overall sensitivity " + base::significant(s.value, 6) + " of " + channel +
             " is too small to divide by";
     return false;
   }

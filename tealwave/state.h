@@ -91,7 +91,6 @@ struct State {
   // The arrays the steps share, zero at start, never freed. Scratch space of
   // one step is that step's own.
   TransformTables tables{};   ///< cos_table, sin_table, bit_reverse_table
-  Signal drawn_amplitude{};   ///< the amplitude drawn with the mouse, indices 0..255 (pixels)
   Signal input_signal{};      ///< the input as read from a file
   Signal input_spectrum_re{}; ///< spectrum of the input
   Signal input_spectrum_im{};

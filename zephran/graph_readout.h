@@ -12,10 +12,6 @@
 
 namespace zephran {
 
-/// The short name of a unit as a RESP file gives it: "M/S" of
-/// "M/S - Velocity in Meters Per Second".
-std::string unit_symbol(const std::string& units);
-
 class GraphReadout final : public platform::PointerReadout {
 public:
   /// The response of r, which must outlive the readout; the gain's unit

@@ -1,25 +1,19 @@
 #include "tealwave/panels/readout.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
+#include "base/number_text.h"
 #include "tealwave/panels/panels.h"
 
 namespace tealwave {
 
 namespace {
 
-/// v with at most digits significant digits ("0.125", "85.3", "-1.2e+04");
-/// never "-0".
-std::string significant(double v, int digits) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*g", digits, v == 0 ? 0.0 : v);
-  return text;
-}
+using base::significant;
 
-/// A sample value as the readout shows it.
-std::string value_words(double v) { return significant(v, 4); }
+/// A sample value as the readout shows it: four significant digits, never "-0".
+std::string value_words(double v) { return significant(v == 0 ? 0.0 : v, 4); }
 
 /// "sample 12 (of 256)", then the time from time zero where it is not the
 /// sample's index, and in seconds where the signal file states its interval

@@ -9,15 +9,16 @@ namespace tealwave {
 
 namespace {
 
-/// A number as typed back: the console's decimal text without its blank.
-std::string number_words(double value) {
+/// A number as the user typed it, written back: the console's decimal text
+/// without its blank.
+std::string typed_number(double value) {
   const std::string text = platform::decimal_text(value);
   return text.starts_with(' ') ? text.substr(1) : text;
 }
 
 /// The corner period the user typed, from the pre-warped one kept.
 std::string period_words(double prewarped) {
-  return number_words(std::numbers::pi / std::atan(std::numbers::pi / prewarped));
+  return typed_number(std::numbers::pi / std::atan(std::numbers::pi / prewarped));
 }
 
 std::string drawn_words(const State& s, const char* what) {
@@ -30,7 +31,7 @@ std::string drawn_words(const State& s, const char* what) {
 std::string recursive_filter_words(const State& s) {
   const std::string& name = s.filter_type_name;
   const std::string period = "period " + period_words(s.recursive.corner_period);
-  const std::string damping = "damping " + number_words(s.recursive.damping);
+  const std::string damping = "damping " + typed_number(s.recursive.damping);
   if (name == "dif" || name == "int")
     return name;
   if (name == "lp1" || name == "hp1")
@@ -41,7 +42,7 @@ std::string recursive_filter_words(const State& s) {
   if (name == "le1" || name == "he1")
     return name + " (" + old_period + ", new " + period + ")";
   if (name == "le2" || name == "he2")
-    return name + " (" + old_period + ", old damping " + number_words(s.recursive.old_damping) +
+    return name + " (" + old_period + ", old damping " + typed_number(s.recursive.old_damping) +
            ", new " + period + ", new " + damping + ")";
   return "no filter (\"" + name + "\" is no filter name)";
 }

@@ -5,11 +5,11 @@
 
 namespace tealwave {
 
-void build_spectrum_filter(State& s) {
+void build_spectrum_filter(State& s, Signal drawn) {
   for (int i = 1; i <= half_length; ++i)
-    s.drawn_amplitude[signal_length - i] = s.drawn_amplitude[i];
+    drawn[signal_length - i] = drawn[i];
 
-  s.filter_spectrum_re = s.drawn_amplitude;
+  s.filter_spectrum_re = drawn;
   clear_array(s.filter_spectrum_im);
   if (s.phase_choice == PhaseChoice::minimum_delay)
     make_minimum_delay(s.filter_spectrum_re, s.filter_spectrum_im, s.tables);

@@ -6,10 +6,11 @@
 
 namespace tealwave {
 
-/// Turns drawn_amplitude (0..128, mirrored onto 129..255 here) into
-/// filter_spectrum_re/im and filter_response: the amplitude itself as a real
-/// spectrum (zero phase) or, for phase_choice minimum delay, the
-/// minimum-delay spectrum of the same amplitude.
-void build_spectrum_filter(State& s);
+/// Turns the drawn amplitude (heights in pixels at frequency indices 0..128,
+/// mirrored onto 129..255 here) into filter_spectrum_re/im and
+/// filter_response: the amplitude itself as a real spectrum (zero phase) or,
+/// for phase_choice minimum delay, the minimum-delay spectrum of the same
+/// amplitude.
+void build_spectrum_filter(State& s, Signal drawn);
 
 } // namespace tealwave

@@ -33,10 +33,10 @@ struct Stroke {
   int last = 0;
 };
 
-/// One stroke into drawn_amplitude (screen y per column): the press on a
+/// One stroke into drawn (screen y per column): the press on a
 /// column left of 128, then only moves to the right up to column 128, skipped
 /// columns on a straight line; ends at the release or at column 128.
-Stroke draw_stroke(State& s, int base_line) {
+Stroke draw_stroke(const State& s, Signal& drawn, int base_line) {
   auto& p = s.platform;
   int c = 0;
   Pointer pointer;
@@ -48,7 +48,7 @@ Stroke draw_stroke(State& s, int base_line) {
       break;
   }
   Stroke stroke{c, c};
-  s.drawn_amplitude[c] = clamped_height(s, pointer, base_line);
+  drawn[c] = clamped_height(s, pointer, base_line);
   for (;;) {
     p.poll_events();
     pointer = read_pointer(p);
@@ -58,12 +58,11 @@ Stroke draw_stroke(State& s, int base_line) {
     const int last = stroke.last;
     if (c <= last || c > half_length)
       continue;
-    s.drawn_amplitude[c] = clamped_height(s, pointer, base_line);
-    const double from = s.drawn_amplitude[last];
-    const double to = s.drawn_amplitude[c];
+    drawn[c] = clamped_height(s, pointer, base_line);
+    const double from = drawn[last];
+    const double to = drawn[c];
     for (int i = last + 1; i < c; ++i)
-      s.drawn_amplitude[i] =
-          from + static_cast<double>(i - last) / static_cast<double>(c - last) * (to - from);
+      drawn[i] = from + static_cast<double>(i - last) / static_cast<double>(c - last) * (to - from);
     p.draw_line(s.freq_origin + last * s.scale, from, s.freq_origin + c * s.scale, to);
     stroke.last = c;
   }
@@ -74,27 +73,28 @@ Stroke draw_stroke(State& s, int base_line) {
 void draw_spectrum_filter(State& s) {
   auto& p = s.platform;
   const int base_line = s.filter_plot_bottom - measure::spectrum_base * s.scale;
+  Signal drawn{}; // the amplitude drawn with the mouse, indices 0..128 (pixels)
   for (;;) {
     // The input spectrum as a guide.
     show_spectrum_panel(s, PanelRow::filter, {s.input_spectrum_re, s.input_spectrum_im});
-    clear_array(s.drawn_amplitude);
+    drawn = Signal{};
     Stroke stroke;
     {
       const platform::WaitHint hint(p, draw_hint);
-      stroke = draw_stroke(s, base_line);
+      stroke = draw_stroke(s, drawn, base_line);
       wait_for_release(p);
     }
 
     // Screen y to height above the base line.
     for (int i = stroke.start; i <= stroke.last; ++i)
-      s.drawn_amplitude[i] = base_line - s.drawn_amplitude[i];
+      drawn[i] = base_line - drawn[i];
 
     s.phase_choice =
         phase_of_button(p.message_box(confirmation_text, s.time_centre - 40, s.filter_middle - 20));
     if (s.phase_choice != PhaseChoice::draw_again)
       break;
   }
-  build_spectrum_filter(s);
+  build_spectrum_filter(s, drawn);
 }
 
 void enter_spectrum_filter(State& s) {

@@ -44,9 +44,8 @@ TEST(SpectrumDrawing, PressWithoutDragGivesOneColumn) {
   EXPECT_TRUE(strokes(t).empty());
   EXPECT_EQ(scene.s.phase_choice, tealwave::PhaseChoice::zero_phase);
   for (int k = 0; k <= 128; ++k)
-    EXPECT_EQ(scene.s.drawn_amplitude[k], k == 21 ? 62 : 0) << k;
-  EXPECT_EQ(scene.s.drawn_amplitude[256 - 21], 62); // mirrored by the filter build
-  EXPECT_EQ(scene.s.filter_spectrum_re[21], 62);
+    EXPECT_EQ(scene.s.filter_spectrum_re[k], k == 21 ? 62 : 0) << k;
+  EXPECT_EQ(scene.s.filter_spectrum_re[256 - 21], 62); // mirrored by the filter build
 }
 
 TEST(SpectrumDrawing, LeftMovesAreIgnoredAndJumpsInterpolated) {
@@ -63,7 +62,7 @@ TEST(SpectrumDrawing, LeftMovesAreIgnoredAndJumpsInterpolated) {
   EXPECT_EQ(t[static_cast<std::size_t>(index_of(t, "mouse 597 350 1")) + 1],
             "draw_box 567 400 597 350 0");
   EXPECT_TRUE(tealwave_test::contains(t, "draw_box 597 350 612 450 0"));
-  const auto& a = scene.s.drawn_amplitude;
+  const auto& a = scene.s.filter_spectrum_re;
   EXPECT_EQ(a[9], 0);
   EXPECT_EQ(a[10], 62);
   EXPECT_DOUBLE_EQ(a[15], 62 + 5.0 / 10 * 50);
@@ -76,9 +75,9 @@ TEST(SpectrumDrawing, LeftMovesAreIgnoredAndJumpsInterpolated) {
 TEST(SpectrumDrawing, HeightsAreClampedToThePanel) {
   Scene scene("press 540 100\nmouse 546 600 1\nrelease\nanswer 2\n");
   const Lines t = draw(scene);
-  EXPECT_EQ(scene.s.drawn_amplitude[1], 168); // 56 k: the top of the panel
-  EXPECT_EQ(scene.s.drawn_amplitude[2], 84);
-  EXPECT_EQ(scene.s.drawn_amplitude[3], 0); // below the base line
+  EXPECT_EQ(scene.s.filter_spectrum_re[1], 168); // 56 k: the top of the panel
+  EXPECT_EQ(scene.s.filter_spectrum_re[2], 84);
+  EXPECT_EQ(scene.s.filter_spectrum_re[3], 0); // below the base line
   EXPECT_TRUE(tealwave_test::contains(t, "draw_box 540 294 546 462 0"));
 }
 
@@ -91,7 +90,7 @@ TEST(SpectrumDrawing, ColumnOneTwentyEightEndsTheDrawing) {
               "answer 2\n");
   const Lines t = draw(scene);
   ASSERT_EQ(strokes(t).size(), 1u);
-  const auto& a = scene.s.drawn_amplitude;
+  const auto& a = scene.s.filter_spectrum_re;
   EXPECT_EQ(a[120], 62);
   EXPECT_EQ(a[128], 162);
   EXPECT_DOUBLE_EQ(a[124], 62 + 4.0 / 8 * 100);
@@ -111,9 +110,9 @@ TEST(SpectrumDrawing, JumpBeyondOneTwentyEightIsIgnored) {
   const auto drawn = strokes(t);
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0].x2, 912);
-  EXPECT_EQ(scene.s.drawn_amplitude[125], 122);
-  EXPECT_EQ(scene.s.drawn_amplitude[126], 0);
-  EXPECT_EQ(scene.s.drawn_amplitude[128], 0);
+  EXPECT_EQ(scene.s.filter_spectrum_re[125], 122);
+  EXPECT_EQ(scene.s.filter_spectrum_re[126], 0);
+  EXPECT_EQ(scene.s.filter_spectrum_re[128], 0);
 }
 
 TEST(SpectrumDrawing, PressesOutsideTheColumnsAreIgnored) {
@@ -124,7 +123,7 @@ TEST(SpectrumDrawing, PressesOutsideTheColumnsAreIgnored) {
               "answer 2\n");
   draw(scene);
   for (int k = 0; k <= 128; ++k)
-    EXPECT_EQ(scene.s.drawn_amplitude[k], k == 5 ? 12 : 0) << k;
+    EXPECT_EQ(scene.s.filter_spectrum_re[k], k == 5 ? 12 : 0) << k;
 }
 
 TEST(SpectrumDrawing, NoTryAgainStartsAfresh) {

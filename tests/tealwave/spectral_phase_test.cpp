@@ -140,23 +140,23 @@ TEST_F(MinimumDelay, ZeroAmplitudeGivesTheZeroFilter) {
 struct SpectrumFilter : ::testing::Test {
   Scene scene;
   tealwave::State& s = scene.s;
+  Signal drawn{};
   void SetUp() override {
     for (int k = 20; k <= 60; ++k)
-      s.drawn_amplitude[k] = 100;
-    s.drawn_amplitude[128] = 7;
-    s.drawn_amplitude[200] = 55; // overwritten by the mirror
+      drawn[k] = 100;
+    drawn[128] = 7;
+    drawn[200] = 55; // overwritten by the mirror
   }
 };
 
 TEST_F(SpectrumFilter, ZeroPhaseIsRealAndItsResponseEven) {
   s.phase_choice = tealwave::PhaseChoice::zero_phase;
-  tealwave::build_spectrum_filter(s);
+  tealwave::build_spectrum_filter(s, drawn);
   for (int k = 0; k < 256; ++k) {
     const int m = k == 0 ? 0 : 256 - k;
     const double want = (m >= 20 && m <= 60) || (k >= 20 && k <= 60) ? 100 : (k == 128 ? 7 : 0);
     EXPECT_EQ(s.filter_spectrum_re[k], want) << k;
     EXPECT_EQ(s.filter_spectrum_im[k], 0) << k;
-    EXPECT_EQ(s.drawn_amplitude[k], want) << k;
   }
   for (int n = 1; n < 256; ++n)
     EXPECT_NEAR(s.filter_response[n], s.filter_response[256 - n], 1e-12) << n;
@@ -170,7 +170,7 @@ TEST_F(SpectrumFilter, ZeroPhaseIsRealAndItsResponseEven) {
 
 TEST_F(SpectrumFilter, MinimumDelayStartsAtTimeZeroAndIsNotSymmetric) {
   s.phase_choice = tealwave::PhaseChoice::minimum_delay;
-  tealwave::build_spectrum_filter(s);
+  tealwave::build_spectrum_filter(s, drawn);
   double asymmetry = 0, energy_first_half = 0, energy = 0;
   for (int n = 0; n < 256; ++n) {
     if (n > 0)

@@ -150,8 +150,6 @@ TEST(GraphReadout, TheGainsUnitFromTheRecordsUnits) {
     const std::string gain = field(GraphReadout(r).describe(520, 355), "gain");
     EXPECT_EQ(gain, std::string("1500") + (*c.unit ? " " : "") + c.unit) << c.in;
   }
-  EXPECT_EQ(unit_symbol("  M/S**2 - Acceleration"), "M/S**2");
-  EXPECT_EQ(unit_symbol("   "), "");
 }
 
 TEST(GraphReadout, TheGraphsQuestionNamesItsAnswers) {

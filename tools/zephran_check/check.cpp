@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "metadata/resp_fields.h"
+#include "metadata/units.h"
 #include "tools/zephran_check/chain.h"
 #include "zephran/stage_values.h"
 
@@ -34,18 +35,6 @@ std::string percent_text(double v) {
 
 void add(ChannelReport& r, Level level, const char* code, std::string text) {
   r.findings.push_back(Finding{level, code, std::move(text)});
-}
-
-bool same_units(const std::string& a, const std::string& b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 bool same_frequency(double a, double b) {
@@ -80,14 +69,14 @@ void check_sensitivity(ChannelReport& r, const ChannelEpoch& c, const Stage& sen
   if (!sens.present)
     return;
   if (!sens.input.name.empty() && !sensor.input.name.empty() &&
-      !same_units(sens.input.name, sensor.input.name)) {
+      !metadata::same_unit(sens.input.name, sensor.input.name)) {
     add(r, Level::error, "sensitivity-units",
         "the overall sensitivity's input units " + sens.input.name +
             " differ from the sensor stage's " + sensor.input.name);
   }
   const Stage& last = c.stages.back();
   if (!sens.output.name.empty() && !last.output.name.empty() &&
-      !same_units(sens.output.name, last.output.name)) {
+      !metadata::same_unit(sens.output.name, last.output.name)) {
     add(r, Level::error, "sensitivity-units",
         "the overall sensitivity's output units " + sens.output.name +
             " differ from the last stage's " + last.output.name);
