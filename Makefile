@@ -7,7 +7,7 @@ CMAKE_ARGS ?=
 # Packages by purpose: building and running, the tests, the benchmarks and fuzzing.
 packages = $(shell grep -hv '^\#' $(foreach list,$(1),packaging/packages-$(list).txt))
 
-.PHONY: all build build-programs configure deps deps-test deps-bench deps-web work-dir run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures web-configure test-web clean
+.PHONY: all build build-programs configure deps deps-test deps-bench deps-web work-dir run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures web-configure web serve-web test-web clean
 
 all: build
 
@@ -98,11 +98,17 @@ fuzz-smoke:
 	$(MAKE) fuzz FUZZ_SECONDS=12
 
 # The browser edition, built with emscripten in $(WEB_BUILD) (expat and FreeType for
-# it from Debian's source, in $(WEB_BUILD)/expat and $(WEB_BUILD)/freetype). `make
-# test-web` runs the platform-free test suites and the recorded transcripts under
-# node. emcc finds Debian's acorn through NODE_PATH also where node itself is not
-# Debian's.
+# it from Debian's source, in $(WEB_BUILD)/expat and $(WEB_BUILD)/freetype), small
+# rather than fast. `make web` puts the served files in $(WEB_OUT) (index.html, the
+# start page; program.html?program=tealwave or zephran, with what it loads) and the
+# single self-contained page $(WEB_OUT)/tealwave-zephran.html, which works from
+# file://, and checks them; `make serve-web` serves them on 127.0.0.1 only, port
+# WEB_PORT. `make test-web` runs the platform-free test suites and the recorded
+# transcripts under node. emcc finds Debian's acorn through NODE_PATH also where
+# node itself is not Debian's.
 WEB_BUILD := build-web
+WEB_OUT := $(abspath $(BUILD_DIR))/web
+WEB_PORT ?= 8040
 WEB_TESTS ?= OFF
 WEB_EXPAT := $(abspath $(WEB_BUILD))/expat/prefix
 WEB_FREETYPE := $(abspath $(WEB_BUILD))/freetype/prefix
@@ -110,12 +116,21 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs
 web-configure: deps-web
 	tools/build_wasm_library.sh expat $(WEB_BUILD)/expat
 	tools/build_wasm_library.sh freetype $(WEB_BUILD)/freetype
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DTZ_WEB=ON -DCMAKE_BUILD_TYPE=Release \
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DTZ_WEB=ON -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" -DTZ_WEB_OUTPUT=$(WEB_OUT) \
 	  -DEXPAT_INCLUDE_DIR=$(WEB_EXPAT)/include -DEXPAT_LIBRARY=$(WEB_EXPAT)/lib/libexpat.a \
 	  -DFREETYPE_INCLUDE_DIR_ft2build=$(WEB_FREETYPE)/include/freetype2 \
 	  -DFREETYPE_INCLUDE_DIR_freetype2=$(WEB_FREETYPE)/include/freetype2 \
 	  -DFREETYPE_LIBRARY=$(WEB_FREETYPE)/lib/libfreetype.a \
 	  -DTZ_WEB_TESTS=$(WEB_TESTS) $(CMAKE_ARGS)
+
+web: web-configure
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_page
+	tests/web/check_page.py $(WEB_OUT)
+
+serve-web: web
+	@echo "serving $(WEB_OUT) at http://127.0.0.1:$(WEB_PORT)/"
+	cd $(WEB_OUT) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
 
 test-web:
 	$(MAKE) web-configure WEB_TESTS=ON

@@ -17,13 +17,15 @@ case $name in
              -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF) ;;
   freetype)
     # Only the font files themselves are read: none of the compressed or
-    # shaped kinds.
+    # shaped kinds, and of TrueType files only their tables (see narrow_freetype).
     source_dir=.
     options=(-DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE
              -DFT_DISABLE_PNG=TRUE -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE) ;;
   *) echo "build_wasm_library: expat or freetype, not $name" >&2; exit 2 ;;
 esac
-[ -f "$prefix/lib/lib$name.a" ] && exit 0
+# What the library is built with; a library built otherwise is built again.
+stamp="${options[*]} narrowed-2"
+[ -f "$prefix/lib/lib$name.a" ] && [ "$(cat "$prefix/options" 2> /dev/null)" = "$stamp" ] && exit 0
 
 fetch_source() {
   local apt=$work/apt
@@ -51,11 +53,35 @@ fetch_source() {
   return 1
 }
 
+# The browser edition reads TrueType files' tables (the character map,
+# advances, kerning, the horizontal header) and renders no glyph: FreeType
+# keeps only its sfnt and TrueType modules, without the bytecode interpreter,
+# font variations, embedded bitmaps, colour layers or glyph names.
+narrow_freetype() {
+  local config=$1/include/freetype/config
+  cat > "$config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+MODULES
+  local option
+  for option in FT_CONFIG_OPTION_SUBPIXEL_RENDERING FT_CONFIG_OPTION_USE_LZW \
+                FT_CONFIG_OPTION_POSTSCRIPT_NAMES FT_CONFIG_OPTION_ADOBE_GLYPH_LIST \
+                FT_CONFIG_OPTION_MAC_FONTS FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK \
+                FT_CONFIG_OPTION_INCREMENTAL FT_CONFIG_OPTION_SVG \
+                TT_CONFIG_OPTION_EMBEDDED_BITMAPS TT_CONFIG_OPTION_COLOR_LAYERS \
+                TT_CONFIG_OPTION_POSTSCRIPT_NAMES TT_CONFIG_OPTION_BYTECODE_INTERPRETER \
+                TT_CONFIG_OPTION_SUBPIXEL_HINTING TT_CONFIG_OPTION_GX_VAR_SUPPORT \
+                TT_CONFIG_OPTION_BDF AF_CONFIG_OPTION_CJK AF_CONFIG_OPTION_INDIC; do
+    sed -i "s|^#define $option\\b.*|/* $option left out */|" "$config/ftoption.h"
+  done
+}
+
 if ! ls "$work/${name}"_*.dsc > /dev/null 2>&1; then
   fetch_source
 fi
 rm -rf "$work/source" "$work/build"
 dpkg-source --no-check -x "$(ls "$work/${name}"_*.dsc | sort -V | tail -1)" "$work/source" > /dev/null
+[ "$name" = freetype ] && narrow_freetype "$work/source"
 emcmake cmake -S "$work/source/$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" > "$work/configure.log"
 if [ "$name" = expat ]; then
@@ -65,3 +91,4 @@ if [ "$name" = expat ]; then
 fi
 cmake --build "$work/build" -j "$(nproc)" > "$work/build.log"
 cmake --install "$work/build" > /dev/null
+echo "$stamp" > "$prefix/options"
