@@ -1,18 +1,17 @@
 # The browser edition (TZ_WEB, configured with emcmake): the cores of the top level
 # without Qt, libmseed or the desktop tests, and on top of them
+# - the page: the program for it (tealwave-zephran.js and .wasm, examples and
+#   fonts inside), the page's own files and the single self-contained page, all
+#   in TZ_WEB_OUTPUT (target web_page, `make web`);
 # - with TZ_WEB_TESTS, the platform-free test suites and the session tool built for
-#   node (tests/web/), run by ctest in this build.
+#   node, and the checks of the page's files and fonts (tests/web/), run by ctest
+#   in this build.
 option(TZ_WEB_TESTS "Build the platform-free test suites and the session tool for node" OFF)
 
 # node runs what emscripten writes for it; its own fetch would take over the
 # loading of the wasm file and break it.
 find_program(TZ_NODE node REQUIRED)
 set(TZ_NODE_COMMAND ${TZ_NODE} --no-experimental-fetch --stack-size=4096)
-
-if(TZ_WEB_TESTS)
-  enable_testing()
-  add_subdirectory(tests/web)
-endif()
 
 # The page's backend and the one program of the page (both programs; the page
 # says which), with the working copy of the examples in /work and the fonts in
@@ -52,14 +51,22 @@ foreach(face Serif Sans Mono)
 endforeach()
 add_custom_target(web_fonts DEPENDS ${font_files})
 
-# Small rather than fast: the page's transfer is what a student waits for.
+# Small rather than fast: the page's transfer is what a student waits for. Only
+# the page's three waits (EM_ASYNC_JS) unwind the stack; code that never reaches
+# them is left as it is rather than made able to unwind: FreeType (it calls
+# nothing of the program's) and the C library's formatting, number reading and
+# sorting.
+set(never_waits FT_* ft_* tt_* TT_* sfnt_* open_face destroy_face load_truetype_glyph
+    printf_core __vfprintf_internal pop_arg fmt_fp pad out vsnprintf snprintf fiprintf
+    __small_fprintf fwrite fputs qsort sift trinkle strtod strtod_l scanexp __shgetc)
+list(JOIN never_waits "','" never_waits)
 add_executable(tealwave-zephran ${CMAKE_SOURCE_DIR}/tools/web_main.cpp)
 target_link_libraries(tealwave-zephran PRIVATE tealwave_core zephran_core platform_web
                       project_warnings)
 add_dependencies(tealwave-zephran web_fonts)
 target_link_options(tealwave-zephran PRIVATE -Oz -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sTOTAL_STACK=2MB -sALLOW_MEMORY_GROWTH=1 -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
-  -sENVIRONMENT=web
+  -sENVIRONMENT=web "-sASYNCIFY_REMOVE=['${never_waits}']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','stringToUTF8','lengthBytesUTF8']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']" ${embedded})
 set_target_properties(tealwave-zephran PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TZ_WEB_DIR}
@@ -84,3 +91,10 @@ add_custom_command(OUTPUT ${single_file}
 add_custom_target(web_single_file ALL DEPENDS ${single_file})
 # Everything `make web` serves.
 add_custom_target(web_page DEPENDS tealwave-zephran web_help web_single_file)
+
+# The tests of all the above (the suites need the cores, the checks of the page
+# the page's files and fonts).
+if(TZ_WEB_TESTS)
+  enable_testing()
+  add_subdirectory(tests/web)
+endif()

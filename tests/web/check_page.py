@@ -3,9 +3,9 @@
     tests/web/check_page.py WEB_DIR
 - every served file is there and not empty;
 - every file index.html and program.html refer to is there;
-- the single-file page refers to nothing outside itself (no src, href, link,
-  style url() or @import naming another file: only "?program=...", "#..." or
-  the page itself), and what it holds is what is served: the same WebAssembly,
+- the single-file page refers to nothing outside itself (no src, href or
+  other reference of an element, style url() or @import naming another file:
+  only "?program=...", "#...", data: or the page itself), and what it holds is what is served: the same WebAssembly,
   byte for byte, and the same scripts.
 Prints each problem and exits 1 if there is any."""
 import base64
@@ -28,13 +28,11 @@ class Page(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.references = []  # (tag, attribute, value)
-        self.tags = []
         self.scripts = {}  # id -> text
         self.styles = []
         self._open = None
 
     def handle_starttag(self, tag, attrs):
-        self.tags.append(tag)
         for name, value in attrs:
             if name in REFERRING:
                 self.references.append((tag, name, value or ""))
@@ -64,7 +62,10 @@ def parsed(path):
 
 
 def local_file(value):
-    """The file a reference names, or None for the page itself."""
+    """The file a reference names, or None for the page itself (and for data:,
+    which holds what it refers to)."""
+    if value.startswith("data:"):
+        return None
     value = value.split("#")[0].split("?")[0]
     return value or None
 
@@ -91,9 +92,6 @@ def check_single(web, problems):
     for tag, attribute, value in page.references:
         if local_file(value):
             problems.append(f"{SINGLE}: <{tag} {attribute}=\"{value}\"> refers outside the file")
-    for tag in ("link", "iframe", "img", "object", "embed", "base"):
-        if tag in page.tags:
-            problems.append(f"{SINGLE}: has a <{tag}> element")
     for style in page.styles:
         for found in re.findall(r"url\(\s*['\"]?([^'\")]*)", style) + re.findall(r"@import", style):
             if not found.startswith(("data:", "#")):
