@@ -1,4 +1,5 @@
-// zephran-check's options: numbers are decimal, and a count is a whole number.
+// zephran-check's options: numbers are decimal, a count is a whole number, channel
+// patterns have four codes, a time is a date, an ignore file is read.
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -27,7 +28,7 @@ Outcome run(const std::string& options) {
   return r;
 }
 
-TEST(CheckCommandLine, RefusesNumbersThatAreNotOfTheirKind) {
+TEST(CheckCommandLine, RefusesValuesThatAreNotOfTheirKind) {
   const std::string jobs = "zephran-check: --jobs needs a whole number from 1 to 4096\n";
   const std::string tolerance = "zephran-check: --tolerance needs a number of 0 or more\n";
   const struct {
@@ -41,14 +42,28 @@ TEST(CheckCommandLine, RefusesNumbersThatAreNotOfTheirKind) {
       {"--tolerance 0x1p-3", tolerance},
       {"--tolerance inf", tolerance},
       {"--tolerance -0.1", tolerance},
+      {"--select IU.ANMO.BHZ",
+       "zephran-check: --select \"IU.ANMO.BHZ\" is not NET.STA.LOC.CHA (four codes split by "
+       "\".\")\n"},
+      {"--select 'IU.AN MO.00.BHZ'", "zephran-check: --select \"IU.AN MO.00.BHZ\" holds \" \"; "
+                                     "codes are letters, digits, \"-\", \"_\", \"*\" and \"?\"\n"},
+      {"--time 2012-13-01", "zephran-check: --time 2012-13-01: the month is not 01 to 12 (give a "
+                            "date and time such as 2012-03-13T00:00:00)\n"},
+      {"--ignore /nonexistent/known.txt", "zephran-check: --ignore /nonexistent/known.txt: " +
+                                              std::string(R"(the file does not exist)") + "\n"},
   };
   for (const auto& c : refused) {
     const Outcome r = run(c.options);
     EXPECT_EQ(r.status, 2) << c.options;
     EXPECT_EQ(r.text, c.message) << c.options;
   }
-  for (const char* accepted : {"--jobs 2", "--jobs 2.0", "--tolerance 1e-3"}) {
-    const Outcome r = run(std::string("--no-progress ") + accepted);
+  const std::string known = std::string(TZ_TEST_DATA) + "/zephran_check/known_faults.txt";
+  for (const std::string& accepted :
+       {std::string("--jobs 2"), std::string("--jobs 2.0"), std::string("--tolerance 1e-3"),
+        std::string("--select G.CAN.--.LHZ"), std::string("--select '*.*.*.*' --select G.CAN..LH?"),
+        std::string("--time 2001,001"), std::string("--time 2012-03-13T00:00:00.5+01:00"),
+        std::string("--errors-only"), "--ignore " + known}) {
+    const Outcome r = run("--no-progress " + accepted);
     EXPECT_EQ(r.status, 0) << accepted << ": " << r.text;
   }
 }

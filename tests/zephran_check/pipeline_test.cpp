@@ -166,6 +166,27 @@ TEST_F(Pipeline, TheExitStatusIsBits) {
   EXPECT_NE(json.out.find("\"exit_status\":3}"), std::string::npos) << json.out;
 }
 
+// Known faults of an ignore file neither print nor count for the exit status;
+// what is left still does.
+TEST_F(Pipeline, KnownFaultsAreLeftOut) {
+  const std::string known =
+      "--ignore '" + std::string(TZ_TEST_DATA) + "/zephran_check/known_faults.txt' ";
+  const std::string files = "'" + data + "/stationxml/IU_ANMO_BH.xml' '" + data +
+                            "/stationxml/TM.SKLT.__.BHZ_faulty_response.xml'";
+  const Outcome all = run("--errors-only " + files);
+  EXPECT_EQ(all.status, 1);
+  EXPECT_NE(all.out.find("IU.ANMO.10.BHZ "), std::string::npos) << all.out;
+  const Outcome left = run("--errors-only " + known + files);
+  EXPECT_EQ(left.status, 1) << left.out; // IU.ANMO.00.BH1's A0 is not a known fault
+  EXPECT_EQ(left.out.find("IU.ANMO.10."), std::string::npos) << left.out;
+  EXPECT_EQ(left.out.find("TM.SKLT"), std::string::npos) << left.out;
+  EXPECT_NE(left.out.find("IU.ANMO.00.BH1 "), std::string::npos) << left.out;
+  EXPECT_NE(left.out.find("1 with errors"), std::string::npos) << left.out;
+  const Outcome none = run("--select 'IU.ANMO.10.*' --select '*.SKLT.*.*' " + known + files);
+  EXPECT_EQ(none.status, 0) << none.out;
+  EXPECT_NE(none.out.find("7 channel epochs read, 0 with errors"), std::string::npos) << none.out;
+}
+
 // RESP files written carry RESP's own dates, whatever form the input wrote
 // them in, and "No Ending Time" for an open end.
 TEST_F(Pipeline, RespFilesWrittenCarryRespDates) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "platform/files.h"
 #include "tools/zephran_check/report.h"
 #include "tools/zephran_check/run.h"
 
@@ -25,6 +26,11 @@ const char* const usage =
     "  --json            JSON instead of the table\n"
     "  --write-resp DIR  also write each checkable channel epoch as a RESP file\n"
     "  --jobs N          files read at once (default: one per core)\n"
+    "  --select NET.STA.LOC.CHA  only these channels; \"*\" any characters, \"?\" one,\n"
+    "                    \"--\" or nothing an empty location (repeatable: any of them)\n"
+    "  --time T          only the epochs that contain T (2012-03-13T00:00:00, UTC)\n"
+    "  --errors-only     only the channels with an error\n"
+    "  --ignore FILE     known faults to leave out: \"CHANNEL CODE\" per line, # comments\n"
     "  --no-progress     no progress on standard error\n"
     "  --version         the program's version\n"
     "Exit status: the sum of 1 (an error in some channel) and 2 (an input could not be\n"
@@ -36,32 +42,77 @@ struct Parsed {
   bool no_progress = false;
 };
 
+bool refuse(const std::string& message) {
+  std::cerr << "zephran-check: " << message << "\n";
+  return false;
+}
+
+/// Reads the rules of an ignore file into the options.
+bool read_ignore_file(const std::string& path, zephran_check::Options& o) {
+  const platform::FileResult file = platform::read_text_file(path);
+  if (!file.ok)
+    return refuse("--ignore " + path + ": " + file.error);
+  auto rules = zephran_check::read_ignore_rules(file.text);
+  if (!rules)
+    return refuse("--ignore " + path + ": " + rules.error());
+  o.ignore.insert(o.ignore.end(), rules->begin(), rules->end());
+  return true;
+}
+
+/// An option with a value; false with a message when the value is refused.
+bool take_value(const std::string& a, const std::string& value, zephran_check::Options& o) {
+  if (a == "--tolerance") {
+    const auto tolerance = base::read_number(value);
+    if (!tolerance || *tolerance < 0)
+      return refuse("--tolerance needs a number of 0 or more");
+    o.tolerance = *tolerance;
+  } else if (a == "--jobs") {
+    const auto jobs = base::read_whole_number(value, 1, 4096);
+    if (!jobs)
+      return refuse("--jobs needs a whole number from 1 to 4096");
+    o.jobs = static_cast<unsigned>(*jobs);
+  } else if (a == "--write-resp") {
+    o.write_resp_dir = value;
+  } else if (a == "--select") {
+    auto pattern = zephran_check::read_channel_pattern(value);
+    if (!pattern)
+      return refuse("--select " + pattern.error());
+    o.select.push_back(std::move(*pattern));
+  } else if (a == "--time") {
+    const auto time = zephran_check::read_date(value);
+    if (!time)
+      return refuse("--time " + value + ": " + time.error() +
+                    " (give a date and time such as 2012-03-13T00:00:00)");
+    o.has_time = true;
+    o.time = *time;
+  } else {
+    return read_ignore_file(value, o);
+  }
+  return true;
+}
+
+bool valued_option(const std::string& a) {
+  for (const char* name :
+       {"--tolerance", "--jobs", "--write-resp", "--select", "--time", "--ignore"})
+    if (a == name)
+      return true;
+  return false;
+}
+
 bool parse_arguments(int argc, char** argv, Parsed& p) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    const bool has_value = i + 1 < argc;
     if (a == "--csv") {
       p.options.format = zephran_check::Format::csv;
     } else if (a == "--json") {
       p.options.format = zephran_check::Format::json;
     } else if (a == "--no-progress") {
       p.no_progress = true;
-    } else if (a == "--tolerance" && has_value) {
-      const auto tolerance = base::read_number(argv[++i]);
-      if (!tolerance || *tolerance < 0) {
-        std::cerr << "zephran-check: --tolerance needs a number of 0 or more\n";
+    } else if (a == "--errors-only") {
+      p.options.errors_only = true;
+    } else if (valued_option(a) && i + 1 < argc) {
+      if (!take_value(a, argv[++i], p.options))
         return false;
-      }
-      p.options.tolerance = *tolerance;
-    } else if (a == "--jobs" && has_value) {
-      const auto jobs = base::read_whole_number(argv[++i], 1, 4096);
-      if (!jobs) {
-        std::cerr << "zephran-check: --jobs needs a whole number from 1 to 4096\n";
-        return false;
-      }
-      p.options.jobs = static_cast<unsigned>(*jobs);
-    } else if (a == "--write-resp" && has_value) {
-      p.options.write_resp_dir = argv[++i];
     } else if (a == "--version") {
       std::cout << "zephran-check " << zephran_check::version() << "\n";
       std::exit(0);

@@ -270,21 +270,35 @@ private:
 
   void check_file(std::size_t index) {
     const std::string& path = files_[index].path;
-    if (options_.format == Format::table)
+    // The table names each file before its channels; when channels are left
+    // out, only a file with a channel to show.
+    const bool filtered = options_.errors_only || !options_.select.empty() || options_.has_time;
+    bool file_line_due = options_.format == Format::table;
+    if (file_line_due && !filtered) {
       out_.write(index, table_file_line(path));
+      file_line_due = false;
+    }
     std::string pending;
     Counts counts;
     auto sink = [&](metadata::ChannelEpoch& c) {
-      const ChannelReport r = check_channel(c, path, options_.tolerance);
+      ++channels_seen_;
+      if (!selected(c))
+        return;
+      ChannelReport r = check_channel(c, path, options_.tolerance);
+      drop_ignored(options_.ignore, c, r);
       counts.add(r);
-      pending += format(r);
+      if (!options_.errors_only || r.has_error()) {
+        if (file_line_due)
+          pending += table_file_line(path);
+        file_line_due = false;
+        pending += format(r);
+      }
       if (!options_.write_resp_dir.empty() && r.checkable)
         write_resp(index, c);
       if (pending.size() > (1u << 16)) {
         out_.write(index, pending);
         pending.clear();
       }
-      ++channels_seen_;
     };
     const metadata::ReadResult result =
         files_[index].fault.empty() ? read_channels(path, sink) : failed_read(files_[index].fault);
@@ -298,6 +312,15 @@ private:
       ++summary_.unreadable;
       unreadable_.push_back({index, path, result.message});
     }
+  }
+
+  /// Whether the channel is one of --select (any of them) and contains --time.
+  bool selected(const metadata::ChannelEpoch& c) const {
+    const auto& patterns = options_.select;
+    if (!patterns.empty() && std::none_of(patterns.begin(), patterns.end(),
+                                          [&](const ChannelPattern& p) { return matches(p, c); }))
+      return false;
+    return !options_.has_time || epoch_contains(c, options_.time);
   }
 
   std::string format(const ChannelReport& r) {

@@ -11,6 +11,7 @@
 
 #include "metadata/stationxml.h"
 #include "tools/zephran_check/check.h"
+#include "tools/zephran_check/select.h"
 
 namespace zephran_check {
 
@@ -22,11 +23,17 @@ struct Options {
   std::string write_resp_dir; ///< where to write RESP files, empty for none
   unsigned jobs = 0;          ///< files read at once; 0 for one per core
   bool progress = false;      ///< show progress on standard error
+  /// The channels to report: those matching any pattern; all when none.
+  std::vector<ChannelPattern> select;
+  bool has_time = false;
+  Moment time;                    ///< with has_time: only the epochs that contain it
+  bool errors_only = false;       ///< report only channels with an error
+  std::vector<IgnoreRule> ignore; ///< findings left out (neither reported nor counted)
 };
 
 /// Counts of a run, for the summary and the exit status.
 struct Summary {
-  std::size_t channels = 0; ///< channel epochs read
+  std::size_t channels = 0; ///< channel epochs read and selected
   std::size_t with_errors = 0;
   std::size_t with_notes = 0;
   std::size_t not_checkable = 0; ///< sensor stage not Laplace poles and zeros, or none
