@@ -139,9 +139,13 @@ bool read_piped_input(const std::string& path, std::string& text, metadata::Read
 /// separator ",\n"; the separator of the very first item is dropped. The
 /// text held is bounded: a later file that would hold more than
 /// held_output_limit waits until it is the first (the first never waits).
+///
+/// Outputs that share a mutex never write at once: a stream tied to another
+/// (std::cerr to std::cout) flushes that one when written to.
 class OrderedOutput {
 public:
-  OrderedOutput(std::ostream& out, std::size_t files) : out_(out), held_(files), done_(files) {}
+  OrderedOutput(std::ostream& out, std::size_t files, std::mutex& mutex)
+      : out_(out), mutex_(mutex), held_(files), done_(files) {}
 
   void write(std::size_t index, const std::string& text) {
     std::unique_lock lock(mutex_);
@@ -184,7 +188,7 @@ private:
 
   std::ostream& out_;
   bool first_item_ = true;
-  std::mutex mutex_;
+  std::mutex& mutex_;
   std::condition_variable turn_;
   std::vector<std::string> held_;
   std::size_t held_bytes_ = 0;
@@ -219,7 +223,8 @@ void resp_dates(std::vector<std::string>& lines, const metadata::ChannelEpoch& c
 class Run {
 public:
   Run(const std::vector<Input>& files, const Options& o, std::ostream& out, std::ostream& err)
-      : files_(files), options_(o), out_(out, files.size()), err_(err, files.size()) {}
+      : files_(files), options_(o), out_(out, files.size(), output_mutex_),
+        err_(err, files.size(), output_mutex_) {}
 
   Summary go(std::ostream& out) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -392,6 +397,7 @@ private:
 
   const std::vector<Input>& files_;
   const Options& options_;
+  std::mutex output_mutex_; ///< of both outputs
   OrderedOutput out_;
   OrderedOutput err_; ///< messages of the inputs in input order too
   std::mutex mutex_;
