@@ -5,8 +5,11 @@ the page to load less:
 Kept: Latin (ASCII, Latin-1, Latin Extended-A), Greek, general punctuation,
 super- and subscripts, the euro sign, arrows, mathematical operators,
 geometric shapes and the replacement character. Every kept glyph keeps its
-outline, hinting and advance width, and the legacy kerning table stays, so text
-measures and draws as it does with the whole font."""
+outline and advance width, and the legacy kerning table stays, so text measures
+as it does with the whole font. The hinting instructions go (more than half of
+what is left): the canvas model measures advances in font units, which hinting
+does not touch, and Debian's chromium draws the page's canvas with the cut fonts
+pixel for pixel as with the whole ones."""
 import logging
 import sys
 
@@ -23,7 +26,7 @@ def main(source, out):
     options.name_IDs = ["*"]
     options.notdef_outline = True
     options.legacy_kern = True
-    options.hinting = True
+    options.hinting = False
     options.drop_tables += ["FFTM"]  # the font editor's timestamps
     font = subset.load_font(source, options)
     subsetter = subset.Subsetter(options)
