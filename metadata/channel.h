@@ -38,6 +38,13 @@ struct Root {
   double im = 0;
 };
 
+/// One row of a response list: the stage's response at one frequency.
+struct ResponsePoint {
+  double frequency = 0; ///< Hz
+  double amplitude = 0; ///< output units per input unit
+  double phase = 0;     ///< degrees
+};
+
 /// One stage of a response.
 struct Stage {
   int number = 0; ///< stage number as written (1 = the sensor)
@@ -54,7 +61,12 @@ struct Stage {
   /// Coefficients of a coefficient stage (numerator and denominator, in
   /// powers of z^-1 for a digital one) or of a FIR stage as written.
   std::vector<double> numerators, denominators;
-  std::string symmetry; ///< FIR: "NONE", "EVEN" or "ODD" as written ("" when not given)
+  /// FIR: "NONE", "EVEN" or "ODD" ("" when not given); RESP's symmetry codes
+  /// A, C and B are delivered as these names.
+  std::string symmetry;
+  /// A response list's rows in file order (RESP B055; empty for StationXML,
+  /// whose lists are not kept).
+  std::vector<ResponsePoint> response_list;
   bool has_decimation = false;
   double decimation_input_rate = 0; ///< samples per second into the stage
   int decimation_factor = 0;

@@ -71,6 +71,7 @@ private:
   bool has_stages() const { return !ch_.stages.empty() || ch_.sensitivity.present; }
 
   void emit() {
+    check_tables();
     if (has_channel_ || has_stages()) {
       ch_.has_response = has_stages();
       ++result_.channels;
@@ -79,6 +80,7 @@ private:
     ch_ = ChannelEpoch{};
     has_channel_ = false;
     current_ = -1;
+    decimation_target_ = -1;
     gain_target_ = std::nullopt;
   }
 
@@ -164,10 +166,144 @@ private:
       set_units(false, value);
     } else if (key.substr(0, 4) == "B053") {
       pole_zero_line(key, text);
+    } else if (key.substr(0, 4) == "B054" || key.substr(0, 4) == "B061" ||
+               key.substr(0, 4) == "B055") {
+      table_line(key, text);
+    } else if (key.substr(0, 4) == "B057") {
+      decimation_line(key, text);
     } else if (key.substr(0, 4) == "B058") {
       gain_line(key, text);
     }
     return true;
+  }
+
+  /// A table of a stage: its stated length and the rows listed so far. A
+  /// blockette of a stage whose table is complete continues it (long FIR
+  /// filters come in several blockettes of one stage, each counting its rows
+  /// from 0): its rows are placed after offset.
+  struct Table {
+    int stage = 0;
+    const char* what; ///< "numerators", "denominators", "coefficients", "responses"
+    int stated = 0, listed = 0;
+    int offset = 0;
+  };
+
+  Table* table_of(const Stage& s, const char* what) {
+    for (Table& t : tables_)
+      if (t.stage == s.number && std::string_view(t.what) == what)
+        return &t;
+    return nullptr;
+  }
+
+  /// A count of a table: the table is made that much longer, its rows placed
+  /// by index.
+  void table_count(std::string_view key, std::string_view text, Stage& s, const char* what) {
+    const double n = number(key, text, &s);
+    const int count = std::isnan(n) ? 0 : static_cast<int>(n);
+    Table* t = table_of(s, what);
+    if (t == nullptr) {
+      tables_.push_back(Table{s.number, what, 0, 0, 0});
+      t = &tables_.back();
+    }
+    t->offset = t->listed >= t->stated ? t->stated : t->offset;
+    t->stated = t->offset + count;
+    t->listed = t->offset;
+    const auto size = static_cast<std::size_t>(t->stated);
+    if (std::string_view(what) == "responses")
+      s.response_list.resize(size);
+    else
+      (std::string_view(what) == "denominators" ? s.denominators : s.numerators).resize(size);
+  }
+
+  /// Places one row of a table; a row before its count or beyond it is a fault.
+  void table_row(std::string_view text, Stage& s, const char* what) {
+    Table* t = table_of(s, what);
+    const bool list = std::string_view(what) == "responses";
+    RespTableRow row;
+    std::string why;
+    const std::vector<std::string> names =
+        list ? std::vector<std::string>{"frequency", "amplitude", "amplitude error", "phase"}
+             : std::vector<std::string>{"value"};
+    if (t != nullptr)
+      ++t->listed; // listed, whether it can be read or not
+    if (!read_resp_row(text, list ? "response" : "coefficient", max_resp_table_count - 1, names,
+                       row, why))
+      return unreadable(&s, why);
+    if (t == nullptr || t->offset + row.index >= t->stated)
+      return unreadable(&s, std::string(list ? "response " : "coefficient ") +
+                                std::to_string(row.index) + " lies beyond the stated number of " +
+                                what + " (" +
+                                std::to_string(t == nullptr ? 0 : t->stated - t->offset) + ")");
+    const auto k = static_cast<std::size_t>(t->offset + row.index);
+    if (list)
+      s.response_list[k] = ResponsePoint{row.values[0], row.values[1], row.values[3]};
+    else
+      (std::string_view(what) == "denominators" ? s.denominators : s.numerators)[k] = row.values[0];
+  }
+
+  /// Coefficients (B054), FIR (B061) and response list (B055) lines.
+  void table_line(std::string_view key, std::string_view text) {
+    Stage* s = current();
+    if (s == nullptr)
+      return;
+    if (key == "B061F05")
+      return fir_symmetry(resp_field_value(text), *s);
+    static constexpr struct {
+      std::string_view count, row;
+      const char* what;
+    } tables[] = {{"B054F07", "B054F08", "numerators"},
+                  {"B054F10", "B054F11", "denominators"},
+                  {"B061F08", "B061F09", "coefficients"},
+                  {"B055F06", "B055F07", "responses"}};
+    for (const auto& t : tables) {
+      if (key == t.count)
+        table_count(key, text, *s, t.what);
+      if (key == t.row)
+        table_row(text, *s, t.what);
+    }
+  }
+
+  /// B061F05: A no symmetry, B odd, C even.
+  void fir_symmetry(std::string_view value, Stage& s) {
+    const char code = value.empty() ? ' ' : value.front();
+    s.symmetry = code == 'A'   ? "NONE"
+                 : code == 'B' ? "ODD"
+                 : code == 'C' ? "EVEN"
+                               : std::string(value);
+  }
+
+  /// Decimation (B057): input rate and factor of the stage it names.
+  void decimation_line(std::string_view key, std::string_view text) {
+    if (key == "B057F03") {
+      const double n = number(key, text, nullptr);
+      decimation_target_ = std::isnan(n) ? -1 : stage_index(static_cast<int>(n));
+      return;
+    }
+    if (decimation_target_ < 0 || (key != "B057F04" && key != "B057F05"))
+      return;
+    Stage& s = ch_.stages[decimation_target_];
+    const double v = number(key, text, &s);
+    s.has_decimation = true;
+    if (key == "B057F04")
+      s.decimation_input_rate = v;
+    else
+      s.decimation_factor = std::isnan(v) ? 0 : static_cast<int>(v);
+  }
+
+  /// Tables with fewer rows than stated, as faults of their stages.
+  void check_tables() {
+    for (const Table& t : tables_) {
+      if (t.listed >= t.stated)
+        continue;
+      for (Stage& s : ch_.stages)
+        if (s.number == t.stage) {
+          s.unreadable = true;
+          ch_.faults.push_back("stage " + std::to_string(t.stage) + ": " +
+                               std::to_string(t.listed) + " of the " + std::to_string(t.stated) +
+                               " " + t.what + " stated are listed");
+        }
+    }
+    tables_.clear();
   }
 
   void pole_zero_line(std::string_view key, std::string_view text) {
@@ -249,6 +385,8 @@ private:
   std::string pending_type_;
   StageKind pending_kind_ = StageKind::analog_other;
   std::optional<int> gain_target_;
+  int decimation_target_ = -1; ///< index of the stage of the B057 lines, -1 none
+  std::vector<Table> tables_;
 };
 
 } // namespace

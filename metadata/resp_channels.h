@@ -4,8 +4,12 @@
 /// its station lines (B050) or, when those are not repeated, with its channel
 /// lines (B052) after the stages of the block before. Stages are gathered by
 /// their stage sequence number from the pole-zero (B053), coefficient
-/// (B054), response list (B055), FIR (B061), polynomial (B062) and gain
-/// (B058) blockettes; the B058 of stage 0 is the overall sensitivity.
+/// (B054), response list (B055), FIR (B061), polynomial (B062), decimation
+/// (B057) and gain (B058) blockettes; the B058 of stage 0 is the overall
+/// sensitivity. Coefficient, FIR and response list rows are placed by their
+/// index in tables as long as their stated counts; a row beyond the count,
+/// or a table with fewer rows than stated, is a fault of its stage. FIR
+/// symmetry codes A, B and C are delivered as "NONE", "ODD" and "EVEN".
 /// Carriage returns, line feeds or both end a line.
 
 #include <cstddef>

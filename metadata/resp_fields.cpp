@@ -149,7 +149,14 @@ constexpr RespNumberField number_fields[] = {
     {"B058F04", "sensitivity", false},
     {"B058F05", "frequency of sensitivity", false},
     {"B058F06", "number of calibrations", true, 0, max_resp_stage_number},
+    {"B054F07", "number of numerators", true, 0, max_resp_table_count},
+    {"B054F10", "number of denominators", true, 0, max_resp_table_count},
+    {"B055F06", "number of responses listed", true, 0, max_resp_table_count},
+    {"B057F03", "stage sequence number", true, 0, max_resp_stage_number},
+    {"B057F04", "input sample rate", false},
+    {"B057F05", "decimation factor", true, 1, 1000000000},
     {"B061F03", "stage sequence number", true, 0, max_resp_stage_number},
+    {"B061F08", "number of coefficients", true, 0, max_resp_table_count},
     {"B062F04", "stage sequence number", true, 0, max_resp_stage_number},
 };
 
@@ -201,6 +208,24 @@ bool read_resp_root(std::string_view line, const std::string& kind, RespRootRow&
   if (!read_resp_number(rest, "imaginary part of " + kind + " " + index.written, im, error))
     return false;
   out = RespRootRow{static_cast<int>(index.value), re.value, im.value};
+  return true;
+}
+
+bool read_resp_row(std::string_view line, const std::string& kind, int high,
+                   const std::vector<std::string>& names, RespTableRow& out, std::string& error) {
+  std::string_view rest = line.size() > 11 ? line.substr(11) : std::string_view();
+  int index = 0;
+  if (!read_resp_count(rest, kind + " index", 0, high, index, error))
+    return false;
+  out.index = index;
+  out.values.clear();
+  for (const std::string& name : names) {
+    rest = after_first_item(rest);
+    RespNumber v;
+    if (!read_resp_number(rest, name + " of " + kind + " " + std::to_string(index), v, error))
+      return false;
+    out.values.push_back(v.value);
+  }
   return true;
 }
 

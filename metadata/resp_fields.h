@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "metadata/channel.h"
 
@@ -101,5 +102,24 @@ struct RespRootRow {
 /// max_resp_root_index.
 bool read_resp_root(std::string_view line, const std::string& kind, RespRootRow& out,
                     std::string& error);
+
+/// One numbered row of a table (coefficients B054F08-09 and B054F11-12, FIR
+/// coefficients B061F09, response list rows B055F07-11): the index written
+/// (from 0) and the values that follow it.
+struct RespTableRow {
+  int index = 0;
+  std::vector<double> values;
+};
+
+/// Reads a table row whose values are named by names ("coefficient",
+/// "frequency", "amplitude", ...; the error columns are among them or left
+/// unread): the index, a count from 0 to high, then one number per name from
+/// the 12th character. Messages name the row by kind and index ("the
+/// amplitude of response 3 is \"x\", which is not a number").
+bool read_resp_row(std::string_view line, const std::string& kind, int high,
+                   const std::vector<std::string>& names, RespTableRow& out, std::string& error);
+
+/// Largest number of coefficients or response list rows in one stage.
+inline constexpr int max_resp_table_count = 1000000;
 
 } // namespace metadata

@@ -145,6 +145,127 @@ TEST(RespChannels, RootsPlacedByIndexAndFaultsKept) {
   EXPECT_FALSE(metadata::looks_like_resp(""));
 }
 
+/// A channel of every kind of stage RESP has: poles and zeros (stage 1), a
+/// FIR split over two blockettes (2, odd symmetry), coefficients with
+/// denominators (3), a response list (4), a polynomial (5); decimation and
+/// gain for stage 2, the overall sensitivity as stage 0.
+const char* const every_stage =
+    "B050F03     Station:     ABC\n"
+    "B050F16     Network:     XX\n"
+    "B052F03     Location:    00\n"
+    "B052F04     Channel:     BHZ\n"
+    "B053F03     Transfer function type:                B\n"
+    "B053F04     Stage sequence number:                 1\n"
+    "B053F05     Response in units lookup:              M/S - Velocity\n"
+    "B053F06     Response out units lookup:             V - Volts\n"
+    "B053F07     A0 normalization factor:               1.0\n"
+    "B053F08     Normalization frequency:               1.0\n"
+    "B053F09     Number of zeroes:                      0\n"
+    "B053F14     Number of poles:                       0\n"
+    "B061F03     Stage sequence number:                 2\n"
+    "B061F05     Symmetry type:                         B\n"
+    "B061F06     Response in units lookup:              V - Volts\n"
+    "B061F07     Response out units lookup:             COUNTS - Digital Counts\n"
+    "B061F08     Number of numerators:                  2\n"
+    "B061F09       0  1.000000E-01\n"
+    "B061F09       1  2.000000E-01\n"
+    "B061F03     Stage sequence number:                 2\n"
+    "B061F05     Symmetry type:                         B\n"
+    "B061F08     Number of numerators:                  1\n"
+    "B061F09       0  4.000000E-01\n"
+    "B057F03     Stage sequence number:                 2\n"
+    "B057F04     Input sample rate:                     4.000000E+01\n"
+    "B057F05     Decimation factor:                     2\n"
+    "B058F03     Stage sequence number:                 2\n"
+    "B058F04     Sensitivity:                           4.0E+05\n"
+    "B058F05     Frequency of sensitivity:              0.0 HZ\n"
+    "B054F03     Transfer function type:                D\n"
+    "B054F04     Stage sequence number:                 3\n"
+    "B054F07     Number of numerators:                  1\n"
+    "B054F08-09    0  5.000000E-01  0.000000E+00\n"
+    "B054F10     Number of denominators:                2\n"
+    "B054F11-12    0  1.000000E+00  0.000000E+00\n"
+    "B054F11-12    1 -5.000000E-01  0.000000E+00\n"
+    "B055F03     Stage sequence number:                 4\n"
+    "B055F06     Number of responses listed:            2\n"
+    "B055F07-11    0  1.0E-01  2.0E+00  0.0E+00  -9.0E+01  0.0E+00\n"
+    "B055F07-11    1  1.0E+01  8.0E+00  0.0E+00   9.0E+01  0.0E+00\n"
+    "B062F03     Transfer function type:                P\n"
+    "B062F04     Stage sequence number:                 5\n"
+    "B058F03     Stage sequence number:                 0\n"
+    "B058F04     Sensitivity:                           1.0E+05\n"
+    "B058F05     Frequency of sensitivity:              1.0 HZ\n";
+
+TEST(RespChannels, EveryKindOfStageIsRead) {
+  ReadResult r;
+  const auto c = read_text(every_stage, r);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_TRUE(c[0].faults.empty()) << c[0].faults.front();
+  ASSERT_EQ(c[0].stages.size(), 5u);
+  const auto& pz = c[0].stages[0];
+  EXPECT_EQ(pz.kind, StageKind::laplace_hz);
+  const auto& fir = c[0].stages[1];
+  EXPECT_EQ(fir.kind, StageKind::fir);
+  EXPECT_EQ(fir.symmetry, "ODD");
+  EXPECT_EQ(fir.numerators, (std::vector<double>{0.1, 0.2, 0.4})); // the second blockette continues
+  EXPECT_EQ(fir.input.name, "V");
+  EXPECT_EQ(fir.output.name, "COUNTS");
+  EXPECT_TRUE(fir.has_decimation);
+  EXPECT_EQ(fir.decimation_input_rate, 40);
+  EXPECT_EQ(fir.decimation_factor, 2);
+  EXPECT_EQ(fir.gain, 4e5);
+  EXPECT_EQ(fir.gain_frequency, 0);
+  const auto& iir = c[0].stages[2];
+  EXPECT_EQ(iir.kind, StageKind::coefficients);
+  EXPECT_EQ(iir.transfer_type, "D");
+  EXPECT_EQ(iir.numerators, (std::vector<double>{0.5}));
+  EXPECT_EQ(iir.denominators, (std::vector<double>{1.0, -0.5}));
+  const auto& list = c[0].stages[3];
+  EXPECT_EQ(list.kind, StageKind::response_list);
+  ASSERT_EQ(list.response_list.size(), 2u);
+  EXPECT_EQ(list.response_list[1].frequency, 10);
+  EXPECT_EQ(list.response_list[1].amplitude, 8);
+  EXPECT_EQ(list.response_list[0].phase, -90);
+  EXPECT_EQ(c[0].stages[4].kind, StageKind::polynomial);
+  EXPECT_EQ(c[0].sensitivity.value, 1e5);
+}
+
+TEST(RespChannels, TableFaultsAreFaultsOfTheirStage) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string fault;
+  };
+  const std::string head = "B052F04     Channel:     BHZ\n"
+                           "B061F03     Stage sequence number:                 2\n"
+                           "B061F05     Symmetry type:                         C\n"
+                           "B061F08     Number of numerators:                  2\n";
+  const std::vector<Case> cases = {
+      {"a row beyond the count", head + "B061F09       0  0.5\nB061F09       2  0.5\n",
+       "line 6: coefficient 2 lies beyond the stated number of coefficients (2)"},
+      {"fewer rows than stated", head + "B061F09       0  0.5\n",
+       "stage 2: 1 of the 2 coefficients stated are listed"},
+      {"a row that is no number", head + "B061F09       0  x\nB061F09       1  0.5\n",
+       "line 5: the value of coefficient 0 holds no number: \"x\""},
+      {"a decimation factor of 0",
+       head + "B061F09       0  0.5\nB061F09       1  0.5\n"
+              "B057F03     Stage sequence number:                 2\n"
+              "B057F05     Decimation factor:                     0\n",
+       "line 8: the decimation factor is 0; it must lie between 1 and 1000000000"},
+  };
+  for (const Case& k : cases) {
+    ReadResult r;
+    const auto c = read_text(k.text, r);
+    ASSERT_TRUE(r.ok) << k.name;
+    ASSERT_EQ(c.size(), 1u) << k.name;
+    EXPECT_EQ(c[0].faults, std::vector<std::string>{k.fault}) << k.name;
+    ASSERT_EQ(c[0].stages.size(), 1u) << k.name;
+    EXPECT_TRUE(c[0].stages[0].unreadable) << k.name;
+    EXPECT_EQ(c[0].stages[0].symmetry, "EVEN") << k.name;
+  }
+}
+
 } // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/zephran_check/chain_check.h"
 #include "tools/zephran_check/check.h"
 
 namespace {
@@ -49,6 +50,10 @@ ChannelEpoch velocity_channel() {
   Stage digitizer;
   digitizer.number = 2;
   digitizer.kind = StageKind::coefficients;
+  digitizer.transfer_type = "DIGITAL";
+  digitizer.has_decimation = true;
+  digitizer.decimation_input_rate = 20;
+  digitizer.decimation_factor = 1;
   digitizer.input.name = "V";
   digitizer.output.name = "COUNTS";
   digitizer.has_gain = true;
@@ -63,10 +68,13 @@ ChannelEpoch velocity_channel() {
   return c;
 }
 
+/// The codes of the sensor stage's findings (those of the whole chain are
+/// the chain tests').
 std::vector<std::string> codes(const ChannelReport& r) {
   std::vector<std::string> out;
   for (const auto& f : r.findings)
-    out.push_back(f.code);
+    if (!zephran_check::is_chain_code(f.code))
+      out.push_back(f.code);
   return out;
 }
 
@@ -163,7 +171,7 @@ TEST(CheckRules, ToleranceAndFrequenciesDecideWhatIsChecked) {
   c = velocity_channel();
   c.sensitivity.value *= 2;
   c.stages[1].gain_frequency = 0;
-  EXPECT_FALSE(check_channel(c, "f", 1e-3).has_error());
+  EXPECT_EQ(codes(check_channel(c, "f", 1e-3)), std::vector<std::string>{});
   // A gain away from the passband is carried to the normalization frequency.
   c = velocity_channel();
   c.stages[0].gain_frequency = 1.0 / 120;

@@ -19,6 +19,7 @@
 #include "metadata/resp_writer.h"
 #include "metadata/stationxml.h"
 #include "platform/scripted/scripted_platform.h"
+#include "tools/zephran_check/chain_check.h"
 #include "tools/zephran_check/check.h"
 #include "tools/zephran_check/report.h"
 #include "zephran/program.h"
@@ -101,10 +102,13 @@ ChannelReport check_first(const std::vector<ChannelEpoch>& channels) {
   return zephran_check::check_channel(channels.front(), "t", 1e-3);
 }
 
+/// The codes of the sensor stage's findings (those of the whole chain are
+/// the chain tests').
 std::vector<std::string> codes(const ChannelReport& r) {
   std::vector<std::string> out;
   for (const auto& f : r.findings)
-    out.push_back(f.code);
+    if (!zephran_check::is_chain_code(f.code))
+      out.push_back(f.code);
   return out;
 }
 
@@ -208,7 +212,7 @@ TEST(OneRespReader, AWholeCountWrittenAsARealIsTheCount) {
   const std::string text =
       replaced(resp_channel(), "B053F14", field("B053F14     Number of poles:", "2.00000E+00"));
   const ChannelReport r = check_first(resp_channels(text));
-  EXPECT_TRUE(r.findings.empty()) << r.findings.front().text;
+  EXPECT_EQ(codes(r), std::vector<std::string>{});
   EXPECT_EQ(r.poles, 2);
   EXPECT_NEAR(r.a0_deviation, 0, 1e-12);
 }
@@ -341,7 +345,7 @@ TEST(ContradictoryValues, EachIsNamedAndNothingPrintsAsNan) {
        true},
       {"a stage gain of 0",
        replaced(c, "B058F04", field("B058F04     Sensitivity:", "0")),
-       {"sensitivity-vs-gains", "chain-vs-sensitivity"},
+       {"sensitivity-vs-gains"},
        "the overall sensitivity 1500 differs from the product 0 of the stage gains at 1 Hz: a "
        "stage gain is 0",
        true},

@@ -86,9 +86,10 @@ TEST_F(CheckRun, FoldersRecursivelyInOrderWhateverTheJobs) {
   ASSERT_NE(z, std::string::npos);
   EXPECT_LT(a, r);
   EXPECT_LT(r, z);
-  EXPECT_EQ(one.summary.with_errors, 5u);
+  // IU_ANMO_BH's four, the six IU.ANMO.10 chains of the RESP file, AU.MEEK.
+  EXPECT_EQ(one.summary.with_errors, 11u);
   EXPECT_EQ(one.summary.exit_status(), 1);
-  EXPECT_EQ(one.err, "19 channel epochs read, 5 with errors, 0 with notes, 0 not checkable\n");
+  EXPECT_EQ(one.err, "19 channel epochs read, 11 with errors, 6 with notes, 0 not checkable\n");
 }
 
 TEST_F(CheckRun, UnreadableInputsAreNamedAndTheOthersStillChecked) {
@@ -135,7 +136,7 @@ TEST_F(CheckRun, JsonHoldsEveryChannelAndTheSummary) {
   EXPECT_EQ(r.out.find(",\n,"), std::string::npos);
   EXPECT_NE(r.out.find("\"code\":\"a0-off\""), std::string::npos);
   EXPECT_NE(r.out.find("\"type\":\"polynomial\",\"checkable\":false"), std::string::npos);
-  EXPECT_NE(r.out.find("\"summary\":{\"channels\":10,\"with_errors\":5,\"with_notes\":1,"
+  EXPECT_NE(r.out.find("\"summary\":{\"channels\":10,\"with_errors\":5,\"with_notes\":4,"
                        "\"not_checkable\":1,\"unreadable\":0,\"resp_written\":0,"
                        "\"resp_not_written\":0,\"exit_status\":1}}"),
             std::string::npos)

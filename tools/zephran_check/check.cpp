@@ -9,7 +9,7 @@
 
 #include "metadata/resp_fields.h"
 #include "metadata/units.h"
-#include "tools/zephran_check/chain.h"
+#include "tools/zephran_check/chain_check.h"
 #include "zephran/stage_values.h"
 
 namespace zephran_check {
@@ -200,45 +200,6 @@ void check_stage(ChannelReport& r, const ChannelEpoch& c, const Stage& s, double
     return;
   }
   evaluate(r, e, ff, tolerance);
-}
-
-/// The whole chain: its amplitude at the overall sensitivity's frequency
-/// against the stated value, the sample rate at its end against the
-/// channel's, and the sensitivity's frequency against the Nyquist frequency.
-void check_chain(ChannelReport& r, const ChannelEpoch& c, double tolerance) {
-  const ChainRate end = chain_output_rate(c);
-  r.chain_rate = end.last != nullptr ? end.rate : nan;
-  if (end.last != nullptr && c.sample_rate > 0 && !same_frequency(end.rate, c.sample_rate))
-    add(r, Level::error, "decimation-vs-sample-rate",
-        "the decimation chain ends at " + number_text(end.rate) + " samples/s (stage " +
-            std::to_string(end.last->number) + ": " + number_text(end.last->decimation_input_rate) +
-            " samples/s in, factor " + std::to_string(end.last->decimation_factor) +
-            ") while the channel's SampleRate is " + number_text(c.sample_rate));
-  const metadata::Sensitivity& sens = c.sensitivity;
-  if (!sens.present || sens.unreadable || sens.value == 0)
-    return; // a zero sensitivity is a finding of its own
-  const double rate = c.sample_rate > 0 ? c.sample_rate : end.last != nullptr ? end.rate : 0;
-  if (rate > 0 && sens.frequency > rate / 2)
-    add(r, Level::error, "sensitivity-above-nyquist",
-        "the overall sensitivity is stated at " + number_text(sens.frequency) +
-            " Hz, above the Nyquist frequency " + number_text(rate / 2) + " Hz of " +
-            number_text(rate) + " samples/s");
-  const ChainValue chain = chain_response(c, sens.frequency);
-  if (!chain.not_evaluated.empty())
-    return;
-  r.chain_amplitude = std::abs(chain.value);
-  if (r.chain_amplitude == 0) {
-    add(r, Level::error, "chain-vs-sensitivity",
-        "the whole chain's amplitude at " + number_text(sens.frequency) +
-            " Hz is 0, the stated overall sensitivity " + number_text(sens.value));
-    return;
-  }
-  const double d = std::fabs(sens.value) / r.chain_amplitude - 1;
-  if (!(std::fabs(d) <= tolerance))
-    add(r, Level::error, "chain-vs-sensitivity",
-        "the whole chain's amplitude at " + number_text(sens.frequency) + " Hz is " +
-            number_text(r.chain_amplitude) + ", the stated overall sensitivity " +
-            number_text(sens.value) + " differs from it by " + percent_text(d));
 }
 
 /// Stages whose transfer function type has no known meaning.
