@@ -177,9 +177,11 @@ TEST(Select, ARunReportsTheSelectedChannelsAndCountsWhatIsNotIgnored) {
   EXPECT_EQ(at.summary.with_errors, 4u);
   EXPECT_EQ(at.summary.exit_status(), 1);
 
-  // IU.ANMO.10's a0-off and TM.SKLT's chain and gains findings are known: nothing is left.
+  // IU.ANMO.10's a0-off and TM.SKLT's chain, gains and units findings are known: nothing is
+  // left.
   o.ignore = *zephran_check::read_ignore_rules("IU.ANMO.10.* a0-off\n"
-                                               "TM.SKLT.--.BHZ *-vs-*\n");
+                                               "TM.SKLT.--.BHZ *-vs-*\n"
+                                               "TM.SKLT.--.BHZ stage-units\n");
   o.errors_only = true;
   const Outcome known = run(o);
   EXPECT_EQ(known.summary.channels, 4u);
@@ -195,7 +197,10 @@ TEST(Select, ARunReportsTheSelectedChannelsAndCountsWhatIsNotIgnored) {
   EXPECT_EQ(only.summary.channels, 12u);
   EXPECT_EQ(count(only.out, "\n"), 1u + 6u) << only.out;
   EXPECT_EQ(count(only.out, "error "), count(all.out, "error "));
-  EXPECT_EQ(count(only.out, "note "), count(all.out, "note "));
+  // The notes of the channels with an error (IU.ANMO.00.BH1's sensitivity-not-flat), not
+  // those of the others (IU.ANMO.00.BH2 and BHZ).
+  EXPECT_EQ(count(all.out, "note "), 3u);
+  EXPECT_EQ(count(only.out, "note "), 1u);
 }
 
 } // namespace

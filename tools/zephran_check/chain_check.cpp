@@ -119,7 +119,8 @@ void check_stage_units(ChannelReport& r, const ChannelEpoch& c) {
   for (std::size_t k = 1; k < c.stages.size(); ++k) {
     const Stage& a = c.stages[k - 1];
     const Stage& b = c.stages[k];
-    if (a.output.name.empty() || b.input.name.empty() || metadata::same_unit(a.output.name, b.input.name))
+    if (a.output.name.empty() || b.input.name.empty() ||
+        metadata::same_unit(a.output.name, b.input.name))
       continue;
     add(r, Level::error, "stage-units",
         stage_name(b) + "'s input units (InputUnits, RESP response in units lookup) are " +
