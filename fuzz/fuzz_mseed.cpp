@@ -10,10 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  recordings::Recording r;
-  std::string error;
-  if (recordings::read_recording(bytes, r, error))
-    fuzz_support::cut_every_way(r);
+  if (const auto r = recordings::read_recording(bytes))
+    fuzz_support::cut_every_way(*r);
   fuzz_support::cut_as_the_tool_does(bytes);
   return 0;
 }

@@ -9,11 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  recordings::Recording r;
-  std::string error;
   (void)recordings::looks_like_sac(bytes);
-  if (recordings::read_sac(bytes, r, error))
-    fuzz_support::cut_every_way(r);
+  if (const auto r = recordings::read_sac(bytes))
+    fuzz_support::cut_every_way(*r);
   fuzz_support::cut_as_the_tool_does(bytes);
   return 0;
 }

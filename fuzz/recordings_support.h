@@ -35,18 +35,17 @@ inline void cut_every_way(const recordings::Recording& r) {
 /// stops the run when a window differs from the one cut from the whole
 /// recording read at once.
 inline void cut_as_the_tool_does(const std::string& bytes) {
-  std::string error;
-  const std::unique_ptr<recordings::Source> source = recordings::open_recording(bytes, error);
-  if (!source)
+  const auto opened = recordings::open_recording(bytes);
+  if (!opened)
     return;
-  recordings::Recording whole;
-  const bool read = recordings::read_all(*source, whole, error);
-  for (const recordings::TraceShape& t : source->traces)
+  recordings::Source& source = **opened;
+  const auto whole = recordings::read_all(source);
+  for (const recordings::TraceShape& t : source.traces)
     for (const recordings::WindowChoice& c : choices_for(t.channel)) {
-      const auto part = recordings::cut_window(*source, c);
-      if (!read)
+      const auto part = recordings::cut_window(source, c);
+      if (!whole)
         continue;
-      const auto all = recordings::cut_window(whole, c);
+      const auto all = recordings::cut_window(*whole, c);
       if (part.ok() != all.ok() || (part && part->values != all->values) ||
           (!part && part.error() != all.error()))
         __builtin_trap();

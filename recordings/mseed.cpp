@@ -46,32 +46,29 @@ std::string library_says() {
   return m.empty() ? std::string() : " (" + m + ")";
 }
 
-bool fault(int rc, std::size_t offset, std::size_t size, std::string& error) {
+/// Why the record at offset of a file of size bytes cannot be read, from libmseed's return rc.
+std::string fault_text(int rc, std::size_t offset, std::size_t size) {
   constexpr std::size_t header_bytes = 48; // the fixed header
   if (rc > 0)
-    error = at_offset(offset) + " is truncated: the file ends " + std::to_string(rc) +
-            " bytes before its end";
-  else if (rc == MS_NOTSEED && offset > 0 && size - offset < header_bytes)
-    error = at_offset(offset) + " is truncated: " + std::to_string(size - offset) +
-            " bytes are left, fewer than its header needs";
-  else if (rc == MS_NOTSEED)
-    error = offset == 0 ? "it is not a recording (neither miniSEED nor SAC)"
-                        : "byte " + std::to_string(offset) + " of " + std::to_string(size) +
-                              " does not start a miniSEED record (a broken record)";
-  else if (rc == MS_UNKNOWNFORMAT)
-    error = at_offset(offset) + " has an unknown encoding" + library_says();
-  else
-    error = at_offset(offset) + " cannot be decoded: " + ms_errorstr(rc) + library_says();
-  return false;
+    return at_offset(offset) + " is truncated: the file ends " + std::to_string(rc) +
+           " bytes before its end";
+  if (rc == MS_NOTSEED && offset > 0 && size - offset < header_bytes)
+    return at_offset(offset) + " is truncated: " + std::to_string(size - offset) +
+           " bytes are left, fewer than its header needs";
+  if (rc == MS_NOTSEED)
+    return offset == 0 ? "it is not a recording (neither miniSEED nor SAC)"
+                       : "byte " + std::to_string(offset) + " of " + std::to_string(size) +
+                             " does not start a miniSEED record (a broken record)";
+  if (rc == MS_UNKNOWNFORMAT)
+    return at_offset(offset) + " has an unknown encoding" + library_says();
+  return at_offset(offset) + " cannot be decoded: " + ms_errorstr(rc) + library_says();
 }
 
-/// The decoded samples of p as doubles; false with a message.
-bool samples_of(const MSRecord& msr, std::size_t offset, std::vector<double>& out,
-                std::string& error) {
+/// The decoded samples of a record as doubles into out, or why not.
+Result<void> samples_of(const MSRecord& msr, std::size_t offset, std::vector<double>& out) {
   if (msr.numsamples != msr.samplecnt) {
-    error = at_offset(offset) + " decodes to " + std::to_string(msr.numsamples) +
-            " samples, its header says " + std::to_string(msr.samplecnt);
-    return false;
+    return base::fail(at_offset(offset) + " decodes to " + std::to_string(msr.numsamples) +
+                      " samples, its header says " + std::to_string(msr.samplecnt));
   }
   const auto n = static_cast<std::size_t>(msr.numsamples);
   out.resize(n);
@@ -83,16 +80,14 @@ bool samples_of(const MSRecord& msr, std::size_t offset, std::vector<double>& ou
     else if (msr.sampletype == 'd')
       out[i] = static_cast<const double*>(msr.datasamples)[i];
     else {
-      error = at_offset(offset) + " holds text, not samples";
-      return false;
+      return base::fail(at_offset(offset) + " holds text, not samples");
     }
     if (!std::isfinite(out[i])) {
-      error =
-          "sample " + std::to_string(i) + " of " + at_offset(offset) + " is not a finite number";
-      return false;
+      return base::fail("sample " + std::to_string(i) + " of " + at_offset(offset) +
+                        " is not a finite number");
     }
   }
-  return true;
+  return {};
 }
 
 /// Bytes per sample of the encodings stored sample by sample; 0 for the
@@ -120,24 +115,21 @@ int bytes_per_sample(int encoding) {
   }
 }
 
-/// False with a message when the header promises more samples than the data
-/// part of the record can hold (libmseed would read past the record).
-bool samples_fit(const MSRecord& msr, std::size_t offset, std::string& error) {
+/// A message when the header promises more samples than the data part of the
+/// record can hold (libmseed would read past the record).
+Result<void> samples_fit(const MSRecord& msr, std::size_t offset) {
   const std::int64_t data_offset = msr.fsdh ? msr.fsdh->data_offset : 0;
   const std::int64_t room = msr.reclen - data_offset;
   const std::int64_t need = msr.samplecnt * bytes_per_sample(msr.encoding);
   if (data_offset >= 48 && room >= 0 && need <= room)
-    return true;
-  error = at_offset(offset) + " says it holds " + std::to_string(msr.samplecnt) +
-          " samples, more than its " + std::to_string(std::max<std::int64_t>(room, 0)) +
-          " bytes of data can";
-  return false;
+    return {};
+  return base::fail(at_offset(offset) + " says it holds " + std::to_string(msr.samplecnt) +
+                    " samples, more than its " + std::to_string(std::max<std::int64_t>(room, 0)) +
+                    " bytes of data can");
 }
 
 /// Bytes read first of each record: its header and blockettes.
 constexpr std::size_t probe_bytes = 512;
-/// A return of RecordReader: the bytes could not be read (error says why).
-constexpr int unreadable = INT_MIN;
 
 /// Whether every blockette of a record parsed from its first n bytes lies
 /// within them (libmseed followed the chain into bytes not read otherwise).
@@ -161,17 +153,18 @@ class RecordReader {
 public:
   explicit RecordReader(const Bytes& bytes) : bytes_(bytes) {}
 
-  /// The header of the record at offset: libmseed's return, or unreadable.
-  int head(std::uint64_t offset, Parsed& p, std::string& error) {
+  /// The header of the record at offset: libmseed's return, or why the bytes
+  /// could not be read.
+  Result<int> head(std::uint64_t offset, Parsed& p) {
     const std::uint64_t rest = bytes_.size() - offset;
     if (rest <= probe_bytes)
-      return whole_rest(offset, static_cast<std::size_t>(rest), p, error);
-    if (!fill(offset, probe_bytes, error))
-      return unreadable;
+      return whole_rest(offset, static_cast<std::size_t>(rest), p);
+    if (auto filled = fill(offset, probe_bytes); !filled)
+      return base::fail(filled.error());
     const int length = ms_detect(buffer_.data(), static_cast<int>(probe_bytes));
     if (length <= 0)
       return whole_rest(offset, static_cast<std::size_t>(std::min<std::uint64_t>(rest, MAXRECLEN)),
-                        p, error);
+                        p);
     if (static_cast<std::uint64_t>(length) > rest)
       return static_cast<int>(static_cast<std::uint64_t>(length) - rest);
     if (buffer_.size() < static_cast<std::size_t>(length))
@@ -180,17 +173,18 @@ public:
     int rc = msr_parse(buffer_.data(), length, &p.msr, length, 0, 0);
     if (rc == MS_NOERROR && !blockettes_within(*p.msr, probe_bytes) &&
         static_cast<std::size_t>(length) > probe_bytes) {
-      if (!fill(offset, static_cast<std::size_t>(length), error))
-        return unreadable;
+      if (auto filled = fill(offset, static_cast<std::size_t>(length)); !filled)
+        return base::fail(filled.error());
       rc = msr_parse(buffer_.data(), length, &p.msr, length, 0, 0);
     }
     return rc;
   }
 
-  /// The record of length bytes at offset with its samples decoded.
-  int full(std::uint64_t offset, int length, Parsed& p, std::string& error) {
-    if (!fill(offset, static_cast<std::size_t>(length), error))
-      return unreadable;
+  /// The record of length bytes at offset with its samples decoded: libmseed's
+  /// return, or why the bytes could not be read.
+  Result<int> full(std::uint64_t offset, int length, Parsed& p) {
+    if (auto filled = fill(offset, static_cast<std::size_t>(length)); !filled)
+      return base::fail(filled.error());
     library_message().clear();
     return msr_parse(buffer_.data(), length, &p.msr, length, 1, 0);
   }
@@ -198,17 +192,17 @@ public:
 private:
   /// Reads n bytes from offset into the record buffer (one read a record:
   /// reading ahead would copy every byte of the file, not only the headers).
-  bool fill(std::uint64_t offset, std::size_t n, std::string& error) {
+  Result<void> fill(std::uint64_t offset, std::size_t n) {
     if (buffer_.size() < n)
       buffer_.resize(n);
-    return bytes_.read(offset, n, buffer_.data(), error);
+    return bytes_.read(offset, n, buffer_.data());
   }
 
   /// The header of a record whose length the first bytes do not tell: found
   /// by libmseed in the n bytes from offset, or all of them for a last record.
-  int whole_rest(std::uint64_t offset, std::size_t n, Parsed& p, std::string& error) {
-    if (!fill(offset, n, error))
-      return unreadable;
+  Result<int> whole_rest(std::uint64_t offset, std::size_t n, Parsed& p) {
+    if (auto filled = fill(offset, n); !filled)
+      return base::fail(filled.error());
     const int size = static_cast<int>(std::min<std::size_t>(n, INT_MAX));
     library_message().clear();
     int rc = msr_parse(buffer_.data(), size, &p.msr, 0, 0, 0);
@@ -262,11 +256,10 @@ void join(std::vector<Head>& heads, std::vector<SegmentShape>& shapes,
 
 bool blank_padding(const Bytes& bytes, std::uint64_t from) {
   char chunk[4096];
-  std::string ignored;
   for (std::uint64_t at = from; at < bytes.size(); at += sizeof chunk) {
     const auto n =
         static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, bytes.size() - at));
-    if (!bytes.read(at, n, chunk, ignored))
+    if (!bytes.read(at, n, chunk))
       return false;
     if (!std::all_of(chunk, chunk + n, [](char c) { return c == '\0' || c == ' '; }))
       return false;
@@ -283,8 +276,8 @@ class MseedSource final : public Source {
 public:
   explicit MseedSource(std::unique_ptr<Bytes> bytes) : bytes_(std::move(bytes)), reader_(*bytes_) {}
 
-  /// Reads every header; false with a message when nothing can be used.
-  bool index(std::string& error);
+  /// Reads every header, or says why nothing can be used.
+  Result<void> index();
 
   std::vector<std::size_t> pieces(std::size_t t, std::size_t k) const override {
     std::vector<std::size_t> counts;
@@ -293,13 +286,13 @@ public:
     return counts;
   }
 
-  bool samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
-               std::vector<double>& out, std::string& error) override;
+  Result<void> samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
+                       std::vector<double>& out) override;
 
 private:
   /// The header of the record at offset and its length; a data record's
-  /// channel and head when it carries a series. False with a message.
-  bool read_head(std::uint64_t offset, std::string& channel, Head& head, std::string& error);
+  /// channel and head when it carries a series. Or why it cannot be read.
+  Result<void> read_head(std::uint64_t offset, std::string& channel, Head& head);
   /// Gathers the heads of each channel into traces of segments.
   void assemble(std::map<std::string, std::vector<Head>>& by_channel,
                 const std::vector<std::string>& order);
@@ -311,27 +304,26 @@ private:
   std::vector<double> decoded_;
 };
 
-bool MseedSource::read_head(std::uint64_t offset, std::string& channel, Head& head,
-                            std::string& error) {
+Result<void> MseedSource::read_head(std::uint64_t offset, std::string& channel, Head& head) {
   Parsed& p = head_;
-  const int rc = reader_.head(offset, p, error);
-  if (rc == unreadable)
-    return false;
-  if (rc != MS_NOERROR)
-    return fault(rc, static_cast<std::size_t>(offset), static_cast<std::size_t>(bytes_->size()),
-                 error);
+  const Result<int> rc = reader_.head(offset, p);
+  if (!rc)
+    return base::fail(rc.error());
+  if (*rc != MS_NOERROR)
+    return base::fail(fault_text(*rc, static_cast<std::size_t>(offset),
+                                 static_cast<std::size_t>(bytes_->size())));
   head = Head{offset, p.msr->reclen, 0, 0, 0};
   channel.clear();
   const double rate = msr_samprate(p.msr);
   if (p.msr->samplecnt <= 0 || !(rate > 0) || !std::isfinite(rate))
-    return true;
-  if (!samples_fit(*p.msr, static_cast<std::size_t>(offset), error))
-    return false;
+    return {};
+  if (auto fit = samples_fit(*p.msr, static_cast<std::size_t>(offset)); !fit)
+    return fit;
   channel = channel_of(*p.msr);
   head.start = p.msr->starttime;
   head.rate = rate;
   head.count = static_cast<std::size_t>(p.msr->samplecnt);
-  return true;
+  return {};
 }
 
 void MseedSource::assemble(std::map<std::string, std::vector<Head>>& by_channel,
@@ -343,26 +335,24 @@ void MseedSource::assemble(std::map<std::string, std::vector<Head>>& by_channel,
   }
 }
 
-bool MseedSource::index(std::string& error) {
+Result<void> MseedSource::index() {
   format = "miniSEED";
   std::map<std::string, std::vector<Head>> by_channel;
   std::vector<std::string> order;
   std::uint64_t offset = 0;
   const std::uint64_t size = bytes_->size();
-  std::string channel, why;
+  std::string channel;
   std::vector<Head>* list = nullptr;
   while (offset < size) {
     Head head;
     const std::string previous = channel;
-    if (!read_head(offset, channel, head, why)) {
+    if (const Result<void> read = read_head(offset, channel, head); !read) {
       if (offset > 0 && blank_padding(*bytes_, offset))
         break;
-      if (offset == 0 || by_channel.empty()) {
-        error = why;
-        return false;
-      }
+      if (offset == 0 || by_channel.empty())
+        return read;
       left_out = "its last " + std::to_string(size - offset) + " bytes, from byte " +
-                 std::to_string(offset) + ", were left out: " + why;
+                 std::to_string(offset) + ", were left out: " + read.error();
       left_out_from = offset;
       break;
     }
@@ -377,15 +367,13 @@ bool MseedSource::index(std::string& error) {
     list->push_back(head);
   }
   assemble(by_channel, order);
-  if (traces.empty()) {
-    error = "it holds no samples of any channel";
-    return false;
-  }
-  return true;
+  if (traces.empty())
+    return base::fail("it holds no samples of any channel");
+  return {};
 }
 
-bool MseedSource::samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
-                          std::vector<double>& out, std::string& error) {
+Result<void> MseedSource::samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
+                                  std::vector<double>& out) {
   out.clear();
   const SegmentRecords& seg = records_[t][k];
   auto r = static_cast<std::size_t>(std::upper_bound(seg.first.begin(), seg.first.end(), from) -
@@ -393,20 +381,20 @@ bool MseedSource::samples(std::size_t t, std::size_t k, std::size_t from, std::s
   for (r = r == 0 ? 0 : r - 1; r < seg.heads.size() && seg.first[r] < to; ++r) {
     const Head& h = seg.heads[r];
     Parsed p;
-    const int rc = reader_.full(h.offset, h.length, p, error);
-    if (rc == unreadable)
-      return false;
+    const Result<int> rc = reader_.full(h.offset, h.length, p);
+    if (!rc)
+      return base::fail(rc.error());
     const auto at = static_cast<std::size_t>(h.offset);
-    if (rc != MS_NOERROR)
-      return fault(rc, at, static_cast<std::size_t>(bytes_->size()), error);
-    if (!samples_of(*p.msr, at, decoded_, error))
-      return false;
+    if (*rc != MS_NOERROR)
+      return base::fail(fault_text(*rc, at, static_cast<std::size_t>(bytes_->size())));
+    if (auto decoded = samples_of(*p.msr, at, decoded_); !decoded)
+      return decoded;
     const std::size_t a = std::max(from, seg.first[r]) - seg.first[r];
     const std::size_t b = std::min(to, seg.first[r] + h.count) - seg.first[r];
     out.insert(out.end(), decoded_.begin() + static_cast<std::ptrdiff_t>(a),
                decoded_.begin() + static_cast<std::ptrdiff_t>(b));
   }
-  return true;
+  return {};
 }
 
 } // namespace
@@ -417,17 +405,19 @@ bool looks_like_mseed(const std::string& head) {
   return size >= 48 && ms_detect(head.data(), size) >= 0;
 }
 
-std::unique_ptr<Source> open_mseed(std::unique_ptr<Bytes> bytes, std::string& error) {
+Result<std::unique_ptr<Source>> open_mseed(std::unique_ptr<Bytes> bytes) {
   quiet_library();
   auto source = std::make_unique<MseedSource>(std::move(bytes));
-  if (!source->index(error))
-    return nullptr;
-  return source;
+  if (auto indexed = source->index(); !indexed)
+    return base::fail(indexed.error());
+  return std::unique_ptr<Source>(std::move(source));
 }
 
-bool read_mseed(const std::string& bytes, Recording& out, std::string& error) {
-  const std::unique_ptr<Source> source = open_mseed(std::make_unique<BytesInMemory>(bytes), error);
-  return source && read_all(*source, out, error);
+Result<Recording> read_mseed(const std::string& bytes) {
+  auto source = open_mseed(std::make_unique<BytesInMemory>(bytes));
+  if (!source)
+    return base::fail(source.error());
+  return read_all(**source);
 }
 
 } // namespace recordings

@@ -23,10 +23,10 @@ bool looks_like_mseed(const std::string& head);
 /// stops at the first record that cannot be read: what lies before it is kept
 /// and Source::left_out says from which byte on and why; a fault in the first
 /// record, or one before any samples, is a message naming it instead.
-std::unique_ptr<Source> open_mseed(std::unique_ptr<Bytes> bytes, std::string& error);
+Result<std::unique_ptr<Source>> open_mseed(std::unique_ptr<Bytes> bytes);
 
-/// Reads a whole file's bytes, every record decoded; false with a message
-/// naming the byte offset of the first bad record.
-bool read_mseed(const std::string& bytes, Recording& out, std::string& error);
+/// Reads a whole file's bytes, every record decoded, or a message naming the
+/// byte offset of the first bad record.
+Result<Recording> read_mseed(const std::string& bytes);
 
 } // namespace recordings

@@ -114,8 +114,8 @@ bool byte_order(const std::string& bytes, bool& swapped) {
   return false;
 }
 
-/// Reference time plus B; false with a message when the fields cannot be a time.
-bool start_time(const Words& w, Microseconds& start, std::string& error) {
+/// Reference time plus B, or a message when the fields cannot be a time.
+Result<Microseconds> start_time(const Words& w) {
   std::int32_t f[6];
   for (int i = 0; i < 6; ++i) {
     f[i] = w.integer(at_nzyear + 4 * static_cast<std::size_t>(i));
@@ -123,42 +123,31 @@ bool start_time(const Words& w, Microseconds& start, std::string& error) {
       f[i] = i == 0 ? 1970 : i == 1 ? 1 : 0;
   }
   if (f[0] < 1 || f[0] > 9999 || f[1] < 1 || f[1] > days_in_year(f[0]) || f[2] < 0 || f[2] > 23 ||
-      f[3] < 0 || f[3] > 59 || f[4] < 0 || f[4] > 60 || f[5] < 0 || f[5] > 999) {
-    error = "its reference time is not a time (NZYEAR " + std::to_string(f[0]) + ", NZJDAY " +
-            std::to_string(f[1]) + ")";
-    return false;
-  }
+      f[3] < 0 || f[3] > 59 || f[4] < 0 || f[4] > 60 || f[5] < 0 || f[5] > 999)
+    return base::fail("its reference time is not a time (NZYEAR " + std::to_string(f[0]) +
+                      ", NZJDAY " + std::to_string(f[1]) + ")");
   float b = w.real(at_b);
   if (b == undefined_float)
     b = 0;
-  if (!std::isfinite(b) || std::fabs(b) > 1e10f) {
-    error = "its begin time B is not a number of seconds";
-    return false;
-  }
-  start = from_year_day(f[0], f[1], f[2], f[3], f[4], std::int64_t{f[5]} * 1000) +
-          std::llround(decimal_value(b) * 1e6);
-  return true;
+  if (!std::isfinite(b) || std::fabs(b) > 1e10f)
+    return base::fail("its begin time B is not a number of seconds");
+  return from_year_day(f[0], f[1], f[2], f[3], f[4], std::int64_t{f[5]} * 1000) +
+         std::llround(decimal_value(b) * 1e6);
 }
 
-/// Checks the kind of data and the interval; false with a message.
-bool check_kind(const Words& w, std::string& error) {
+/// Checks the kind of data and the interval, or says what is wrong.
+Result<void> check_kind(const Words& w) {
   const std::int32_t iftype = w.integer(at_iftype);
-  if (iftype != time_series && iftype != undefined_int) {
-    error = "it holds no time series (IFTYPE " + std::to_string(iftype) + ")";
-    return false;
-  }
-  if (w.integer(at_leven) != 1) {
-    error = "its samples are not evenly spaced (LEVEN is not true)";
-    return false;
-  }
+  if (iftype != time_series && iftype != undefined_int)
+    return base::fail("it holds no time series (IFTYPE " + std::to_string(iftype) + ")");
+  if (w.integer(at_leven) != 1)
+    return base::fail("its samples are not evenly spaced (LEVEN is not true)");
   const float delta = w.real(at_delta);
-  if (!std::isfinite(delta) || delta <= 0 || delta > 1e6f) {
-    error = "its sample interval DELTA is " +
-            (std::isnan(delta) ? std::string("not a number") : shortest_text(delta)) +
-            ", not a positive number of seconds up to 1e6";
-    return false;
-  }
-  return true;
+  if (!std::isfinite(delta) || delta <= 0 || delta > 1e6f)
+    return base::fail("its sample interval DELTA is " +
+                      (std::isnan(delta) ? std::string("not a number") : shortest_text(delta)) +
+                      ", not a positive number of seconds up to 1e6");
+  return {};
 }
 
 /// Samples per piece read at once.
@@ -170,8 +159,8 @@ public:
   SacSource(std::unique_ptr<Bytes> bytes, std::string header, bool swapped)
       : bytes_(std::move(bytes)), header_(std::move(header)), swapped_(swapped) {}
 
-  /// Checks the header and describes the trace; false with a message.
-  bool describe(std::string& error);
+  /// Checks the header and describes the trace, or says what is wrong.
+  Result<void> describe();
 
   std::vector<std::size_t> pieces(std::size_t, std::size_t) const override {
     std::vector<std::size_t> counts;
@@ -182,8 +171,8 @@ public:
     return counts;
   }
 
-  bool samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
-               std::vector<double>& out, std::string& error) override;
+  Result<void> samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
+                       std::vector<double>& out) override;
 
 private:
   std::unique_ptr<Bytes> bytes_;
@@ -192,47 +181,48 @@ private:
   std::string raw_;
 };
 
-bool SacSource::describe(std::string& error) {
+Result<void> SacSource::describe() {
   const Words w(header_, swapped_);
   const std::int32_t npts = w.integer(at_npts);
-  if (npts <= 0) {
-    error = "it holds no samples (NPTS " + std::to_string(npts) + ")";
-    return false;
-  }
+  if (npts <= 0)
+    return base::fail("it holds no samples (NPTS " + std::to_string(npts) + ")");
   const std::uint64_t need = sac_header_bytes + 4 * static_cast<std::uint64_t>(npts);
-  if (bytes_->size() < need) {
-    error = "it is truncated: NPTS " + std::to_string(npts) + " needs " + std::to_string(need) +
-            " bytes, the file has " + std::to_string(bytes_->size());
-    return false;
-  }
+  if (bytes_->size() < need)
+    return base::fail("it is truncated: NPTS " + std::to_string(npts) + " needs " +
+                      std::to_string(need) + " bytes, the file has " +
+                      std::to_string(bytes_->size()));
+  if (auto kind = check_kind(w); !kind)
+    return kind;
+  const Result<Microseconds> start = start_time(w);
+  if (!start)
+    return base::fail(start.error());
   SegmentShape seg;
-  if (!check_kind(w, error) || !start_time(w, seg.start, error))
-    return false;
+  seg.start = *start;
   seg.interval = decimal_value(w.real(at_delta));
   seg.count = static_cast<std::size_t>(npts);
   const std::string channel =
       w.text(at_knetwk) + "." + w.text(at_kstnm) + "." + w.text(at_khole) + "." + w.text(at_kcmpnm);
   traces.push_back(TraceShape{channel, units_of(w.integer(at_idep)), {seg}});
   format = "SAC";
-  return true;
+  return {};
 }
 
-bool SacSource::samples(std::size_t, std::size_t, std::size_t from, std::size_t to,
-                        std::vector<double>& out, std::string& error) {
+Result<void> SacSource::samples(std::size_t, std::size_t, std::size_t from, std::size_t to,
+                                std::vector<double>& out) {
   raw_.resize(4 * (to - from));
   out.clear();
-  if (!bytes_->read(sac_header_bytes + 4 * std::uint64_t{from}, raw_.size(), raw_.data(), error))
-    return false;
+  if (auto read =
+          bytes_->read(sac_header_bytes + 4 * std::uint64_t{from}, raw_.size(), raw_.data());
+      !read)
+    return read;
   const Words w(raw_, swapped_);
   for (std::size_t i = from; i < to; ++i) {
     const float v = w.real(4 * (i - from));
-    if (!std::isfinite(v)) {
-      error = "sample " + std::to_string(i) + " is not a finite number";
-      return false;
-    }
+    if (!std::isfinite(v))
+      return base::fail("sample " + std::to_string(i) + " is not a finite number");
     out.push_back(static_cast<double>(v));
   }
-  return true;
+  return {};
 }
 
 } // namespace
@@ -245,24 +235,26 @@ bool looks_like_sac(const std::string& head) {
   return Words(head, swapped).integer(at_npts) >= 0;
 }
 
-std::unique_ptr<Source> open_sac(std::unique_ptr<Bytes> bytes, std::string& error) {
+Result<std::unique_ptr<Source>> open_sac(std::unique_ptr<Bytes> bytes) {
   std::string header(sac_header_bytes, '\0');
   bool swapped = false;
-  if (bytes->size() < sac_header_bytes || !bytes->read(0, sac_header_bytes, header.data(), error) ||
-      !byte_order(header, swapped)) {
-    if (error.empty())
-      error = "it is not a SAC file";
-    return nullptr;
-  }
+  if (bytes->size() < sac_header_bytes)
+    return base::fail("it is not a SAC file");
+  if (auto read = bytes->read(0, sac_header_bytes, header.data()); !read)
+    return base::fail(read.error().empty() ? "it is not a SAC file" : read.error());
+  if (!byte_order(header, swapped))
+    return base::fail("it is not a SAC file");
   auto source = std::make_unique<SacSource>(std::move(bytes), std::move(header), swapped);
-  if (!source->describe(error))
-    return nullptr;
-  return source;
+  if (auto described = source->describe(); !described)
+    return base::fail(described.error());
+  return std::unique_ptr<Source>(std::move(source));
 }
 
-bool read_sac(const std::string& bytes, Recording& out, std::string& error) {
-  const std::unique_ptr<Source> source = open_sac(std::make_unique<BytesInMemory>(bytes), error);
-  return source && read_all(*source, out, error);
+Result<Recording> read_sac(const std::string& bytes) {
+  auto source = open_sac(std::make_unique<BytesInMemory>(bytes));
+  if (!source)
+    return base::fail(source.error());
+  return read_all(**source);
 }
 
 } // namespace recordings

@@ -24,10 +24,10 @@ bool looks_like_sac(const std::string& head);
 /// Reads the header of an evenly spaced time series in a SAC binary file: one
 /// trace of one segment, channel from KNETWK.KSTNM.KHOLE.KCMPNM, start at the
 /// reference time plus B, interval DELTA; the samples are read where they
-/// are asked for. Nothing with a message (naming the field) otherwise.
-std::unique_ptr<Source> open_sac(std::unique_ptr<Bytes> bytes, std::string& error);
+/// are asked for. Or why not, naming the field.
+Result<std::unique_ptr<Source>> open_sac(std::unique_ptr<Bytes> bytes);
 
-/// Reads a whole SAC file's bytes, every sample; false with a message.
-bool read_sac(const std::string& bytes, Recording& out, std::string& error);
+/// Reads a whole SAC file's bytes, every sample, or why not.
+Result<Recording> read_sac(const std::string& bytes);
 
 } // namespace recordings

@@ -64,18 +64,14 @@ std::string list(const std::vector<std::string>& ids) {
 
 } // namespace
 
-bool find_sensitivity(const std::string& path, const std::string& channel, Microseconds at,
-                      Scaling& out, std::string& error) {
+Result<Scaling> find_sensitivity(const std::string& path, const std::string& channel,
+                                 Microseconds at) {
   // The file is read as a stream, whatever its size: its head tells what it is.
   const platform::FileResult head = platform::read_file_head(path, 4096);
-  if (!head.ok) {
-    error = path + ": " + head.error;
-    return false;
-  }
-  if (!metadata::looks_like_stationxml(head.text)) {
-    error = path + ": it is not a StationXML file";
-    return false;
-  }
+  if (!head.ok)
+    return base::fail(path + ": " + head.error);
+  if (!metadata::looks_like_stationxml(head.text))
+    return base::fail(path + ": it is not a StationXML file");
   std::vector<std::string> ids;
   std::vector<metadata::ChannelEpoch> kept; // at most one: the epoch that holds the time
   bool named = false;
@@ -89,38 +85,30 @@ bool find_sensitivity(const std::string& path, const std::string& channel, Micro
         if (kept.empty() && holds(e, at))
           kept.push_back(std::move(e));
       });
-  if (!result.ok) {
-    error = result.message;
-    return false;
-  }
+  if (!result.ok)
+    return base::fail(result.message);
   const metadata::ChannelEpoch* found = kept.empty() ? nullptr : &kept.front();
   const std::string where = path + ": ";
   if (!named) {
-    error = where + "it has no channel " + channel + (ids.empty() ? "" : "; it holds " + list(ids));
-    return false;
+    return base::fail(where + "it has no channel " + channel +
+                      (ids.empty() ? "" : "; it holds " + list(ids)));
   }
-  if (!found) {
-    error = where + "no epoch of " + channel + " holds " + iso_text(at);
-    return false;
-  }
+  if (!found)
+    return base::fail(where + "no epoch of " + channel + " holds " + iso_text(at));
   const metadata::Sensitivity& s = found->sensitivity;
-  if (!s.present || !std::isfinite(s.value) || s.value == 0) {
-    error =
-        where + channel + " (line " + std::to_string(found->line) + ") has no overall sensitivity";
-    return false;
-  }
-  if (!s.output.name.empty() && !metadata::is_counts(s.output.name)) {
-    error = where + "the sensitivity of " + channel + " gives " + s.output.name + ", not counts";
-    return false;
-  }
+  if (!s.present || !std::isfinite(s.value) || s.value == 0)
+    return base::fail(where + channel + " (line " + std::to_string(found->line) +
+                      ") has no overall sensitivity");
+  if (!s.output.name.empty() && !metadata::is_counts(s.output.name))
+    return base::fail(where + "the sensitivity of " + channel + " gives " + s.output.name +
+                      ", not counts");
   const ShownUnit unit = shown_unit(s.input.name);
-  out = Scaling{s.value / unit.per_written, unit.name, s.frequency};
+  const Scaling out{s.value / unit.per_written, unit.name, s.frequency};
   if (!std::isnormal(out.sensitivity)) { // a denormal one, or one lost in the units' factor
-    error = where + "the overall sensitivity " + base::significant(s.value, 6) + " of " + channel +
-            " is too small to divide by";
-    return false;
+    return base::fail(where + "the overall sensitivity " + base::significant(s.value, 6) + " of " +
+                      channel + " is too small to divide by");
   }
-  return true;
+  return out;
 }
 
 } // namespace recordings

@@ -12,10 +12,10 @@ namespace recordings {
 
 /// Finds the channel's epoch that holds the time at and takes its overall
 /// sensitivity (counts per input unit) and input units; ground motion in
-/// metres is given in nanometres (nm, nm/s, nm/s**2). False with a message
-/// when the file cannot be read, holds no such channel or epoch, the epoch
-/// has no sensitivity, its output is not counts, or its value is zero.
-bool find_sensitivity(const std::string& stationxml_path, const std::string& channel,
-                      Microseconds at, Scaling& out, std::string& error);
+/// metres is given in nanometres (nm, nm/s, nm/s**2). Or a message when the
+/// file cannot be read, holds no such channel or epoch, the epoch has no
+/// sensitivity, its output is not counts, or its value is zero.
+Result<Scaling> find_sensitivity(const std::string& stationxml_path, const std::string& channel,
+                                 Microseconds at);
 
 } // namespace recordings

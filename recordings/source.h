@@ -10,19 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/files.h"
-
 #include "recordings/time.h"
 
 namespace recordings {
+
+/// What fails here fails with a message for the user; Result<void> says only
+/// whether it worked.
+template <class T>
+using Result = base::Result<T, std::string>;
 
 /// Bytes read at offsets.
 class Bytes {
 public:
   virtual ~Bytes() = default;
   virtual std::uint64_t size() const = 0;
-  /// Copies n bytes from offset into to; false with a message.
-  virtual bool read(std::uint64_t offset, std::size_t n, char* to, std::string& error) const = 0;
+  /// Copies n bytes from offset into to, or why it cannot.
+  virtual Result<void> read(std::uint64_t offset, std::size_t n, char* to) const = 0;
 };
 
 /// The bytes of a string, which must outlive them.
@@ -30,7 +35,7 @@ class BytesInMemory final : public Bytes {
 public:
   explicit BytesInMemory(const std::string& bytes) : bytes_(bytes) {}
   std::uint64_t size() const override { return bytes_.size(); }
-  bool read(std::uint64_t offset, std::size_t n, char* to, std::string& error) const override;
+  Result<void> read(std::uint64_t offset, std::size_t n, char* to) const override;
 
 private:
   const std::string& bytes_;
@@ -39,12 +44,10 @@ private:
 /// The bytes of a regular file, read where they are needed.
 class BytesOfFile final : public Bytes {
 public:
-  /// Opens path; false with a message (why the file cannot be read).
-  bool open(const std::string& path, std::string& error);
+  /// Opens path, or why the file cannot be read.
+  Result<void> open(const std::string& path);
   std::uint64_t size() const override { return file_.size(); }
-  bool read(std::uint64_t offset, std::size_t n, char* to, std::string& error) const override {
-    return file_.read_at(offset, n, to, error);
-  }
+  Result<void> read(std::uint64_t offset, std::size_t n, char* to) const override;
 
 private:
   platform::ReadableFile file_;
@@ -83,18 +86,19 @@ public:
   /// The sample counts of the pieces segment k of trace t is stored in (its
   /// records), in order: the samples of one piece are decoded together.
   virtual std::vector<std::size_t> pieces(std::size_t t, std::size_t k) const = 0;
-  /// Samples from to to - 1 of segment k of trace t; false with a message
-  /// (a record that cannot be decoded, a sample that is not finite).
-  virtual bool samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
-                       std::vector<double>& out, std::string& error) = 0;
+  /// Samples from to to - 1 of segment k of trace t into out (its room
+  /// reused), or why not (a record that cannot be decoded, a sample that is
+  /// not finite).
+  virtual Result<void> samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
+                               std::vector<double>& out) = 0;
 };
 
 /// Opens a recording file: reads its headers (the records' of miniSEED, the
 /// 632 bytes of SAC) and decides its format from the content as
-/// read_recording does; nothing with a message otherwise.
-std::unique_ptr<Source> open_recording_file(const std::string& path, std::string& error);
+/// read_recording does; or why not.
+Result<std::unique_ptr<Source>> open_recording_file(const std::string& path);
 
 /// The same for bytes in memory, which must outlive the source.
-std::unique_ptr<Source> open_recording(const std::string& bytes, std::string& error);
+Result<std::unique_ptr<Source>> open_recording(const std::string& bytes);
 
 } // namespace recordings

@@ -13,21 +13,18 @@ namespace {
 /// Bytes read to decide the format.
 constexpr std::size_t head_bytes = 65536;
 
-std::unique_ptr<Source> open_bytes(std::unique_ptr<Bytes> bytes, std::string& error) {
-  if (bytes->size() == 0) {
-    error = "it is empty";
-    return nullptr;
-  }
+Result<std::unique_ptr<Source>> open_bytes(std::unique_ptr<Bytes> bytes) {
+  if (bytes->size() == 0)
+    return base::fail("it is empty");
   std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(bytes->size(), head_bytes)),
                    '\0');
-  if (!bytes->read(0, head.size(), head.data(), error))
-    return nullptr;
+  if (auto read = bytes->read(0, head.size(), head.data()); !read)
+    return base::fail(read.error());
   if (looks_like_mseed(head))
-    return open_mseed(std::move(bytes), error);
+    return open_mseed(std::move(bytes));
   if (looks_like_sac(head))
-    return open_sac(std::move(bytes), error);
-  error = "it is not a recording (neither miniSEED nor SAC)";
-  return nullptr;
+    return open_sac(std::move(bytes));
+  return base::fail("it is not a recording (neither miniSEED nor SAC)");
 }
 
 } // namespace
@@ -38,35 +35,40 @@ Microseconds SegmentShape::time_of(double i) const {
   return start + std::llround(i * interval * 1e6);
 }
 
-bool BytesInMemory::read(std::uint64_t offset, std::size_t n, char* to, std::string& error) const {
-  if (offset > bytes_.size() || n > bytes_.size() - offset) {
-    error = "it ends before byte " + std::to_string(offset + n);
-    return false;
-  }
+Result<void> BytesInMemory::read(std::uint64_t offset, std::size_t n, char* to) const {
+  if (offset > bytes_.size() || n > bytes_.size() - offset)
+    return base::fail("it ends before byte " + std::to_string(offset + n));
   std::memcpy(to, bytes_.data() + offset, n);
-  return true;
+  return {};
 }
 
-bool BytesOfFile::open(const std::string& path, std::string& error) {
+Result<void> BytesOfFile::open(const std::string& path) {
   const platform::FileResult opened = file_.open(path);
   if (!opened.ok)
-    error = opened.error;
-  return opened.ok;
+    return base::fail(opened.error);
+  return {};
 }
 
-std::unique_ptr<Source> open_recording(const std::string& bytes, std::string& error) {
-  return open_bytes(std::make_unique<BytesInMemory>(bytes), error);
+Result<void> BytesOfFile::read(std::uint64_t offset, std::size_t n, char* to) const {
+  std::string error;
+  if (!file_.read_at(offset, n, to, error))
+    return base::fail(std::move(error));
+  return {};
 }
 
-std::unique_ptr<Source> open_recording_file(const std::string& path, std::string& error) {
+Result<std::unique_ptr<Source>> open_recording(const std::string& bytes) {
+  return open_bytes(std::make_unique<BytesInMemory>(bytes));
+}
+
+Result<std::unique_ptr<Source>> open_recording_file(const std::string& path) {
   auto file = std::make_unique<BytesOfFile>();
-  if (!file->open(path, error))
-    return nullptr;
-  return open_bytes(std::move(file), error);
+  if (auto opened = file->open(path); !opened)
+    return base::fail(opened.error());
+  return open_bytes(std::move(file));
 }
 
-bool read_all(Source& source, Recording& out, std::string& error) {
-  out = Recording{};
+Result<Recording> read_all(Source& source) {
+  Recording out;
   out.format = source.format;
   out.left_out = source.left_out;
   out.left_out_from = source.left_out_from;
@@ -76,22 +78,26 @@ bool read_all(Source& source, Recording& out, std::string& error) {
     for (std::size_t k = 0; k < shape.segments.size(); ++k) {
       const SegmentShape& s = shape.segments[k];
       trace.segments.push_back(Segment{s.start, s.interval, {}});
-      if (!source.samples(t, k, 0, s.count, trace.segments.back().samples, error))
-        return false;
+      if (auto read = source.samples(t, k, 0, s.count, trace.segments.back().samples); !read)
+        return base::fail(read.error());
     }
     out.traces.push_back(std::move(trace));
   }
-  return true;
+  return out;
 }
 
-bool read_recording(const std::string& bytes, Recording& out, std::string& error) {
-  const std::unique_ptr<Source> source = open_recording(bytes, error);
-  return source && read_all(*source, out, error);
+Result<Recording> read_recording(const std::string& bytes) {
+  auto source = open_recording(bytes);
+  if (!source)
+    return base::fail(source.error());
+  return read_all(**source);
 }
 
-bool read_recording_file(const std::string& path, Recording& out, std::string& error) {
-  const std::unique_ptr<Source> source = open_recording_file(path, error);
-  return source && read_all(*source, out, error);
+Result<Recording> read_recording_file(const std::string& path) {
+  auto source = open_recording_file(path);
+  if (!source)
+    return base::fail(source.error());
+  return read_all(**source);
 }
 
 } // namespace recordings

@@ -41,19 +41,18 @@ struct Recording {
   std::uint64_t left_out_from = 0; ///< the first byte left out, when left_out says why
 };
 
-/// Reads every sample of a source; false with a message (a record that
-/// cannot be decoded, a sample that is not finite).
-bool read_all(Source& source, Recording& out, std::string& error);
+/// Reads every sample of a source, or why not (a record that cannot be
+/// decoded, a sample that is not finite).
+Result<Recording> read_all(Source& source);
 
-/// Reads a whole recording file (a regular file) as read_recording does;
-/// false with a message (why the file cannot be read, or what is wrong with
-/// its content).
-bool read_recording_file(const std::string& path, Recording& out, std::string& error);
+/// Reads a whole recording file (a regular file) as read_recording does, or
+/// why not (why the file cannot be read, or what is wrong with its content).
+Result<Recording> read_recording_file(const std::string& path);
 
 /// Reads a recording from a file's bytes, deciding its format from the
-/// content (SAC binary in either byte order, miniSEED 2). False with a
-/// message saying what is wrong (not a recording, a truncated record, an
-/// unknown encoding, samples that are not finite) otherwise.
-bool read_recording(const std::string& bytes, Recording& out, std::string& error);
+/// content (SAC binary in either byte order, miniSEED 2), or says what is
+/// wrong (not a recording, a truncated record, an unknown encoding, samples
+/// that are not finite).
+Result<Recording> read_recording(const std::string& bytes);
 
 } // namespace recordings

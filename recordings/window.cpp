@@ -35,38 +35,30 @@ std::string channel_list(const std::vector<TraceShape>& traces) {
   return list;
 }
 
-/// The index of the trace chosen; traces.size() with a message when there is none.
-std::size_t pick_trace(const std::vector<TraceShape>& traces, const std::string& channel,
-                       std::string& error) {
+/// The index of the trace chosen, or why there is none.
+Result<std::size_t> pick_trace(const std::vector<TraceShape>& traces, const std::string& channel) {
   if (channel.empty()) {
     if (traces.size() == 1)
-      return 0;
-    error = "it holds " + std::to_string(traces.size()) + " channels: " + channel_list(traces) +
-            "; choose one with --channel";
-    return traces.size();
+      return std::size_t{0};
+    return base::fail("it holds " + std::to_string(traces.size()) +
+                      " channels: " + channel_list(traces) + "; choose one with --channel");
   }
   for (std::size_t t = 0; t < traces.size(); ++t)
     if (traces[t].channel == channel)
       return t;
-  error = "it has no channel " + channel + "; it holds " + channel_list(traces);
-  return traces.size();
+  return base::fail("it has no channel " + channel + "; it holds " + channel_list(traces));
 }
 
 /// The start given as an ISO time or as a decimal number of seconds after the first sample.
-bool start_time(const TraceShape& trace, const std::string& text, Microseconds& t,
-                std::string& error) {
-  if (const auto iso = parse_iso(text)) {
-    t = *iso;
-    return true;
-  }
+Result<Microseconds> start_time(const TraceShape& trace, const std::string& text) {
+  if (const auto iso = parse_iso(text))
+    return *iso;
   const auto seconds = base::read_number(text);
-  if (!seconds || std::fabs(*seconds) > 1e12) {
-    error = "the start \"" + text +
-            "\" is neither an ISO time (like 2015-07-18T02:40:00) nor a number of seconds";
-    return false;
-  }
-  t = trace.segments.front().start + std::llround(*seconds * 1e6);
-  return true;
+  if (!seconds || std::fabs(*seconds) > 1e12)
+    return base::fail(
+        "the start \"" + text +
+        "\" is neither an ISO time (like 2015-07-18T02:40:00) nor a number of seconds");
+  return trace.segments.front().start + std::llround(*seconds * 1e6);
 }
 
 /// The message of a window from place that crosses into the next segment.
@@ -81,50 +73,45 @@ std::string crossing(const SegmentShape& seg, const SegmentShape& next) {
   return " crosses the gap of " + number_text(gap) + " s" + between;
 }
 
-/// False with a message naming the gap or the end when the window from place
-/// does not lie inside its segment; the end names what was left out of the file.
-bool fits(const Source& source, const TraceShape& trace, const Place& p, int step,
-          std::string& error) {
+/// A message naming the gap or the end when the window from place does not
+/// lie inside its segment; the end names what was left out of the file.
+Result<void> fits(const Source& source, const TraceShape& trace, const Place& p, int step) {
   const SegmentShape& seg = trace.segments[p.segment];
   const std::size_t last = p.first + static_cast<std::size_t>(window_samples - 1) * step;
   if (last < seg.count)
-    return true;
-  error = "the window from " + iso_text(seg.time_of(static_cast<double>(p.first))) + " to " +
-          iso_text(seg.time_of(static_cast<double>(last)));
-  if (p.segment + 1 < trace.segments.size()) {
-    error += crossing(seg, trace.segments[p.segment + 1]);
-    return false;
-  }
+    return {};
+  std::string error = "the window from " + iso_text(seg.time_of(static_cast<double>(p.first))) +
+                      " to " + iso_text(seg.time_of(static_cast<double>(last)));
+  if (p.segment + 1 < trace.segments.size())
+    return base::fail(error + crossing(seg, trace.segments[p.segment + 1]));
   error += " runs past the end of the data at " + iso_text(seg.last()) + " (" +
            std::to_string(seg.count) + " samples from " + iso_text(seg.start) + ")";
   if (!source.left_out.empty())
     error +=
         "; the file from byte " + std::to_string(source.left_out_from) + " on could not be read";
-  return false;
+  return base::fail(std::move(error));
 }
 
-/// The place of the sample nearest to t; false with a message when t lies
-/// outside the data or in a gap.
-bool place_at(const TraceShape& trace, Microseconds t, Place& place, std::string& error) {
+/// The place of the sample nearest to t, or a message when t lies outside
+/// the data or in a gap.
+Result<Place> place_at(const TraceShape& trace, Microseconds t) {
   for (std::size_t k = 0; k < trace.segments.size(); ++k) {
     const SegmentShape& seg = trace.segments[k];
     const auto half = std::llround(seg.interval * 0.5e6);
     if (t < seg.start - half) {
-      error = "the start " + iso_text(t) +
-              (k == 0 ? " lies before the first sample at " + iso_text(seg.start)
-                      : " lies in the gap between " + iso_text(trace.segments[k - 1].last()) +
-                            " and " + iso_text(seg.start));
-      return false;
+      return base::fail("the start " + iso_text(t) +
+                        (k == 0 ? " lies before the first sample at " + iso_text(seg.start)
+                                : " lies in the gap between " +
+                                      iso_text(trace.segments[k - 1].last()) + " and " +
+                                      iso_text(seg.start)));
     }
     if (t <= seg.last() + half) {
       const double i = std::round(static_cast<double>(t - seg.start) / 1e6 / seg.interval);
-      place = {k, static_cast<std::size_t>(std::clamp(i, 0.0, double(seg.count - 1)))};
-      return true;
+      return Place{k, static_cast<std::size_t>(std::clamp(i, 0.0, double(seg.count - 1)))};
     }
   }
-  error = "the start " + iso_text(t) + " lies past the end of the data at " +
-          iso_text(trace.segments.back().last());
-  return false;
+  return base::fail("the start " + iso_text(t) + " lies past the end of the data at " +
+                    iso_text(trace.segments.back().last()));
 }
 
 /// The first sample of the window centred on sample i of a segment of n,
@@ -146,20 +133,18 @@ std::vector<std::vector<Section>> lowpasses(const WindowChoice& choice, double i
   return chain;
 }
 
-/// False with a message when the asked corner is not below every segment's
-/// Nyquist frequency.
-bool corner_fits(const TraceShape& trace, const WindowChoice& choice, std::string& error) {
+/// A message when the asked corner is not below every segment's Nyquist
+/// frequency.
+Result<void> corner_fits(const TraceShape& trace, const WindowChoice& choice) {
   if (choice.lowpass_hz == 0)
-    return true;
+    return {};
   for (const SegmentShape& s : trace.segments) {
     const double nyquist = 0.5 / s.interval;
-    if (!(choice.lowpass_hz > 0 && choice.lowpass_hz < nyquist)) {
-      error = "the low-pass corner must lie above 0 and below the Nyquist frequency of " +
-              number_text(nyquist) + " Hz";
-      return false;
-    }
+    if (!(choice.lowpass_hz > 0 && choice.lowpass_hz < nyquist))
+      return base::fail("the low-pass corner must lie above 0 and below the Nyquist frequency of " +
+                        number_text(nyquist) + " Hz");
   }
-  return true;
+  return {};
 }
 
 void filter_held(const WindowChoice& choice, double interval, std::vector<double>& x) {
@@ -167,14 +152,14 @@ void filter_held(const WindowChoice& choice, double interval, std::vector<double
     filter_zero_phase(sections, x);
 }
 
-/// The samples of segment k from..to - 1, filtered; false with a message.
-bool hold(Source& source, std::size_t t, std::size_t k, std::size_t from, std::size_t to,
-          const WindowChoice& choice, Held& held, std::string& error) {
+/// The samples of segment k from..to - 1 into held, filtered; or why not.
+Result<void> hold(Source& source, std::size_t t, std::size_t k, std::size_t from, std::size_t to,
+                  const WindowChoice& choice, Held& held) {
   held.from = from;
-  if (!source.samples(t, k, from, to, held.samples, error))
-    return false;
+  if (auto read = source.samples(t, k, from, to, held.samples); !read)
+    return read;
   filter_held(choice, source.traces[t].segments[k].interval, held.samples);
-  return true;
+  return {};
 }
 
 /// The largest deviation from its segment's mean, and where.
@@ -189,7 +174,7 @@ struct Peak {
 /// piece: the mean first, then each piece's largest from its extremes (|x -
 /// mean| grows with x on either side of the mean, rounding included), so
 /// that only the piece holding the peak is decoded again.
-bool scan_segment(Source& source, std::size_t t, std::size_t k, Peak& best, std::string& error) {
+Result<void> scan_segment(Source& source, std::size_t t, std::size_t k, Peak& best) {
   const std::vector<std::size_t> pieces = source.pieces(t, k);
   const double n = static_cast<double>(source.traces[t].segments[k].count);
   std::vector<std::pair<double, double>> extremes;
@@ -197,8 +182,8 @@ bool scan_segment(Source& source, std::size_t t, std::size_t k, Peak& best, std:
   double mean = 0;
   std::size_t from = 0;
   for (const std::size_t count : pieces) {
-    if (!source.samples(t, k, from, from + count, x, error))
-      return false;
+    if (auto read = source.samples(t, k, from, from + count, x); !read)
+      return read;
     for (double v : x)
       mean += v / n;
     const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
@@ -213,16 +198,16 @@ bool scan_segment(Source& source, std::size_t t, std::size_t k, Peak& best, std:
       best = Peak{d, {k, 0}, mean, from, from + pieces[p]};
     from += pieces[p];
   }
-  return true;
+  return {};
 }
 
 /// The peak of a filtered segment, filtered whole; its samples kept in held
 /// when it is the largest so far.
-bool scan_filtered(Source& source, std::size_t t, std::size_t k, const WindowChoice& choice,
-                   Peak& best, Held& held, std::string& error) {
+Result<void> scan_filtered(Source& source, std::size_t t, std::size_t k, const WindowChoice& choice,
+                           Peak& best, Held& held) {
   Held seg;
-  if (!hold(source, t, k, 0, source.traces[t].segments[k].count, choice, seg, error))
-    return false;
+  if (auto read = hold(source, t, k, 0, source.traces[t].segments[k].count, choice, seg); !read)
+    return read;
   const std::vector<double>& x = seg.samples;
   double mean = 0;
   for (double v : x)
@@ -235,24 +220,25 @@ bool scan_filtered(Source& source, std::size_t t, std::size_t k, const WindowCho
     }
   if (larger)
     held = std::move(seg);
-  return true;
+  return {};
 }
 
-/// The window centred on the largest deviation from its segment's mean;
-/// false with a message.
-bool place_at_peak(Source& source, std::size_t t, const WindowChoice& choice, Place& place,
-                   Microseconds& peak, Held& held, std::string& error) {
+/// The window centred on the largest deviation from its segment's mean (the
+/// peak's time into peak), or why not.
+Result<Place> place_at_peak(Source& source, std::size_t t, const WindowChoice& choice,
+                            Microseconds& peak, Held& held) {
   const TraceShape& trace = source.traces[t];
   const bool filtered = choice.lowpass_hz != 0 || choice.step > 1;
   Peak best;
   for (std::size_t k = 0; k < trace.segments.size(); ++k)
-    if (!(filtered ? scan_filtered(source, t, k, choice, best, held, error)
-                   : scan_segment(source, t, k, best, error)))
-      return false;
+    if (auto scanned = filtered ? scan_filtered(source, t, k, choice, best, held)
+                                : scan_segment(source, t, k, best);
+        !scanned)
+      return base::fail(scanned.error());
   if (!filtered) {
     std::vector<double> x;
-    if (!source.samples(t, best.at.segment, best.piece_from, best.piece_to, x, error))
-      return false;
+    if (auto read = source.samples(t, best.at.segment, best.piece_from, best.piece_to, x); !read)
+      return base::fail(read.error());
     std::size_t i = 0;
     while (i + 1 < x.size() && !(std::fabs(x[i] - best.mean) == best.largest))
       ++i;
@@ -260,24 +246,23 @@ bool place_at_peak(Source& source, std::size_t t, const WindowChoice& choice, Pl
   }
   const SegmentShape& seg = trace.segments[best.at.segment];
   peak = seg.time_of(static_cast<double>(best.at.first));
-  place = {best.at.segment, centred_on(best.at.first, seg.count, choice.step)};
-  return true;
+  return Place{best.at.segment, centred_on(best.at.first, seg.count, choice.step)};
 }
 
 /// Decodes what the window from place needs (unless held holds its segment
 /// already): its own samples, or the whole segment for a low-pass, which
 /// runs from both ends of the segment (a pass started nearer would round
 /// otherwise, and after the mean is removed that shows in the digits
-/// written); false with a message.
-bool hold_window(Source& source, std::size_t t, const Place& place, const WindowChoice& choice,
-                 Held& held, std::string& error) {
+/// written); or why not.
+Result<void> hold_window(Source& source, std::size_t t, const Place& place,
+                         const WindowChoice& choice, Held& held) {
   if (!held.samples.empty())
-    return true;
+    return {};
   const SegmentShape& seg = source.traces[t].segments[place.segment];
   if (!lowpasses(choice, seg.interval).empty())
-    return hold(source, t, place.segment, 0, seg.count, choice, held, error);
+    return hold(source, t, place.segment, 0, seg.count, choice, held);
   const std::size_t last = place.first + static_cast<std::size_t>(window_samples - 1) * choice.step;
-  return hold(source, t, place.segment, place.first, last + 1, choice, held, error);
+  return hold(source, t, place.segment, place.first, last + 1, choice, held);
 }
 
 /// The window's values from held, with the mean removed, and its description.
@@ -319,45 +304,54 @@ public:
   std::vector<std::size_t> pieces(std::size_t t, std::size_t k) const override {
     return {r_.traces[t].segments[k].samples.size()};
   }
-  bool samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
-               std::vector<double>& out, std::string&) override {
+  Result<void> samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
+                       std::vector<double>& out) override {
     const std::vector<double>& x = r_.traces[t].segments[k].samples;
     out.assign(x.begin() + static_cast<std::ptrdiff_t>(from),
                x.begin() + static_cast<std::ptrdiff_t>(to));
-    return true;
+    return {};
   }
 
 private:
   const Recording& r_;
 };
 
+/// Where the window of the choice starts in trace t (the peak's time into
+/// peak and the samples decoded on the way into held), or why not.
+Result<Place> choose_place(Source& source, std::size_t t, const WindowChoice& choice,
+                           Microseconds& peak, Held& held) {
+  const TraceShape& trace = source.traces[t];
+  if (choice.at_peak)
+    return place_at_peak(source, t, choice, peak, held);
+  if (!choice.start)
+    return Place{};
+  const Result<Microseconds> time = start_time(trace, *choice.start);
+  if (!time)
+    return base::fail(time.error());
+  return place_at(trace, *time);
+}
+
 } // namespace
 
 Result<Window> cut_window(Source& source, const WindowChoice& choice) {
-  std::string error;
-  const std::size_t t = pick_trace(source.traces, choice.channel, error);
-  if (t == source.traces.size())
-    return base::fail(error);
-  const TraceShape& trace = source.traces[t];
+  const Result<std::size_t> t = pick_trace(source.traces, choice.channel);
+  if (!t)
+    return base::fail(t.error());
+  const TraceShape& trace = source.traces[*t];
   if (choice.step < 1 || choice.step > largest_step)
     return base::fail("the step must be a whole number from 1 to " + std::to_string(largest_step));
-  if (!corner_fits(trace, choice, error))
-    return base::fail(error);
+  if (auto fitting = corner_fits(trace, choice); !fitting)
+    return base::fail(fitting.error());
   Window out;
-  Place place;
   Held held;
-  if (choice.at_peak) {
-    if (!place_at_peak(source, t, choice, place, out.peak, held, error))
-      return base::fail(error);
-  } else if (choice.start) {
-    Microseconds time = 0;
-    if (!start_time(trace, *choice.start, time, error) || !place_at(trace, time, place, error))
-      return base::fail(error);
-  }
-  if (!fits(source, trace, place, choice.step, error) ||
-      !hold_window(source, t, place, choice, held, error))
-    return base::fail(error);
-  fill_window(trace, place, choice, held, out);
+  const Result<Place> place = choose_place(source, *t, choice, out.peak, held);
+  if (!place)
+    return base::fail(place.error());
+  if (auto inside = fits(source, trace, *place, choice.step); !inside)
+    return base::fail(inside.error());
+  if (auto read = hold_window(source, *t, *place, choice, held); !read)
+    return base::fail(read.error());
+  fill_window(trace, *place, choice, held, out);
   return out;
 }
 

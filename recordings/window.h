@@ -13,10 +13,6 @@
 
 namespace recordings {
 
-/// What fails here fails with a message for the user.
-template <class T>
-using Result = base::Result<T, std::string>;
-
 /// Number of samples in a window: the length of a signal.
 inline constexpr int window_samples = 256;
 /// Order of the Butterworth low-pass run before thinning out.

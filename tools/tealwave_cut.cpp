@@ -152,15 +152,14 @@ int main(int argc, char** argv) {
     return bad_input;
   }
   const Arguments& a = *parsed;
-  std::string error;
   if (a.help) {
     std::fputs(usage, stdout);
     return 0;
   }
-  const std::unique_ptr<recordings::Source> recording =
-      recordings::open_recording_file(a.input, error);
-  if (!recording)
-    return fail(a.input + ": " + error);
+  const auto opened = recordings::open_recording_file(a.input);
+  if (!opened)
+    return fail(a.input + ": " + opened.error());
+  const std::unique_ptr<recordings::Source>& recording = *opened;
   if (!recording->left_out.empty())
     std::fprintf(stderr, "tealwave-cut: %s: %s\n", a.input.c_str(), recording->left_out.c_str());
   const auto cut = recordings::cut_window(*recording, a.choice);
@@ -172,8 +171,10 @@ int main(int argc, char** argv) {
     if (window.units != "counts")
       return fail(a.input + ": its samples are in " + window.units +
                   ", not counts: a sensitivity does not apply");
-    if (!recordings::find_sensitivity(a.stationxml, window.channel, window.start, scaling, error))
-      return fail("--sensitivity " + error);
+    const auto found = recordings::find_sensitivity(a.stationxml, window.channel, window.start);
+    if (!found)
+      return fail("--sensitivity " + found.error());
+    scaling = *found;
   }
   const std::string output = a.output.empty() ? default_output(a.input) : a.output;
   if (const auto fits = values_refusal(a, window, scaling); !fits)

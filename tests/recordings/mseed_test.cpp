@@ -179,10 +179,12 @@ struct SourceCut {
 
 SourceCut cut_source(const std::string& bytes, const recordings::WindowChoice& c) {
   SourceCut out;
-  const std::unique_ptr<recordings::Source> source = recordings::open_recording(bytes, out.error);
-  if (!source)
+  const auto source = recordings::open_recording(bytes);
+  if (!source) {
+    out.error = source.error();
     return out;
-  const auto cut = recordings::cut_window(*source, c);
+  }
+  const auto cut = recordings::cut_window(**source, c);
   out.ok = cut.ok();
   if (cut)
     out.w = *cut;

@@ -55,7 +55,12 @@ struct Read {
 
 inline Read read(const std::string& bytes) {
   Read r;
-  r.ok = recordings::read_recording(bytes, r.recording, r.error);
+  auto read = recordings::read_recording(bytes);
+  r.ok = read.ok();
+  if (read)
+    r.recording = std::move(*read);
+  else
+    r.error = read.error();
   return r;
 }
 

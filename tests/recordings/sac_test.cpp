@@ -183,9 +183,9 @@ TEST(SacReader, AFileStartingWithTheBytesOfAByteOrderMarkIsReadWhole) {
   const fs::path path =
       fs::temp_directory_path() / ("tz-bom-" + std::to_string(::getpid()) + ".sac");
   std::ofstream(path, std::ios::binary) << f.bytes();
-  recordings::Recording r;
-  std::string error;
-  ASSERT_TRUE(recordings::read_recording_file(path.string(), r, error)) << error;
+  const auto read = recordings::read_recording_file(path.string());
+  ASSERT_TRUE(read) << read.error();
+  const recordings::Recording& r = *read;
   ASSERT_EQ(r.traces.size(), 1u);
   EXPECT_NEAR(r.traces[0].segments[0].interval, static_cast<double>(f.floats[0]), 1e-6);
   EXPECT_EQ(r.traces[0].segments[0].samples.size(), 300u);

@@ -25,7 +25,12 @@ struct Found {
 
 Found find(const fs::path& xml, const std::string& channel, const char* time) {
   Found f;
-  f.ok = recordings::find_sensitivity(xml.string(), channel, *parse_iso(time), f.scaling, f.error);
+  const auto found = recordings::find_sensitivity(xml.string(), channel, *parse_iso(time));
+  f.ok = found.ok();
+  if (found)
+    f.scaling = *found;
+  else
+    f.error = found.error();
   return f;
 }
 
