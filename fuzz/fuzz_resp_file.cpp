@@ -28,20 +28,21 @@ void parse_every_response(std::string_view text) {
   const std::vector<std::string> lines = zephran::resp_lines(text);
   std::size_t first = 0;
   while (first < lines.size()) {
-    const zephran::RespParse parse = zephran::parse_resp(lines, first);
-    if (parse.end > lines.size() || parse.end < first)
+    const auto parse = zephran::parse_resp(lines, first);
+    const std::size_t end = parse ? parse->end : parse.error().end;
+    if (end > lines.size() || end < first)
       __builtin_trap();
-    if (!roots_in_table(parse.resp.zeros) || !roots_in_table(parse.resp.poles))
-      __builtin_trap();
-    if (parse.error) {
-      const auto line = static_cast<std::size_t>(parse.error->line);
-      if (parse.error->what.empty() || (line != 0 && (line <= first || line > lines.size())))
+    if (!parse) {
+      const auto line = static_cast<std::size_t>(parse.error().line);
+      if (parse.error().what.empty() || (line != 0 && (line <= first || line > lines.size())))
         __builtin_trap();
       return;
     }
-    if (parse.end == first)
+    if (!roots_in_table(parse->resp.zeros) || !roots_in_table(parse->resp.poles))
+      __builtin_trap();
+    if (end == first)
       __builtin_trap(); // no error, so at least one line was read
-    first = parse.end;
+    first = end;
   }
 }
 

@@ -46,9 +46,9 @@ void same_after_writing(const metadata::ChannelEpoch& c) {
     if (!zephran::line_defect(l).empty())
       return;
   }
-  const zephran::RespParse parse = zephran::parse_resp(lines);
-  require(!parse.error.has_value());
-  const zephran::ParsedResp& p = parse.resp;
+  const auto parse = zephran::parse_resp(lines);
+  require(parse.ok());
+  const zephran::ParsedResp& p = parse->resp;
   require(p.stage_ended());
   require(p.a0.value == s->normalization_factor && p.fnorm.value == s->normalization_frequency);
   require(p.nz.value == static_cast<int>(s->zeros.size()));

@@ -113,14 +113,15 @@ private:
   /// The number of a field line by its rule; NaN and a fault when it
   /// cannot be read.
   double number(std::string_view key, std::string_view text, Stage* s) {
-    double v = not_read;
-    std::string why;
-    if (const RespNumberField* field = find_resp_number_field(key);
-        field != nullptr && !read_resp_field(text, *field, v, why)) {
-      unreadable(s, why);
+    const RespNumberField* field = find_resp_number_field(key);
+    if (field == nullptr)
+      return not_read;
+    const auto v = read_resp_field(text, *field);
+    if (!v) {
+      unreadable(s, v.error());
       return not_read;
     }
-    return v;
+    return *v;
   }
 
   void open_stage(std::string_view key, std::string_view text, StageKind kind) {
@@ -327,15 +328,14 @@ private:
     std::vector<Root>& roots = zero ? s.zeros : s.poles;
     int& listed = zero ? s.listed_zeros : s.listed_poles;
     listed = std::max(listed, 0) + 1;
-    RespRootRow row;
-    std::string why;
-    if (!read_resp_root(text, zero ? "zero" : "pole", row, why)) {
-      unreadable(&s, why);
+    const auto row = read_resp_root(text, zero ? "zero" : "pole");
+    if (!row) {
+      unreadable(&s, row.error());
       return;
     }
-    const auto k = static_cast<std::size_t>(row.index);
+    const auto k = static_cast<std::size_t>(row->index);
     if (k < roots.size()) // a row beyond the stated count is counted, not placed
-      roots[k] = Root{row.re, row.im};
+      roots[k] = Root{row->re, row->im};
   }
 
   void gain_line(std::string_view key, std::string_view text) {

@@ -94,45 +94,34 @@ StageKind resp_transfer_kind(std::string_view value) {
   }
 }
 
-bool read_resp_number(std::string_view text, const std::string& name, RespNumber& out,
-                      std::string& error) {
+base::Result<RespNumber, std::string> read_resp_number(std::string_view text,
+                                                       const std::string& name) {
   const std::string_view item = first_item(text);
-  if (!starts_as_number(item)) {
-    error = "the " + name + " holds no number: " + shown(text);
-    return false;
-  }
+  if (!starts_as_number(item))
+    return base::fail("the " + name + " holds no number: " + shown(text));
   const auto number = base::read_number(trim(item));
   if (!number) {
     if (number.error() == base::NumberFault::too_large ||
         number.error() == base::NumberFault::too_small)
-      error = "the " + name + " " + std::string(item) + " is too " +
-              (number.error() == base::NumberFault::too_large ? "large" : "small") +
-              " for a number";
-    else
-      error = "the " + name + " is \"" + std::string(item) + "\", which is not a number";
-    return false;
+      return base::fail("the " + name + " " + std::string(item) + " is too " +
+                        (number.error() == base::NumberFault::too_large ? "large" : "small") +
+                        " for a number");
+    return base::fail("the " + name + " is \"" + std::string(item) + "\", which is not a number");
   }
-  out.value = *number;
-  out.written = std::string(item);
-  return true;
+  return RespNumber{*number, std::string(item)};
 }
 
-bool read_resp_count(std::string_view text, const std::string& name, int low, int high, int& out,
-                     std::string& error) {
-  RespNumber number;
-  if (!read_resp_number(text, name, number, error))
-    return false;
-  if (number.value != std::floor(number.value)) {
-    error = "the " + name + " is " + number.written + ", which is not a whole number";
-    return false;
-  }
-  if (!(number.value >= low && number.value <= high)) {
-    error = "the " + name + " is " + number.written + "; it must lie between " +
-            std::to_string(low) + " and " + std::to_string(high);
-    return false;
-  }
-  out = static_cast<int>(number.value);
-  return true;
+base::Result<int, std::string> read_resp_count(std::string_view text, const std::string& name,
+                                               int low, int high) {
+  const auto number = read_resp_number(text, name);
+  if (!number)
+    return base::fail(number.error());
+  if (number->value != std::floor(number->value))
+    return base::fail("the " + name + " is " + number->written + ", which is not a whole number");
+  if (!(number->value >= low && number->value <= high))
+    return base::fail("the " + name + " is " + number->written + "; it must lie between " +
+                      std::to_string(low) + " and " + std::to_string(high));
+  return static_cast<int>(number->value);
 }
 
 namespace {
@@ -169,46 +158,43 @@ const RespNumberField* find_resp_number_field(std::string_view key) {
   return nullptr;
 }
 
-bool read_resp_field(std::string_view line, const RespNumberField& field, double& value,
-                     std::string& error) {
+base::Result<double, std::string> read_resp_field(std::string_view line,
+                                                  const RespNumberField& field) {
   const std::string_view text = resp_field_value(line);
   if (field.count) {
-    int n = 0;
-    if (!read_resp_count(text, field.name, field.low, field.high, n, error))
-      return false;
-    value = n;
-    return true;
+    const auto n = read_resp_count(text, field.name, field.low, field.high);
+    if (!n)
+      return base::fail(n.error());
+    return static_cast<double>(*n);
   }
-  RespNumber number;
-  if (!read_resp_number(text, field.name, number, error))
-    return false;
-  value = number.value;
-  return true;
+  const auto number = read_resp_number(text, field.name);
+  if (!number)
+    return base::fail(number.error());
+  return number->value;
 }
 
-bool read_resp_root(std::string_view line, const std::string& kind, RespRootRow& out,
-                    std::string& error) {
+base::Result<RespRootRow, std::string> read_resp_root(std::string_view line,
+                                                      const std::string& kind) {
   std::string_view rest = line.size() > 11 ? line.substr(11) : std::string_view();
-  RespNumber index, re, im;
-  if (!read_resp_number(rest, kind + " index", index, error))
-    return false;
-  if (index.value != std::floor(index.value)) {
-    error = "the " + kind + " index is " + index.written + ", which is not a whole number";
-    return false;
-  }
-  if (!(index.value >= 0 && index.value <= max_resp_root_index)) {
-    error = "the " + kind + " index " + index.written + " lies outside the table (indices 0 to " +
-            std::to_string(max_resp_root_index) + ")";
-    return false;
-  }
+  const auto index = read_resp_number(rest, kind + " index");
+  if (!index)
+    return base::fail(index.error());
+  if (index->value != std::floor(index->value))
+    return base::fail("the " + kind + " index is " + index->written +
+                      ", which is not a whole number");
+  if (!(index->value >= 0 && index->value <= max_resp_root_index))
+    return base::fail("the " + kind + " index " + index->written +
+                      " lies outside the table (indices 0 to " +
+                      std::to_string(max_resp_root_index) + ")");
   rest = after_first_item(rest);
-  if (!read_resp_number(rest, "real part of " + kind + " " + index.written, re, error))
-    return false;
+  const auto re = read_resp_number(rest, "real part of " + kind + " " + index->written);
+  if (!re)
+    return base::fail(re.error());
   rest = after_first_item(rest);
-  if (!read_resp_number(rest, "imaginary part of " + kind + " " + index.written, im, error))
-    return false;
-  out = RespRootRow{static_cast<int>(index.value), re.value, im.value};
-  return true;
+  const auto im = read_resp_number(rest, "imaginary part of " + kind + " " + index->written);
+  if (!im)
+    return base::fail(im.error());
+  return RespRootRow{static_cast<int>(index->value), re->value, im->value};
 }
 
 bool read_resp_row(std::string_view line, const std::string& kind, int high,

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "metadata/channel.h"
 
 namespace metadata {
@@ -56,19 +57,20 @@ struct RespNumber {
 };
 
 /// Reads the first item of text (up to a blank, a tab or the end) as a
-/// finite decimal number for the field called name. False with error set
-/// when the text holds no item ("the A0 normalization factor holds no
-/// number: \"\""), when the item is not a number in full ("the sensitivity
-/// is \"1.0x\", which is not a number"), or when it lies beyond the range of
-/// a double.
-bool read_resp_number(std::string_view text, const std::string& name, RespNumber& out,
-                      std::string& error);
+/// finite decimal number for the field called name. A message instead when
+/// the text holds no item ("the A0 normalization factor holds no number:
+/// \"\""), when the item is not a number in full ("the sensitivity is
+/// \"1.0x\", which is not a number"), or when it lies beyond the range of a
+/// double.
+base::Result<RespNumber, std::string> read_resp_number(std::string_view text,
+                                                       const std::string& name);
 
 /// Reads a count or sequence number: a number as read_resp_number that is
 /// whole ("4" and "4.0E+00" are 4; "4.6" is a fault, neither rounded nor
-/// cut) and lies between low and high.
-bool read_resp_count(std::string_view text, const std::string& name, int low, int high, int& out,
-                     std::string& error);
+/// cut) and lies between low and high; or a message saying which of these
+/// it is not.
+base::Result<int, std::string> read_resp_count(std::string_view text, const std::string& name,
+                                               int low, int high);
 
 /// A field that holds one number: its key, its name in messages, and for a
 /// count or sequence number the range it must lie in.
@@ -85,9 +87,9 @@ struct RespNumberField {
 const RespNumberField* find_resp_number_field(std::string_view key);
 
 /// Reads the value of a line whose key has the rule field: a real, or a
-/// count within its range.
-bool read_resp_field(std::string_view line, const RespNumberField& field, double& value,
-                     std::string& error);
+/// count within its range; or a message.
+base::Result<double, std::string> read_resp_field(std::string_view line,
+                                                  const RespNumberField& field);
 
 /// One zero or pole row: the index written (from 0) and the root.
 struct RespRootRow {
@@ -99,9 +101,9 @@ struct RespRootRow {
 /// Reads a zero (B053F10-13) or pole (B053F15-18) row, kind "zero" or
 /// "pole": index, real part and imaginary part from the 12th character; the
 /// error columns are not read. The index is a count from 0 to
-/// max_resp_root_index.
-bool read_resp_root(std::string_view line, const std::string& kind, RespRootRow& out,
-                    std::string& error);
+/// max_resp_root_index. Or a message naming the item at fault.
+base::Result<RespRootRow, std::string> read_resp_root(std::string_view line,
+                                                      const std::string& kind);
 
 /// One numbered row of a table (coefficients B054F08-09 and B054F11-12, FIR
 /// coefficients B061F09, response list rows B055F07-11): the index written

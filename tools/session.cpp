@@ -118,10 +118,9 @@ base::Result<platform::scripted::Script, std::string> load_script(const std::str
       return base::fail("cannot read the script " + path + ": " + file.error);
     text = std::move(file.text);
   }
-  platform::scripted::Script script;
-  std::string parse_error;
-  if (!platform::scripted::Script::parse(text, script, parse_error))
-    return base::fail("script " + path + ", " + parse_error);
+  auto script = platform::scripted::Script::parse(text);
+  if (!script)
+    return base::fail("script " + path + ", " + script.error());
   return script;
 }
 

@@ -63,8 +63,8 @@ const RootRule root_rules[] = {
 };
 
 /// Reads the number of the line, whose key has a rule in resp_fields.h.
-bool read_number(const std::string& line, double& value, std::string& error) {
-  return metadata::read_resp_field(line, *metadata::find_resp_number_field(line), value, error);
+base::Result<double, std::string> read_number(const std::string& line) {
+  return metadata::read_resp_field(line, *metadata::find_resp_number_field(line));
 }
 
 bool holds_only_blanks(const std::vector<std::string>& lines, std::size_t first) {
@@ -84,10 +84,10 @@ std::vector<std::string> resp_lines(std::string_view text) {
 
 std::string line_defect(const std::string& line) { return metadata::resp_line_defect(line); }
 
-bool parse_resp_line(const std::string& line, int line_number, ParsedResp& parsed,
-                     std::string& error) {
+base::Result<void, std::string> parse_resp_line(const std::string& line, int line_number,
+                                                ParsedResp& parsed) {
   if (line.size() < 7)
-    return true;
+    return {};
   const std::string_view key(line.data(), 7);
   if (key == "B053F03" || key == "B054F03")
     parsed.transfer_kind = {metadata::resp_transfer_kind(metadata::resp_field_value(line)),
@@ -95,54 +95,49 @@ bool parse_resp_line(const std::string& line, int line_number, ParsedResp& parse
   for (const TextRule& rule : text_rules)
     if (key == rule.key) {
       parsed.*rule.field = {from_column(line, rule.column, rule.length), line_number};
-      return true;
+      return {};
     }
-  double value = 0;
   for (const RealRule& rule : real_rules)
     if (key == rule.key) {
-      if (!read_number(line, value, error))
-        return false;
-      parsed.*rule.field = {value, line_number};
-      return true;
+      const auto value = read_number(line);
+      if (!value)
+        return base::fail(value.error());
+      parsed.*rule.field = {*value, line_number};
+      return {};
     }
   for (const WholeRule& rule : whole_rules)
     if (key == rule.key) {
-      if (!read_number(line, value, error))
-        return false;
-      parsed.*rule.field = {static_cast<int>(value), line_number};
-      return true;
+      const auto value = read_number(line);
+      if (!value)
+        return base::fail(value.error());
+      parsed.*rule.field = {static_cast<int>(*value), line_number};
+      return {};
     }
   for (const RootRule& rule : root_rules)
     if (key == rule.key) {
-      metadata::RespRootRow row;
-      if (!metadata::read_resp_root(line, rule.name, row, error))
-        return false;
-      (parsed.*rule.roots).push_back(RespRoot{row.index, row.re, row.im, line_number});
-      return true;
+      const auto row = metadata::read_resp_root(line, rule.name);
+      if (!row)
+        return base::fail(row.error());
+      (parsed.*rule.roots).push_back(RespRoot{row->index, row->re, row->im, line_number});
+      return {};
     }
-  return true;
+  return {};
 }
 
-RespParse parse_resp(const std::vector<std::string>& lines, std::size_t first) {
+base::Result<RespParse, RespError> parse_resp(const std::vector<std::string>& lines,
+                                              std::size_t first) {
   RespParse result;
   result.end = first;
-  if (holds_only_blanks(lines, first)) {
-    result.error = RespError{0, "the file is empty", true};
-    return result;
-  }
+  if (holds_only_blanks(lines, first))
+    return base::fail(RespError{0, "the file is empty", true, first});
   for (std::size_t i = first; i < lines.size(); ++i) {
     const int line_number = static_cast<int>(i) + 1;
     const std::string defect = line_defect(lines[i]);
-    if (!defect.empty()) {
-      result.error = RespError{line_number, defect, false};
-      return result;
-    }
+    if (!defect.empty())
+      return base::fail(RespError{line_number, defect, false, i});
     result.end = i + 1;
-    std::string error;
-    if (!parse_resp_line(lines[i], line_number, result.resp, error)) {
-      result.error = RespError{line_number, error, true};
-      return result;
-    }
+    if (auto read = parse_resp_line(lines[i], line_number, result.resp); !read)
+      return base::fail(RespError{line_number, read.error(), true, i + 1});
     if (result.resp.stage_ended())
       return result;
   }

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "metadata/channel.h"
 
 namespace zephran {
@@ -80,17 +81,18 @@ struct RespError {
   /// False when the line is no RESP text at all (a control character, too
   /// long): such a line is not shown.
   bool line_is_text = true;
+  /// Index (from 0) of the first line not read: the index after the faulty
+  /// line, at it when the line is no text. Lines first to end - 1 are the
+  /// ones a reader shows.
+  std::size_t end = 0;
 };
 
-/// The outcome of parse_resp.
+/// A response read by parse_resp.
 struct RespParse {
   ParsedResp resp;
-  /// Index (from 0) of the first line not read: after the B058F06 line, the
-  /// number of lines at the end of the text, and on an error the index after
-  /// the faulty line (at it when the line is no text). Lines first to end - 1
-  /// are the ones a reader shows.
+  /// Index (from 0) of the first line not read: after the B058F06 line, or
+  /// the number of lines at the end of the text.
   std::size_t end = 0;
-  std::optional<RespError> error;
 };
 
 /// The lines of a RESP text: a UTF-8 byte-order mark at the start is
@@ -109,12 +111,12 @@ std::string line_defect(const std::string& line);
 /// characters), a number beyond the range of a double, a count or index that
 /// is not a whole number, and an index or count beyond the tables. Line
 /// numbers count from the start of lines, not from first.
-RespParse parse_resp(const std::vector<std::string>& lines, std::size_t first = 0);
+base::Result<RespParse, RespError> parse_resp(const std::vector<std::string>& lines,
+                                              std::size_t first = 0);
 
 /// Reads one line (its key decides the field) into parsed; line_number is
-/// kept with the field. False with error set (what is wrong) when the field
-/// cannot be read.
-bool parse_resp_line(const std::string& line, int line_number, ParsedResp& parsed,
-                     std::string& error);
+/// kept with the field. Or what is wrong when the field cannot be read.
+base::Result<void, std::string> parse_resp_line(const std::string& line, int line_number,
+                                                ParsedResp& parsed);
 
 } // namespace zephran

@@ -72,14 +72,15 @@ std::vector<std::string> load_lines(platform::Platform& p, Record& r) {
 
 /// Echoes the lines read; ends the program on a parse error.
 void echo_lines(platform::Platform& p, const Record& r, const std::vector<std::string>& lines,
-                const RespParse& parse) {
-  if (parse.error && parse.error->line == 0)
-    stop_in_file(p, r, *parse.error);
-  for (std::size_t i = 0; i < parse.end; ++i)
+                const base::Result<RespParse, RespError>& parse) {
+  if (!parse && parse.error().line == 0)
+    stop_in_file(p, r, parse.error());
+  const std::size_t end = parse ? parse->end : parse.error().end;
+  for (std::size_t i = 0; i < end; ++i)
     p.console_print(lines[i], true);
-  if (parse.error)
-    stop_in_file(p, r, *parse.error);
-  if (!parse.resp.stage_ended())
+  if (!parse)
+    stop_in_file(p, r, parse.error());
+  if (!parse->resp.stage_ended())
     p.console_print(" Note: the file ends before line B058F06; the values read are used.", true);
 }
 
@@ -183,14 +184,14 @@ void merge_parsed_file(const ParsedResp& parsed, Record& r) {
 
 void read_resp_file(platform::Platform& p, Record& r) {
   const std::vector<std::string> lines = load_lines(p, r);
-  const RespParse parse = parse_resp(lines);
+  const auto parse = parse_resp(lines);
   echo_lines(p, r, lines, parse);
-  merge_parsed_file(parse.resp, r);
+  merge_parsed_file(parse->resp, r);
   r.a0 = std::fabs(r.a0);
   r.fnorm = std::fabs(r.fnorm);
   r.fsens = std::fabs(r.fsens);
   print_parameters(p, r);
-  take_units(p, r, parse.resp.response_type);
+  take_units(p, r, parse->resp.response_type);
   list_roots_as_read(p, r);
   take_sensitivity_sign(p, r);
 }

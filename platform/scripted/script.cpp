@@ -209,26 +209,23 @@ std::string parse_line(const std::string& raw, int number, std::vector<ScriptLin
 
 } // namespace
 
-bool Script::parse(const std::string& text, Script& out, std::string& error) {
-  out.lines.clear();
+base::Result<Script, std::string> Script::parse(const std::string& text) {
+  Script out;
   const std::vector<std::string> lines = split_lines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
     const std::string why = parse_line(lines[i], number, out.lines);
-    if (!why.empty()) {
-      error = "line " + std::to_string(number) + ": " + why;
-      return false;
-    }
+    if (!why.empty())
+      return base::fail("line " + std::to_string(number) + ": " + why);
   }
-  return true;
+  return out;
 }
 
 Script Script::from(const std::string& text) {
-  Script script;
-  std::string error;
-  if (!parse(text, script, error))
-    throw std::invalid_argument(error);
-  return script;
+  auto script = parse(text);
+  if (!script)
+    throw std::invalid_argument(script.error());
+  return std::move(*script);
 }
 
 } // namespace platform::scripted

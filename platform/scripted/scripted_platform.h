@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/platform.h"
 
 namespace platform::scripted {
@@ -29,9 +30,8 @@ struct ScriptLine {
 /// A parsed script; click and drag lines are expanded into mouse states.
 class Script {
 public:
-  /// Parses a script; on a line that cannot be parsed returns false and sets
-  /// error to "line N: ...".
-  static bool parse(const std::string& text, Script& out, std::string& error);
+  /// Parses a script, or says which line cannot be parsed ("line N: ...").
+  static base::Result<Script, std::string> parse(const std::string& text);
   /// Parses a script that is known to be valid (tests); throws
   /// std::invalid_argument otherwise.
   static Script from(const std::string& text);

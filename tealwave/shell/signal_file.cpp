@@ -76,15 +76,13 @@ void show_message(const State& s, const std::string& message) {
   s.platform.message_box(message + "|OK", s.time_centre - 40, s.filter_middle - 20);
 }
 
-/// Reads and parses a signal file; false with the reason when it cannot be used.
-bool load_signal_file(const State& s, const std::string& path, SignalText& out,
-                      std::string& error) {
+/// Reads and parses a signal file, or the reason why it cannot be used.
+base::Result<SignalText, std::string> load_signal_file(const State& s, const std::string& path) {
   const platform::FileResult file = s.platform.read_file(path, largest_signal_file);
-  if (!file.ok) {
-    error = file.fault == platform::FileFault::too_large ? too_long_text(file.size) : file.error;
-    return false;
-  }
-  return parse_signal_text(file.text, out, error);
+  if (!file.ok)
+    return base::fail(file.fault == platform::FileFault::too_large ? too_long_text(file.size)
+                                                                   : file.error);
+  return parse_signal_text(file.text);
 }
 
 /// The input at full width with the text after its numbers, one item a
@@ -139,11 +137,9 @@ std::string derive_reference_path(const std::string& input_path) {
   return input_path.substr(0, input_path.size() >= 3 ? input_path.size() - 3 : 0) + "ref";
 }
 
-bool parse_signal_text(const std::string& text, SignalText& out, std::string& error) {
-  if (text.size() > largest_signal_file) {
-    error = too_long_text(text.size());
-    return false;
-  }
+base::Result<SignalText, std::string> parse_signal_text(const std::string& text) {
+  if (text.size() > largest_signal_file)
+    return base::fail(too_long_text(text.size()));
   platform::TextItemReader reader(text);
   SignalText result;
   for (int i = 0; i < signal_length; ++i) {
@@ -152,33 +148,27 @@ bool parse_signal_text(const std::string& text, SignalText& out, std::string& er
     const int index = i + 1;
     switch (reader.next_number(value, item)) {
     case platform::TextItemReader::Number::ok:
-      if (std::fabs(value) > largest_sample) {
-        error = item_place(reader, index) + " is \"" + shown_item(item) +
-                "\", too large: a sample may not exceed 1E+100 in size";
-        return false;
-      }
+      if (std::fabs(value) > largest_sample)
+        return base::fail(item_place(reader, index) + " is \"" + shown_item(item) +
+                          "\", too large: a sample may not exceed 1E+100 in size");
       result.samples[static_cast<std::size_t>(i)] = value;
       continue;
     case platform::TextItemReader::Number::end_of_text:
-      error = i == 0 ? std::string("it holds no numbers; a signal needs 256")
-                     : "it holds only " + std::to_string(i) + " number" + (i == 1 ? "" : "s") +
-                           "; a signal needs 256";
-      return false;
+      return base::fail(i == 0 ? std::string("it holds no numbers; a signal needs 256")
+                               : "it holds only " + std::to_string(i) + " number" +
+                                     (i == 1 ? "" : "s") + "; a signal needs 256");
     case platform::TextItemReader::Number::not_finite:
-      error = item_place(reader, index) + " is \"" + shown_item(item) +
-              "\", a number too large to hold";
-      return false;
+      return base::fail(item_place(reader, index) + " is \"" + shown_item(item) +
+                        "\", a number too large to hold");
     case platform::TextItemReader::Number::not_a_number:
-      error = item.empty()
-                  ? item_place(reader, index) + " is empty where a number is due"
-                  : item_place(reader, index) + " is \"" + shown_item(item) + "\", not a number";
-      return false;
+      return base::fail(item.empty() ? item_place(reader, index) + " is empty where a number is due"
+                                     : item_place(reader, index) + " is \"" + shown_item(item) +
+                                           "\", not a number");
     }
   }
   while (!reader.at_end())
     result.text_items.push_back(reader.next_text_item());
-  out = std::move(result);
-  return true;
+  return result;
 }
 
 std::string written_sample_text(double value) { return platform::trimmed_fixed_text(value, 3); }
@@ -194,12 +184,12 @@ bool read_input_file(State& s) {
   }
 
   // Nothing changes until the whole file has been read.
-  SignalText signal;
-  std::string error;
-  if (!load_signal_file(s, path, signal, error)) {
-    show_message(s, "Cannot use the signal file " + path + ": " + error + ".");
+  const auto loaded = load_signal_file(s, path);
+  if (!loaded) {
+    show_message(s, "Cannot use the signal file " + path + ": " + loaded.error() + ".");
     return false;
   }
+  const SignalText& signal = *loaded;
   s.input_path = path;
   s.filter_words.clear(); // a new input starts without a filter
   s.output_name = derive_output_name(path);
@@ -223,13 +213,12 @@ void show_reference(State& s, PanelRow row) {
   const std::string path = derive_reference_path(s.input_path);
   if (!p.file_exists(path))
     return;
-  SignalText reference;
-  std::string error;
-  if (!load_signal_file(s, path, reference, error)) {
-    show_message(s, "Cannot show the reference file " + path + ": " + error + ".");
+  const auto reference = load_signal_file(s, path);
+  if (!reference) {
+    show_message(s, "Cannot show the reference file " + path + ": " + reference.error() + ".");
     return;
   }
-  show_band(s, "original", reference.samples, row);
+  show_band(s, "original", reference->samples, row);
 }
 
 void write_output_file(const State& s) {

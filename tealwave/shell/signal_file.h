@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "tealwave/panels/panels.h"
 #include "tealwave/state.h"
 
@@ -56,10 +57,10 @@ struct SignalText {
   std::vector<std::string> text_items; ///< the items after the 256th number
 };
 
-/// Parses a signal file's text; false with a message for the user (which item
-/// is wrong) when it holds fewer than 256 numbers or an item that is not a
+/// Parses a signal file's text, or a message for the user (which item is
+/// wrong) when it holds fewer than 256 numbers or an item that is not a
 /// finite number where a number is due.
-bool parse_signal_text(const std::string& text, SignalText& out, std::string& error);
+base::Result<SignalText, std::string> parse_signal_text(const std::string& text);
 
 /// The text of a written sample: rounded to 3 decimals, plain decimal form
 /// ("0.123", "-1.5", "0").

@@ -41,10 +41,9 @@ TEST(Script, RejectsBadLinesWithTheirNumber) {
   const char* bad[] = {"mouse 1 2",        "click a b", "drag 0 0 1 1 0", "answer x", "jump 1 2",
                        "press 1 2 middle", "file"};
   for (const char* line : bad) {
-    Script s;
-    std::string error;
-    EXPECT_FALSE(Script::parse(std::string("key\n") + line + "\n", s, error)) << line;
-    EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+    const auto s = Script::parse(std::string("key\n") + line + "\n");
+    ASSERT_FALSE(s) << line;
+    EXPECT_EQ(s.error().rfind("line 2:", 0), 0u) << s.error();
   }
 }
 

@@ -55,10 +55,9 @@ TEST(RecordingExamples, WholeSessionsReadFilterAndZoomThem) {
     const std::string file = name;
     if (file.substr(file.size() - 4) != ".sig")
       continue;
-    tealwave::SignalText signal;
-    std::string error;
-    ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(examples / "data" / file), signal, error))
-        << file << ": " << error;
+    const auto parsed_signal = tealwave::parse_signal_text(bytes_of(examples / "data" / file));
+    ASSERT_TRUE(parsed_signal) << file << ": " << parsed_signal.error();
+    const tealwave::SignalText& signal = *parsed_signal;
     ASSERT_GE(signal.text_items.size(), 5u) << file;
     ASSERT_LE(signal.text_items.size(), static_cast<std::size_t>(tealwave::most_text_lines));
     // Start screen, the file, its text, the panels; a second-order low-pass,

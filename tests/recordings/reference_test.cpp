@@ -102,15 +102,15 @@ TEST(References, WindowsEqualTheIndependentDecodingAsWritten) {
       continue;
     const Read got = read(bytes_of(file_of(r)));
     ASSERT_TRUE(got.ok) << r.name << ": " << got.error;
-    std::string error;
     const recordings::WindowChoice choice = choice_of(r.args == "-" ? "" : r.args);
     const auto cut = recordings::cut_window(got.recording, choice);
     ASSERT_TRUE(cut) << r.name << ": " << cut.error();
     const recordings::Window& w = *cut;
     EXPECT_EQ(recordings::iso_text(w.start), r.start) << r.name;
     const std::string text = recordings::signal_file_text(w, got.recording.format, r.file, {});
-    tealwave::SignalText back;
-    ASSERT_TRUE(tealwave::parse_signal_text(text, back, error)) << r.name << ": " << error;
+    const auto parsed = tealwave::parse_signal_text(text);
+    ASSERT_TRUE(parsed) << r.name << ": " << parsed.error();
+    const tealwave::SignalText& back = *parsed;
     EXPECT_EQ(back.text_items.at(1), "start " + r.start + " UTC") << r.name;
     const double peak = peak_of(r.values);
     for (std::size_t i = 0; i < r.values.size(); ++i) {

@@ -40,9 +40,9 @@ TEST_F(CutTool, WritesASignalFileThatTealwaveReads) {
   ASSERT_EQ(run.status, 0) << run.text;
   EXPECT_EQ(run.text, "data/seism.sig: .CDV..Q from 1981-03-29T10:38:24.959999, 256 samples "
                       "0.02 s apart\n");
-  tealwave::SignalText back;
-  std::string error;
-  ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "data/seism.sig"), back, error)) << error;
+  const auto parsed = tealwave::parse_signal_text(bytes_of(dir / "data/seism.sig"));
+  ASSERT_TRUE(parsed) << parsed.error();
+  const tealwave::SignalText& back = *parsed;
   ASSERT_EQ(back.text_items.size(), 6u);
   EXPECT_EQ(back.text_items[0], ".CDV..Q");
   EXPECT_EQ(back.text_items[2], "interval 0.02 s: every 2nd sample of 0.01 s");
@@ -83,9 +83,9 @@ TEST_F(CutTool, EveryRealFileGivesItsWindowOrItsMessage) {
     const Output run = cut(shared(c.file) + " -o out.sig");
     if (outcome.rfind("start ", 0) == 0) {
       ASSERT_EQ(run.status, 0) << c.file << ": " << run.text;
-      tealwave::SignalText back;
-      std::string error;
-      ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "out.sig"), back, error)) << error;
+      const auto parsed = tealwave::parse_signal_text(bytes_of(dir / "out.sig"));
+      ASSERT_TRUE(parsed) << parsed.error();
+      const tealwave::SignalText& back = *parsed;
       EXPECT_EQ(back.text_items.at(1), outcome) << c.file;
     } else {
       EXPECT_EQ(run.status, 2) << c.file;
@@ -154,11 +154,12 @@ TEST_F(CutTool, SensitivityTurnsCountsIntoVelocity) {
   ASSERT_EQ(cut(input + " -o counts.sig").status, 0);
   const Output run = cut(input + " -o velocity.sig --sensitivity '" + xml + "'");
   ASSERT_EQ(run.status, 0) << run.text;
-  tealwave::SignalText counts, velocity;
-  std::string error;
-  ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "counts.sig"), counts, error)) << error;
-  ASSERT_TRUE(tealwave::parse_signal_text(bytes_of(dir / "velocity.sig"), velocity, error))
-      << error;
+  const auto parsed_counts = tealwave::parse_signal_text(bytes_of(dir / "counts.sig"));
+  ASSERT_TRUE(parsed_counts) << parsed_counts.error();
+  const auto parsed_velocity = tealwave::parse_signal_text(bytes_of(dir / "velocity.sig"));
+  ASSERT_TRUE(parsed_velocity) << parsed_velocity.error();
+  const tealwave::SignalText& counts = *parsed_counts;
+  const tealwave::SignalText& velocity = *parsed_velocity;
   for (std::size_t i = 0; i < 256; ++i)
     ASSERT_NEAR(velocity.samples[i] * 3.39571, counts.samples[i],
                 1e-8 * std::fabs(counts.samples[i]) + 1e-6)

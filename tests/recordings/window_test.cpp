@@ -242,9 +242,9 @@ TEST(SignalText, ValuesThenLinesThatTealwaveReads) {
   recordings::Scaling in_velocity{2.5e9, "m/s", 0.02};
   const std::string text =
       recordings::signal_file_text(got.w, "miniSEED", "gapped.mseed", in_velocity);
-  tealwave::SignalText back;
-  std::string error;
-  ASSERT_TRUE(tealwave::parse_signal_text(text, back, error)) << error;
+  const auto parsed = tealwave::parse_signal_text(text);
+  ASSERT_TRUE(parsed) << parsed.error();
+  const tealwave::SignalText& back = *parsed;
   char mean[32];
   std::snprintf(mean, sizeof mean, "%.9g", got.w.mean);
   const std::vector<std::string> lines = {
@@ -274,9 +274,9 @@ TEST(SignalText, LinesHoldNoCommasOrControlBytes) {
   const Cut got = cut(r, WindowChoice{});
   ASSERT_TRUE(got.ok) << got.error;
   const std::string text = recordings::signal_file_text(got.w, "mini,SEED", "a,b\n\x7F.mseed", {});
-  tealwave::SignalText back;
-  std::string error;
-  ASSERT_TRUE(tealwave::parse_signal_text(text, back, error)) << error;
+  const auto parsed = tealwave::parse_signal_text(text);
+  ASSERT_TRUE(parsed) << parsed.error();
+  const tealwave::SignalText& back = *parsed;
   ASSERT_EQ(back.text_items.size(), 5u) << text.substr(text.find("XX."));
   EXPECT_EQ(back.text_items[0], "XX.G;AP..B?HZ");
   EXPECT_EQ(back.text_items[3].rfind("counts;??raw minus the mean ", 0), 0u) << back.text_items[3];

@@ -171,10 +171,9 @@ inline std::vector<double> read_numbers(std::istream& in, std::size_t count) {
 
 /// The samples of signal.sig, the input of every filter test.
 inline tealwave::Signal test_signal() {
-  tealwave::SignalText parsed;
-  std::string error;
-  tealwave::parse_signal_text(read_text(data_path("signal.sig")), parsed, error);
-  return parsed.samples;
+  const auto parsed = tealwave::parse_signal_text(read_text(data_path("signal.sig")));
+  EXPECT_TRUE(parsed) << parsed.error();
+  return parsed.value_or({}).samples;
 }
 
 /// A scene at scale 4 (a 1280 by 1024 desktop) with signal.sig as its input.

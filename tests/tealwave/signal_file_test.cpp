@@ -69,9 +69,9 @@ TEST(WrittenSample, PlainDecimalRoundedToThreePlaces) {
   // Written numbers read back as a signal.
   for (int i = 12; i < 256; ++i)
     file += tealwave::written_sample_text(i * -0.0137) + "\n";
-  SignalText back;
-  std::string error;
-  ASSERT_TRUE(tealwave::parse_signal_text(file, back, error)) << error;
+  const auto parsed = tealwave::parse_signal_text(file);
+  ASSERT_TRUE(parsed) << parsed.error();
+  const SignalText& back = *parsed;
   EXPECT_EQ(back.samples[0], 0.123);
   EXPECT_EQ(back.samples[7], -0.124);
   EXPECT_EQ(back.samples[200], std::round(200 * -13.7) / 1000);
@@ -100,9 +100,9 @@ TEST(SignalText, LineEndsSeparatorsAndTextItems) {
       {packed + "  \"quoted\" text  \n", {"\"quoted\" text"}},
   };
   for (const Case& c : cases) {
-    SignalText out;
-    std::string error;
-    ASSERT_TRUE(tealwave::parse_signal_text(c.text, out, error)) << error;
+    const auto parsed_out = tealwave::parse_signal_text(c.text);
+    ASSERT_TRUE(parsed_out) << parsed_out.error();
+    const SignalText& out = *parsed_out;
     EXPECT_EQ(out.samples[0], -3);
     EXPECT_EQ(out.samples[255], 124.5);
     EXPECT_EQ(out.text_items, c.items);
@@ -146,12 +146,10 @@ TEST(SignalText, FaultsNameTheItemAndLine) {
       {std::string(10 * 1024 * 1024, '7'), "it is 10485760 bytes long, far more than"},
   };
   for (const Case& c : cases) {
-    SignalText out;
-    out.samples[0] = 99;
-    std::string error;
-    EXPECT_FALSE(tealwave::parse_signal_text(c.text, out, error)) << c.error;
+    const auto parsed = tealwave::parse_signal_text(c.text);
+    ASSERT_FALSE(parsed) << c.error;
+    const std::string& error = parsed.error();
     EXPECT_EQ(error.substr(0, c.error.size()), c.error);
-    EXPECT_EQ(out.samples[0], 99); // nothing taken over
     for (char ch : error)
       EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << c.error; // readable in a message box
   }
@@ -327,9 +325,9 @@ TEST_F(WriteOutput, TwoHundredFiftySixLinesReadableBackAndReplaced) {
   const Lines t = scene.run(tealwave::write_output_file);
   EXPECT_EQ(t, (Lines{"clear_window", "write_file \"quake.OUT\""}));
   const std::string text = tealwave_test::read_text(out.string());
-  SignalText back;
-  std::string error;
-  ASSERT_TRUE(tealwave::parse_signal_text(text, back, error)) << error;
+  const auto parsed = tealwave::parse_signal_text(text);
+  ASSERT_TRUE(parsed) << parsed.error();
+  const SignalText& back = *parsed;
   EXPECT_TRUE(back.text_items.empty());
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 256);
   for (int i = 0; i < 256; ++i)
@@ -394,9 +392,9 @@ TEST_F(WriteOutput, WhatCouldNotBeReadBackIsNotStored) {
       EXPECT_EQ(text, "previous\n") << c.value;
       continue;
     }
-    SignalText back;
-    std::string error;
-    ASSERT_TRUE(tealwave::parse_signal_text(text, back, error)) << c.value << ": " << error;
+    const auto parsed = tealwave::parse_signal_text(text);
+    ASSERT_TRUE(parsed) << c.value << ": " << parsed.error();
+    const SignalText& back = *parsed;
     EXPECT_EQ(back.samples[100], c.value);
   }
 

@@ -58,18 +58,17 @@ TEST(Reader, NumberAtStart) {
 }
 
 /// Parses one line into the file's fresh value and merges it into the record.
-bool store_resp_line(const std::string& line, int line_number, Record& r, ParsedResp& parsed,
-                     std::string& error) {
-  if (!parse_resp_line(line, line_number, parsed, error))
-    return false;
+base::Result<void, std::string> store_resp_line(const std::string& line, int line_number, Record& r,
+                                                ParsedResp& parsed) {
+  if (auto read = parse_resp_line(line, line_number, parsed); !read)
+    return read;
   merge_parsed_file(parsed, r);
-  return true;
+  return {};
 }
 
 TEST(Reader, FieldsComeFromTheirColumns) {
   Record r;
   ParsedResp state;
-  std::string error;
   const std::vector<std::string> lines = {
       "B050F03     Station:     NS306",
       "B050F16     Network:     XX",
@@ -90,8 +89,10 @@ TEST(Reader, FieldsComeFromTheirColumns) {
       resp_field("B058F05     Frequency of sensitivity:", "2.000000E+00 HZ"),
   };
   int n = 0;
-  for (const std::string& line : lines)
-    ASSERT_TRUE(store_resp_line(line, ++n, r, state, error)) << line << ": " << error;
+  for (const std::string& line : lines) {
+    const auto stored = store_resp_line(line, ++n, r, state);
+    ASSERT_TRUE(stored) << line << ": " << stored.error();
+  }
   EXPECT_EQ(r.station, " NS306");
   EXPECT_EQ(r.network, " XX");
   EXPECT_EQ(r.response_type, " A ");
@@ -113,15 +114,14 @@ TEST(Reader, FieldsComeFromTheirColumns) {
   EXPECT_EQ(r.fsens, 2);
   EXPECT_FALSE(state.stage_ended());
   ASSERT_TRUE(
-      store_resp_line(resp_field("B058F06     Number of calibrations:", "0"), 18, r, state, error));
+      store_resp_line(resp_field("B058F06     Number of calibrations:", "0"), 18, r, state).ok());
   EXPECT_TRUE(state.stage_ended());
   // The largest index and count the tables take.
-  EXPECT_TRUE(store_resp_line(resp_root("B053F15-18", "98", -1, 0), 19, r, state, error));
+  EXPECT_TRUE(store_resp_line(resp_root("B053F15-18", "98", -1, 0), 19, r, state).ok());
   EXPECT_EQ(r.pole_re[99], -1);
-  EXPECT_TRUE(
-      store_resp_line(resp_field("B053F14     Number of poles:", "99"), 20, r, state, error));
+  EXPECT_TRUE(store_resp_line(resp_field("B053F14     Number of poles:", "99"), 20, r, state).ok());
   // A coefficient stage gives its type too.
-  EXPECT_TRUE(store_resp_line(resp_field("B054F03     Response type:", "D"), 21, r, state, error));
+  EXPECT_TRUE(store_resp_line(resp_field("B054F03     Response type:", "D"), 21, r, state).ok());
   EXPECT_EQ(r.response_type, " D");
 }
 
@@ -138,8 +138,9 @@ TEST(Parser, ReadsOneResponseAfterAnotherWithoutARecord) {
       resp_lines("\xEF\xBB\xBF" + one + "#\tsecond channel\n" + testing::resp_text(second));
   EXPECT_EQ(lines.front(), "#\t\t<< test response >>"); // the byte-order mark is dropped
 
-  const RespParse a = parse_resp(lines);
-  ASSERT_FALSE(a.error);
+  const auto parsed_a = parse_resp(lines);
+  ASSERT_TRUE(parsed_a) << parsed_a.error().what;
+  const RespParse& a = *parsed_a;
   const std::size_t first_length = testing::lines_of(one).size();
   EXPECT_EQ(a.end, first_length); // just after its B058F06 line
   EXPECT_TRUE(a.resp.stage_ended());
@@ -152,8 +153,9 @@ TEST(Parser, ReadsOneResponseAfterAnotherWithoutARecord) {
   EXPECT_EQ(a.resp.a0.line, 8);
   EXPECT_FALSE(a.resp.channel.present());
 
-  const RespParse b = parse_resp(lines, a.end);
-  ASSERT_FALSE(b.error);
+  const auto parsed_b = parse_resp(lines, a.end);
+  ASSERT_TRUE(parsed_b) << parsed_b.error().what;
+  const RespParse& b = *parsed_b;
   EXPECT_EQ(b.end, lines.size());
   EXPECT_EQ(b.resp.a0.value, 7);
   EXPECT_EQ(b.resp.a0.line, static_cast<int>(first_length) + 9); // counted from the text's start
@@ -163,16 +165,16 @@ TEST(Parser, ReadsOneResponseAfterAnotherWithoutARecord) {
   EXPECT_EQ(b.resp.poles[0].re, -3);
 
   // Past the last response only blanks remain; a faulty line stops the reading at it.
-  const RespParse after = parse_resp(lines, b.end);
-  ASSERT_TRUE(after.error);
-  EXPECT_EQ(after.error->line, 0);
+  const auto after = parse_resp(lines, b.end);
+  ASSERT_FALSE(after);
+  EXPECT_EQ(after.error().line, 0);
   std::vector<std::string> faulty = lines;
   faulty[3] = "B053F03\x01";
-  const RespParse stopped = parse_resp(faulty);
-  ASSERT_TRUE(stopped.error);
-  EXPECT_EQ(stopped.error->line, 4);
-  EXPECT_FALSE(stopped.error->line_is_text);
-  EXPECT_EQ(stopped.end, 3u); // lines 1 to 3 are shown, not the faulty one
+  const auto stopped = parse_resp(faulty);
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error().line, 4);
+  EXPECT_FALSE(stopped.error().line_is_text);
+  EXPECT_EQ(stopped.error().end, 3u); // lines 1 to 3 are shown, not the faulty one
 }
 
 TEST(Parser, TheRecordKeepsWhatAFileDoesNotGive) {

@@ -250,11 +250,11 @@ TEST(CheckRealFiles, FirstChannelOfEachRespFileHasTheA0OfZephransOwnReading) {
     // The program's reading of the file: the first stage up to its B058F06.
     std::ifstream in(e.path(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const zephran::RespParse parse = zephran::parse_resp(zephran::resp_lines(text));
-    ASSERT_FALSE(parse.error) << name;
+    const auto parse = zephran::parse_resp(zephran::resp_lines(text));
+    ASSERT_TRUE(parse) << name << ": " << parse.error().what;
     zephran::Record rec;
-    zephran::merge_parsed_file(parse.resp, rec);
-    rec.freq_factor = metadata::frequency_factor(parse.resp.transfer_kind.value);
+    zephran::merge_parsed_file(parse->resp, rec);
+    rec.freq_factor = metadata::frequency_factor(parse->resp.transfer_kind.value);
     rec.fnorm = std::fabs(rec.fnorm);
     rec.fsens = std::fabs(rec.fsens);
     ASSERT_TRUE(zephran::classify_roots(rec).ok) << name;
@@ -262,7 +262,7 @@ TEST(CheckRealFiles, FirstChannelOfEachRespFileHasTheA0OfZephransOwnReading) {
     const auto reports = check_file("resp/" + name);
     ASSERT_FALSE(reports.empty()) << name;
     EXPECT_EQ(reports[0].a0_exact, rec.a0_exact) << name; // the same double
-    EXPECT_EQ(reports[0].a0_stated, parse.resp.a0.value) << name;
+    EXPECT_EQ(reports[0].a0_stated, parse->resp.a0.value) << name;
     ++compared;
   }
   EXPECT_EQ(compared, 14);

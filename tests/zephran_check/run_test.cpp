@@ -163,11 +163,11 @@ TEST_F(CheckRun, WrittenRespFilesAreReadByZephranWithTheSameValues) {
   const std::vector<std::string> lines = zephran::resp_lines(text);
   for (const std::string& line : lines)
     EXPECT_EQ(zephran::line_defect(line), "") << line;
-  const zephran::RespParse parse = zephran::parse_resp(lines);
-  ASSERT_FALSE(parse.error) << parse.error->what;
-  EXPECT_TRUE(parse.resp.stage_ended());
+  const auto parse = zephran::parse_resp(lines);
+  ASSERT_TRUE(parse) << parse.error().what;
+  EXPECT_TRUE(parse->resp.stage_ended());
   zephran::Record rec;
-  zephran::merge_parsed_file(parse.resp, rec);
+  zephran::merge_parsed_file(parse->resp, rec);
   EXPECT_NE(rec.response_type.find('A'), std::string::npos);
   EXPECT_EQ(rec.a0, s.normalization_factor);
   EXPECT_EQ(rec.fnorm, s.normalization_frequency);
