@@ -220,16 +220,16 @@ private:
   void table_row(std::string_view text, Stage& s, const char* what) {
     Table* t = table_of(s, what);
     const bool list = std::string_view(what) == "responses";
-    RespTableRow row;
-    std::string why;
     const std::vector<std::string> names =
         list ? std::vector<std::string>{"frequency", "amplitude", "amplitude error", "phase"}
              : std::vector<std::string>{"value"};
     if (t != nullptr)
       ++t->listed; // listed, whether it can be read or not
-    if (!read_resp_row(text, list ? "response" : "coefficient", max_resp_table_count - 1, names,
-                       row, why))
-      return unreadable(&s, why);
+    const auto read =
+        read_resp_row(text, list ? "response" : "coefficient", max_resp_table_count - 1, names);
+    if (!read)
+      return unreadable(&s, read.error());
+    const RespTableRow& row = *read;
     if (t == nullptr || t->offset + row.index >= t->stated)
       return unreadable(&s, std::string(list ? "response " : "coefficient ") +
                                 std::to_string(row.index) + " lies beyond the stated number of " +

@@ -197,22 +197,23 @@ base::Result<RespRootRow, std::string> read_resp_root(std::string_view line,
   return RespRootRow{static_cast<int>(index->value), re->value, im->value};
 }
 
-bool read_resp_row(std::string_view line, const std::string& kind, int high,
-                   const std::vector<std::string>& names, RespTableRow& out, std::string& error) {
+base::Result<RespTableRow, std::string> read_resp_row(std::string_view line,
+                                                      const std::string& kind, int high,
+                                                      const std::vector<std::string>& names) {
   std::string_view rest = line.size() > 11 ? line.substr(11) : std::string_view();
-  int index = 0;
-  if (!read_resp_count(rest, kind + " index", 0, high, index, error))
-    return false;
-  out.index = index;
-  out.values.clear();
+  const auto index = read_resp_count(rest, kind + " index", 0, high);
+  if (!index)
+    return base::fail(index.error());
+  RespTableRow out;
+  out.index = *index;
   for (const std::string& name : names) {
     rest = after_first_item(rest);
-    RespNumber v;
-    if (!read_resp_number(rest, name + " of " + kind + " " + std::to_string(index), v, error))
-      return false;
-    out.values.push_back(v.value);
+    const auto v = read_resp_number(rest, name + " of " + kind + " " + std::to_string(*index));
+    if (!v)
+      return base::fail(v.error());
+    out.values.push_back(v->value);
   }
-  return true;
+  return out;
 }
 
 } // namespace metadata

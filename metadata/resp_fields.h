@@ -118,8 +118,9 @@ struct RespTableRow {
 /// unread): the index, a count from 0 to high, then one number per name from
 /// the 12th character. Messages name the row by kind and index ("the
 /// amplitude of response 3 is \"x\", which is not a number").
-bool read_resp_row(std::string_view line, const std::string& kind, int high,
-                   const std::vector<std::string>& names, RespTableRow& out, std::string& error);
+base::Result<RespTableRow, std::string> read_resp_row(std::string_view line,
+                                                      const std::string& kind, int high,
+                                                      const std::vector<std::string>& names);
 
 /// Largest number of coefficients or response list rows in one stage.
 inline constexpr int max_resp_table_count = 1000000;
