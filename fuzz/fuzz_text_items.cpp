@@ -39,8 +39,8 @@ void read_what_is_no_file() {
   if (::mkfifo(fifo.c_str(), 0600) != 0 || ::symlink("/dev/zero", zero.c_str()) != 0)
     __builtin_trap();
   for (const std::string& path : {fifo, zero}) {
-    const platform::FileResult r = platform::read_text_file(path, 1 << 20);
-    if (r.ok || r.fault != platform::FileFault::not_regular || !r.text.empty())
+    const platform::FileRead r = platform::read_text_file(path, 1 << 20);
+    if (r.ok() || r.error().fault != platform::FileFault::not_regular)
       __builtin_trap();
   }
 }
@@ -51,14 +51,15 @@ void read_as_file(const std::string& bytes) {
   fuzz_support::write_file(path, bytes.data(), bytes.size());
   const std::size_t limit =
       bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]) % (bytes.size() + 2);
-  const platform::FileResult r = platform::read_text_file(path, limit);
+  const platform::FileRead r = platform::read_text_file(path, limit);
   if (bytes.size() > limit) {
-    if (r.ok || r.fault != platform::FileFault::too_large || r.size != bytes.size())
+    if (r.ok() || r.error().fault != platform::FileFault::too_large ||
+        r.error().size != bytes.size())
       __builtin_trap();
     return;
   }
   const std::size_t mark = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-  if (!r.ok || r.text != bytes.substr(mark))
+  if (!r.ok() || r->text != bytes.substr(mark))
     __builtin_trap();
 }
 

@@ -164,8 +164,8 @@ Target describe_target(const std::string& path) {
   return t;
 }
 
-FileResult system_failure(const std::string& what, int error) {
-  return FileResult::failed(fault_of_errno(error), what + " (" + std::strerror(error) + ")");
+base::Failure<FileError> system_failure(const std::string& what, int error) {
+  return file_failure(fault_of_errno(error), what + " (" + std::strerror(error) + ")");
 }
 
 /// Six characters for a temporary name, different on each call.
@@ -224,15 +224,15 @@ std::string write_all(int fd, const std::string& text, const InjectedWriteFaults
 }
 
 /// Fills the open temporary file and puts it in the target's place.
-FileResult fill_and_replace(int fd, const std::string& temp, const Target& t,
-                            const std::string& text, const InjectedWriteFaults& faults) {
+FileDone fill_and_replace(int fd, const std::string& temp, const Target& t, const std::string& text,
+                          const InjectedWriteFaults& faults) {
   std::string why = write_all(fd, text, faults);
   if (why.empty() && t.exists && ::fchmod(fd, t.mode) != 0)
     why = std::string("cannot keep the file's permissions (") + std::strerror(errno) + ")";
   if (!why.empty()) {
     ::close(fd);
     ::unlink(temp.c_str());
-    return FileResult::failed(FileFault::other, why);
+    return file_failure(FileFault::other, why);
   }
   if (::close(fd) != 0) {
     const int error = errno;
@@ -242,16 +242,14 @@ FileResult fill_and_replace(int fd, const std::string& temp, const Target& t,
   struct stat now {};
   if (::stat(t.path.c_str(), &now) == 0 && special_file(now.st_mode & S_IFMT)) {
     ::unlink(temp.c_str()); // it became one while the file was written
-    return FileResult::failed(FileFault::not_regular, special_file_text(now.st_mode));
+    return file_failure(FileFault::not_regular, special_file_text(now.st_mode));
   }
   if (std::rename(temp.c_str(), t.path.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
     return system_failure("cannot replace the file", error);
   }
-  FileResult done;
-  done.ok = true;
-  return done;
+  return {};
 }
 
 } // namespace
@@ -264,16 +262,16 @@ std::string temporary_name(const std::string& name, const std::string& six, std:
   return "." + name.substr(0, keep) + "." + six;
 }
 
-FileResult write_text_file(const std::string& path, const std::string& text,
-                           const InjectedWriteFaults& faults) {
+FileDone write_text_file(const std::string& path, const std::string& text,
+                         const InjectedWriteFaults& faults) {
   const Target t = describe_target(path);
   if (special_file(t.type))
-    return FileResult::failed(FileFault::not_regular, special_file_text(t.type));
+    return file_failure(FileFault::not_regular, special_file_text(t.type));
   if (t.exists && (t.mode & S_IWUSR) == 0) {
     char mode[16];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(t.mode));
-    return FileResult::failed(FileFault::write_protected,
-                              std::string("it is write-protected, mode ") + mode);
+    return file_failure(FileFault::write_protected,
+                        std::string("it is write-protected, mode ") + mode);
   }
   if (t.name.size() > t.name_max)
     return system_failure("cannot create a file in " + t.shown_dir, ENAMETOOLONG);

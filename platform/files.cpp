@@ -15,30 +15,27 @@ namespace platform {
 
 namespace {
 
-FileResult too_large(std::uintmax_t size, std::size_t limit) {
-  FileResult result = FileResult::failed(FileFault::too_large,
-                                         "it is " + std::to_string(size) + " bytes long; at most " +
-                                             std::to_string(limit) + " bytes are read");
-  result.size = size;
-  return result;
+base::Failure<FileError> too_large(std::uintmax_t size, std::size_t limit) {
+  return base::fail(FileError{FileFault::too_large,
+                              "it is " + std::to_string(size) + " bytes long; at most " +
+                                  std::to_string(limit) + " bytes are read",
+                              size});
 }
 
 /// The kind of file at path; a failure when it is not a regular file of at
 /// most limit bytes.
-FileResult check_readable(const std::string& path, std::size_t limit, struct stat& st) {
+FileDone check_readable(const std::string& path, std::size_t limit, struct stat& st) {
   if (::stat(path.c_str(), &st) != 0) {
     const int error = errno;
-    return FileResult::failed(fault_of_errno(error), path_fault_text(error));
+    return file_failure(fault_of_errno(error), path_fault_text(error));
   }
   if (S_ISDIR(st.st_mode))
-    return FileResult::failed(FileFault::is_directory, "it is a directory, not a file");
+    return file_failure(FileFault::is_directory, "it is a directory, not a file");
   if (!S_ISREG(st.st_mode))
-    return FileResult::failed(FileFault::not_regular, special_file_text(st.st_mode));
+    return file_failure(FileFault::not_regular, special_file_text(st.st_mode));
   if (static_cast<std::uintmax_t>(st.st_size) > limit)
     return too_large(static_cast<std::uintmax_t>(st.st_size), limit);
-  FileResult fine;
-  fine.ok = true;
-  return fine;
+  return {};
 }
 
 /// Reads at most limit + 1 bytes of an open file into text; false on a read error.
@@ -69,39 +66,38 @@ bool read_bounded(int fd, std::size_t limit, std::size_t expected, std::string& 
 namespace {
 
 /// Opens a regular file of at most limit bytes for reading: what is not one
-/// is refused before it is opened. The descriptor, or -1 with result saying why.
-int open_regular(const std::string& path, std::size_t limit, struct stat& st, FileResult& result) {
-  result = check_readable(path, limit, st);
-  if (!result.ok)
-    return -1;
+/// is refused before it is opened. The descriptor, or why not.
+base::Result<int, FileError> open_regular(const std::string& path, std::size_t limit,
+                                          struct stat& st) {
+  if (auto readable = check_readable(path, limit, st); !readable)
+    return base::fail(readable.error());
   // O_NONBLOCK: should the name have become a pipe since, open does not wait.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
-    result = FileResult::failed(fault_of_errno(error), open_fault_text(error));
-    return -1;
+    return file_failure(fault_of_errno(error), open_fault_text(error));
   }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    result = FileResult::failed(FileFault::not_regular, "it is not a regular file");
-    return -1;
+    return file_failure(FileFault::not_regular, "it is not a regular file");
   }
   return fd;
 }
 
-FileResult read_failure(int error) {
-  return FileResult::failed(FileFault::other,
-                            std::string("it cannot be read (") + std::strerror(error) + ")");
+base::Failure<FileError> read_failure(int error) {
+  return file_failure(FileFault::other,
+                      std::string("it cannot be read (") + std::strerror(error) + ")");
 }
 
 } // namespace
 
-FileResult read_binary_file(const std::string& path, std::size_t limit) {
+FileRead read_binary_file(const std::string& path, std::size_t limit) {
   struct stat st {};
-  FileResult result;
-  const int fd = open_regular(path, limit, st, result);
-  if (fd < 0)
-    return result;
+  const auto opened = open_regular(path, limit, st);
+  if (!opened)
+    return base::fail(opened.error());
+  const int fd = *opened;
+  FileBytes result;
   const bool read = read_bounded(fd, limit, static_cast<std::size_t>(st.st_size), result.text);
   const int error = errno;
   ::close(fd);
@@ -111,16 +107,17 @@ FileResult read_binary_file(const std::string& path, std::size_t limit) {
     return too_large(
         std::max<std::uintmax_t>(result.text.size(), static_cast<std::uintmax_t>(st.st_size)),
         limit);
-  result.ok = true;
+  result.size = result.text.size();
   return result;
 }
 
-FileResult read_file_head(const std::string& path, std::size_t n) {
+FileRead read_file_head(const std::string& path, std::size_t n) {
   struct stat st {};
-  FileResult result;
-  const int fd = open_regular(path, static_cast<std::size_t>(-1), st, result);
-  if (fd < 0)
-    return result;
+  const auto opened = open_regular(path, static_cast<std::size_t>(-1), st);
+  if (!opened)
+    return base::fail(opened.error());
+  const int fd = *opened;
+  FileBytes result;
   result.text.resize(n);
   std::size_t got = 0;
   while (got < n) {
@@ -139,7 +136,6 @@ FileResult read_file_head(const std::string& path, std::size_t n) {
   ::close(fd);
   result.text.resize(got);
   result.size = static_cast<std::uintmax_t>(st.st_size);
-  result.ok = true;
   return result;
 }
 
@@ -148,41 +144,38 @@ ReadableFile::~ReadableFile() {
     ::close(fd_);
 }
 
-FileResult ReadableFile::open(const std::string& path) {
+FileDone ReadableFile::open(const std::string& path) {
   struct stat st {};
-  FileResult result;
-  const int fd = open_regular(path, static_cast<std::size_t>(-1), st, result);
-  if (fd < 0)
-    return result;
+  const auto opened = open_regular(path, static_cast<std::size_t>(-1), st);
+  if (!opened)
+    return base::fail(opened.error());
   if (fd_ >= 0)
     ::close(fd_);
-  fd_ = fd;
+  fd_ = *opened;
   size_ = static_cast<std::uint64_t>(st.st_size);
-  return result;
+  return {};
 }
 
-bool ReadableFile::read_at(std::uint64_t offset, std::size_t n, char* to,
-                           std::string& error) const {
+FileDone ReadableFile::read_at(std::uint64_t offset, std::size_t n, char* to) const {
   std::size_t got = 0;
   while (got < n) {
     const ssize_t r = ::pread(fd_, to + got, n - got, static_cast<off_t>(offset + got));
     if (r < 0 && errno == EINTR)
       continue;
-    if (r <= 0) {
-      error = r == 0 ? "it ended at byte " + std::to_string(offset + got) + " while it was read"
-                     : read_failure(errno).error;
-      return false;
-    }
+    if (r < 0)
+      return read_failure(errno);
+    if (r == 0)
+      return file_failure(FileFault::other, "it ended at byte " + std::to_string(offset + got) +
+                                                " while it was read");
     got += static_cast<std::size_t>(r);
   }
-  return true;
+  return {};
 }
 
-FileResult read_text_file(const std::string& path, std::size_t limit) {
-  FileResult result = read_binary_file(path, limit);
-  if (result.ok &&
-      std::string_view(result.text).substr(0, byte_order_mark.size()) == byte_order_mark)
-    result.text.erase(0, byte_order_mark.size());
+FileRead read_text_file(const std::string& path, std::size_t limit) {
+  FileRead result = read_binary_file(path, limit);
+  if (result && std::string_view(result->text).substr(0, byte_order_mark.size()) == byte_order_mark)
+    result->text.erase(0, byte_order_mark.size());
   return result;
 }
 

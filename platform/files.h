@@ -13,13 +13,13 @@
 #include <string>
 #include <utility>
 
+#include "base/result.h"
 #include "platform/text.h"
 
 namespace platform {
 
 /// Why a file service failed.
 enum class FileFault {
-  none,
   missing,           ///< no file of that name
   permission_denied, ///< a folder on the path may not be entered, or the file not read
   too_many_links,    ///< symbolic links on the path loop (or are too many)
@@ -32,22 +32,28 @@ enum class FileFault {
   other,             ///< anything else (the text names the system's reason)
 };
 
-/// Result of a file service.
-struct FileResult {
-  bool ok = false;
-  std::string text; ///< the file's bytes (reading); a text file's without a leading byte-order mark
-  std::string error; ///< what went wrong, for a message to the user
-  FileFault fault = FileFault::none;
-  std::uintmax_t size = 0; ///< a file refused as too_large (or read_file_head): its size in bytes
-
-  /// A service that failed for fault, error saying why.
-  static FileResult failed(FileFault fault, std::string error) {
-    FileResult result;
-    result.fault = fault;
-    result.error = std::move(error);
-    return result;
-  }
+/// Why a file service failed: the fault, and the text for the user's message.
+struct FileError {
+  FileFault fault = FileFault::other;
+  std::string message;     ///< what went wrong ("it is a directory, not a file")
+  std::uintmax_t size = 0; ///< a file refused as too_large: its size in bytes
 };
+
+/// A file read.
+struct FileBytes {
+  std::string text;        ///< its bytes; a text file's without a leading byte-order mark
+  std::uintmax_t size = 0; ///< its size in bytes (for read_file_head, of the whole file)
+};
+
+/// The outcome of a read: the bytes, or why not.
+using FileRead = base::Result<FileBytes, FileError>;
+/// The outcome of a write or of opening a file: done, or why not.
+using FileDone = base::Result<void, FileError>;
+
+/// The failure of a file service for fault, message saying why.
+inline base::Failure<FileError> file_failure(FileFault fault, std::string message) {
+  return base::fail(FileError{fault, std::move(message), 0});
+}
 
 /// The most a file is read by default (bytes): far above any RESP file or
 /// frequency list, far below what would strain the memory.
@@ -57,17 +63,17 @@ inline constexpr std::size_t largest_text_file = std::size_t{16} << 20;
 /// file (a device, a named pipe) is refused before it is opened; at most
 /// limit + 1 bytes are ever read. A UTF-8 byte-order mark at its start is
 /// dropped.
-FileResult read_text_file(const std::string& path, std::size_t limit = largest_text_file);
+FileRead read_text_file(const std::string& path, std::size_t limit = largest_text_file);
 
 /// Reads a whole regular file of at most limit bytes as read_text_file does,
 /// but keeps every byte: for recordings and other binary files.
-FileResult read_binary_file(const std::string& path, std::size_t limit);
+FileRead read_binary_file(const std::string& path, std::size_t limit);
 
 /// The first n bytes of a regular file of any size (all of a shorter one),
 /// every byte kept; size is the file's size. Refused before opening as
 /// read_binary_file refuses: a device, a named pipe, a socket, a folder.
 /// For telling a file's format from its first bytes.
-FileResult read_file_head(const std::string& path, std::size_t n);
+FileRead read_file_head(const std::string& path, std::size_t n);
 
 /// A regular file open for reading at any offset, without reading all of it:
 /// for recordings, whose readers take only the parts they need.
@@ -79,13 +85,13 @@ public:
   ~ReadableFile();
 
   /// Opens path as read_binary_file would read it (what is not a regular file
-  /// is refused before it is opened); ok() or the failure.
-  FileResult open(const std::string& path);
+  /// is refused before it is opened), or why not.
+  FileDone open(const std::string& path);
   /// Its size in bytes when it was opened.
   std::uint64_t size() const { return size_; }
-  /// Copies n bytes from offset into to; false with a message (a read error, or
-  /// the file is shorter now).
-  bool read_at(std::uint64_t offset, std::size_t n, char* to, std::string& error) const;
+  /// Copies n bytes from offset into to, or why not (a read error, or the
+  /// file is shorter now).
+  FileDone read_at(std::uint64_t offset, std::size_t n, char* to) const;
 
 private:
   int fd_ = -1;
@@ -108,8 +114,8 @@ struct InjectedWriteFaults {
 /// is removed and path is left as it was.
 /// Threads may call it at once; their writes are done one after another.
 /// faults, for tests, makes the writer meet a full disk or a failing fsync.
-FileResult write_text_file(const std::string& path, const std::string& text,
-                           const InjectedWriteFaults& faults = {});
+FileDone write_text_file(const std::string& path, const std::string& text,
+                         const InjectedWriteFaults& faults = {});
 
 /// The name of the hidden temporary file that write_text_file uses for a file
 /// called name in a folder whose names may be name_max bytes long: "." + name

@@ -10,10 +10,11 @@ std::string Platform::current_directory() {
 bool Platform::change_directory(const std::string& path) {
   if (!before_file_service(FileService::change_directory, path).empty())
     return false;
-  FileResult result;
-  result.ok = change_working_directory(path);
+  const FileDone result = change_working_directory(path)
+                              ? FileDone{}
+                              : FileDone{file_failure(FileFault::other, "it cannot be entered")};
   after_file_service(FileService::change_directory, path, result);
-  return result.ok;
+  return result.ok();
 }
 
 bool Platform::file_exists(const std::string& name) {
@@ -21,16 +22,17 @@ bool Platform::file_exists(const std::string& name) {
   return regular_file_exists(name);
 }
 
-FileResult Platform::read_file(const std::string& path, std::size_t limit) {
+FileRead Platform::read_file(const std::string& path, std::size_t limit) {
   std::string why = before_file_service(FileService::read, path);
-  return why.empty() ? read_text_file(path, limit)
-                     : FileResult::failed(FileFault::other, std::move(why));
+  if (!why.empty())
+    return file_failure(FileFault::other, std::move(why));
+  return read_text_file(path, limit);
 }
 
-FileResult Platform::write_file(const std::string& path, const std::string& text) {
+FileDone Platform::write_file(const std::string& path, const std::string& text) {
   std::string why = before_file_service(FileService::write, path);
-  FileResult result = why.empty() ? write_text_file(path, text)
-                                  : FileResult::failed(FileFault::other, std::move(why));
+  const FileDone result = why.empty() ? write_text_file(path, text)
+                                      : FileDone{file_failure(FileFault::other, std::move(why))};
   after_file_service(FileService::write, path, result);
   return result;
 }

@@ -182,11 +182,11 @@ public:
   /// True when a regular file of that name exists.
   bool file_exists(const std::string& name);
   /// Reads a whole regular file of at most limit bytes (see read_text_file).
-  FileResult read_file(const std::string& path, std::size_t limit = largest_text_file);
+  FileRead read_file(const std::string& path, std::size_t limit = largest_text_file);
   /// Writes a whole file beside the target and renames it over the target
   /// when complete; on failure the previous file is left as it was (see
   /// write_text_file).
-  FileResult write_file(const std::string& path, const std::string& text);
+  FileDone write_file(const std::string& path, const std::string& text);
 
 protected:
   /// The canvas model the drawing goes to: the backend paints it (a backend
@@ -211,7 +211,7 @@ protected:
   }
   /// Called after a change of directory or a write, with its outcome.
   virtual void after_file_service(FileService /*service*/, const std::string& /*path*/,
-                                  const FileResult& /*result*/) {}
+                                  const FileDone& /*result*/) {}
 
 private:
   canvas::Canvas canvas_;

@@ -67,10 +67,10 @@ std::string list(const std::vector<std::string>& ids) {
 Result<Scaling> find_sensitivity(const std::string& path, const std::string& channel,
                                  Microseconds at) {
   // The file is read as a stream, whatever its size: its head tells what it is.
-  const platform::FileResult head = platform::read_file_head(path, 4096);
-  if (!head.ok)
-    return base::fail(path + ": " + head.error);
-  if (!metadata::looks_like_stationxml(head.text))
+  const platform::FileRead head = platform::read_file_head(path, 4096);
+  if (!head)
+    return base::fail(path + ": " + head.error().message);
+  if (!metadata::looks_like_stationxml(head->text))
     return base::fail(path + ": it is not a StationXML file");
   std::vector<std::string> ids;
   std::vector<metadata::ChannelEpoch> kept; // at most one: the epoch that holds the time

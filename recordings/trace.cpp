@@ -43,16 +43,14 @@ Result<void> BytesInMemory::read(std::uint64_t offset, std::size_t n, char* to) 
 }
 
 Result<void> BytesOfFile::open(const std::string& path) {
-  const platform::FileResult opened = file_.open(path);
-  if (!opened.ok)
-    return base::fail(opened.error);
+  if (const platform::FileDone opened = file_.open(path); !opened)
+    return base::fail(opened.error().message);
   return {};
 }
 
 Result<void> BytesOfFile::read(std::uint64_t offset, std::size_t n, char* to) const {
-  std::string error;
-  if (!file_.read_at(offset, n, to, error))
-    return base::fail(std::move(error));
+  if (const platform::FileDone read = file_.read_at(offset, n, to); !read)
+    return base::fail(read.error().message);
   return {};
 }
 

@@ -113,10 +113,10 @@ base::Result<platform::scripted::Script, std::string> load_script(const std::str
       return base::fail("the script on standard input is longer than " +
                         std::to_string(platform::largest_text_file) + " bytes");
   } else {
-    platform::FileResult file = platform::read_text_file(path);
-    if (!file.ok)
-      return base::fail("cannot read the script " + path + ": " + file.error);
-    text = std::move(file.text);
+    platform::FileRead file = platform::read_text_file(path);
+    if (!file)
+      return base::fail("cannot read the script " + path + ": " + file.error().message);
+    text = std::move(file->text);
   }
   auto script = platform::scripted::Script::parse(text);
   if (!script)

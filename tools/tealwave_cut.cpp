@@ -183,9 +183,9 @@ int main(int argc, char** argv) {
     return fail(writable.error());
   const std::string text = recordings::signal_file_text(
       window, recording->format, std::filesystem::path(a.input).filename().string(), scaling);
-  const platform::FileResult written = platform::write_text_file(output, text);
-  if (!written.ok)
-    return fail(output + ": " + written.error);
+  const platform::FileDone written = platform::write_text_file(output, text);
+  if (!written)
+    return fail(output + ": " + written.error().message);
   std::printf("%s: %s from %s, %d samples %s s apart\n", output.c_str(), window.channel.c_str(),
               recordings::iso_text(window.start).c_str(), recordings::window_samples,
               base::significant(window.interval, 6).c_str());

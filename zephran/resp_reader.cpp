@@ -52,22 +52,23 @@ const UnitRule unit_rules[] = {
 /// ("" for a RESP file); ends the program when the file cannot be read.
 std::vector<std::string> load_lines(platform::Platform& p, Record& r) {
   r.channel_title.clear();
-  const platform::FileResult file = p.read_file(r.resp_path);
+  const platform::FileRead file = p.read_file(r.resp_path);
   const auto chosen = [&r](StationXmlChoice choice) {
     r.channel_title = std::move(choice.title);
     return std::move(choice.lines);
   };
-  if (!file.ok && file.fault == platform::FileFault::too_large &&
-      metadata::looks_like_stationxml(platform::read_file_head(r.resp_path, 4096).text))
+  if (!file && file.error().fault == platform::FileFault::too_large &&
+      metadata::looks_like_stationxml(
+          platform::read_file_head(r.resp_path, 4096).value_or({}).text))
     return chosen(stationxml_resp_lines(p, r.resp_path, [&](const metadata::ChannelSink& sink) {
       return metadata::read_stationxml_file(r.resp_path, sink); // streamed: any size
     }));
-  if (!file.ok)
+  if (!file)
     stop_program(p, {" Error: the RESP file " + r.resp_path + " cannot be read",
-                     " (" + file.error + "). STOP."});
-  if (metadata::looks_like_stationxml(file.text))
-    return chosen(stationxml_resp_lines(p, r.resp_path, file.text));
-  return resp_lines(file.text);
+                     " (" + file.error().message + "). STOP."});
+  if (metadata::looks_like_stationxml(file->text))
+    return chosen(stationxml_resp_lines(p, r.resp_path, file->text));
+  return resp_lines(file->text);
 }
 
 /// Echoes the lines read; ends the program on a parse error.

@@ -103,22 +103,23 @@ void say_not_written(platform::Platform& p, const std::string& message) {
 /// Computes the response at the frequencies of frequencies.lst and writes
 /// response.lst, or says why not.
 void store_response_list(platform::Platform& p, const Record& r) {
-  const platform::FileResult input = p.read_file(frequency_file);
-  if (input.fault == platform::FileFault::missing)
+  const platform::FileRead input = p.read_file(frequency_file);
+  if (!input && input.error().fault == platform::FileFault::missing)
     return say(p, "No file frequencies.lst was found");
-  if (!input.ok)
-    return say_not_written(p, "The file frequencies.lst cannot be read (" + input.error + ")");
-  const FrequencyList list = parse_frequencies(input.text);
+  if (!input)
+    return say_not_written(p, "The file frequencies.lst cannot be read (" + input.error().message +
+                                  ")");
+  const FrequencyList list = parse_frequencies(input->text);
   if (!list.ok)
     return say_not_written(p, "Error in frequencies.lst: " + list.error);
   const std::vector<ResponseLine> lines = response_lines(r, list.frequencies);
   if (const ResponseLine* bad = first_unrepresentable(lines))
     return say_not_written(p, "The response at" + platform::number_print_text(bad->f) +
                                   "Hz (frequencies.lst) lies beyond the range of numbers");
-  const platform::FileResult output = p.write_file(response_file, format_response_list(lines));
-  if (output.ok)
+  const platform::FileDone output = p.write_file(response_file, format_response_list(lines));
+  if (output)
     return say(p, "Response was stored in file response.lst");
-  say(p, "Response could not be stored in file response.lst (" + output.error + ")");
+  say(p, "Response could not be stored in file response.lst (" + output.error().message + ")");
   p.console_print(std::string(indent) + "an earlier response.lst is left as it was", true);
 }
 

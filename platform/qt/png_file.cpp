@@ -10,11 +10,11 @@
 namespace platform::qt {
 
 bool write_file_bytes(const QByteArray& bytes, const QString& path, QString& error) {
-  const FileResult written =
+  const FileDone written =
       write_text_file(QFile::encodeName(path).toStdString(), bytes.toStdString());
-  if (!written.ok)
-    error = QString::fromStdString(written.error);
-  return written.ok;
+  if (!written)
+    error = QString::fromStdString(written.error().message);
+  return written.ok();
 }
 
 bool write_png(const QImage& image, const QString& path, QString& error) {

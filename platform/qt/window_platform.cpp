@@ -454,8 +454,8 @@ std::string WindowPlatform::before_file_service(FileService /*service*/,
 }
 
 void WindowPlatform::after_file_service(FileService service, const std::string& path,
-                                        const FileResult& result) {
-  if (service != FileService::write || !result.ok)
+                                        const FileDone& result) {
+  if (service != FileService::write || !result)
     return;
   show_notice(QStringLiteral("stored ") + QFileInfo(QString::fromStdString(path)).fileName());
 }

@@ -85,7 +85,7 @@ protected:
   std::string before_file_service(FileService service, const std::string& path) override;
   /// A file written says so in the status line.
   void after_file_service(FileService service, const std::string& path,
-                          const FileResult& result) override;
+                          const FileDone& result) override;
 
 private:
   /// Throws ProgramEnd once the window has been closed.

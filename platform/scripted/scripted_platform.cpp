@@ -290,7 +290,7 @@ double ScriptedPlatform::console_input_number() {
 }
 
 void ScriptedPlatform::after_file_service(FileService service, const std::string& path,
-                                          const FileResult& result) {
+                                          const FileDone& result) {
   if (service == FileService::change_directory) {
     record("change_directory " + quote_text(path));
     return;
@@ -305,7 +305,7 @@ void ScriptedPlatform::after_file_service(FileService service, const std::string
       shown = rel.string();
   }
   record("write_file " + quote_text(shown) +
-         (result.ok ? "" : " failed " + quote_text(result.error)));
+         (result ? "" : " failed " + quote_text(result.error().message)));
 }
 
 void ScriptedPlatform::end_program() {

@@ -102,7 +102,7 @@ protected:
   void on_drawing(const DrawingCall& call) override;
   /// Records each change of directory and each file written.
   void after_file_service(FileService service, const std::string& path,
-                          const FileResult& result) override;
+                          const FileDone& result) override;
 
 private:
   void record(std::string line);

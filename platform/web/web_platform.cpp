@@ -211,8 +211,8 @@ std::string WebPlatform::before_file_service(FileService /*service*/, const std:
 }
 
 void WebPlatform::after_file_service(FileService service, const std::string& path,
-                                     const FileResult& result) {
-  if (service != FileService::write || !result.ok)
+                                     const FileDone& result) {
+  if (service != FileService::write || !result)
     return;
   page::stored_file(path);
   const std::size_t slash = path.rfind('/');

@@ -48,7 +48,7 @@ protected:
   void after_open_window() override;
   std::string before_file_service(FileService service, const std::string& path) override;
   void after_file_service(FileService service, const std::string& path,
-                          const FileResult& result) override;
+                          const FileDone& result) override;
 
 private:
   /// Throws ProgramEnd once the page was closed.

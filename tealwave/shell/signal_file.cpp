@@ -78,11 +78,12 @@ void show_message(const State& s, const std::string& message) {
 
 /// Reads and parses a signal file, or the reason why it cannot be used.
 base::Result<SignalText, std::string> load_signal_file(const State& s, const std::string& path) {
-  const platform::FileResult file = s.platform.read_file(path, largest_signal_file);
-  if (!file.ok)
-    return base::fail(file.fault == platform::FileFault::too_large ? too_long_text(file.size)
-                                                                   : file.error);
-  return parse_signal_text(file.text);
+  const platform::FileRead file = s.platform.read_file(path, largest_signal_file);
+  if (!file)
+    return base::fail(file.error().fault == platform::FileFault::too_large
+                          ? too_long_text(file.error().size)
+                          : file.error().message);
+  return parse_signal_text(file->text);
 }
 
 /// The input at full width with the text after its numbers, one item a
@@ -241,10 +242,10 @@ void write_output_file(const State& s) {
     text += written_sample_text(value);
     text += '\n';
   }
-  const platform::FileResult result = p.write_file(s.output_name, text);
-  if (!result.ok)
-    show_message(s, "The output could not be stored as " + s.output_name + ": " + result.error +
-                        ". A file of that name is left as it was.");
+  const platform::FileDone result = p.write_file(s.output_name, text);
+  if (!result)
+    show_message(s, "The output could not be stored as " + s.output_name + ": " +
+                        result.error().message + ". A file of that name is left as it was.");
 }
 
 } // namespace tealwave

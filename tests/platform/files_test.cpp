@@ -131,26 +131,26 @@ struct TempDir : ::testing::Test {
 
 TEST_F(TempDir, AtomicWriteReplacesOnlyWhenComplete) {
   const fs::path target = dir / "out.txt";
-  platform::FileResult r = platform::write_text_file(target.string(), "old\n");
-  ASSERT_TRUE(r.ok) << r.error;
+  platform::FileDone r = platform::write_text_file(target.string(), "old\n");
+  ASSERT_TRUE(r.ok()) << r.error().message;
   EXPECT_EQ(slurp(target), "old\n");
 
   // A disk that fills up after 3 bytes: the old file stays whole, no stray file.
   r = platform::write_text_file(target.string(), "new contents\n", {.full_after = 3});
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("full"), std::string::npos) << r.error;
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error().message.find("full"), std::string::npos) << r.error().message;
   EXPECT_EQ(slurp(target), "old\n");
   EXPECT_EQ(entries(), 1u);
 
   // The flush to the disk before the rename fails: the old file stays.
   r = platform::write_text_file(target.string(), "new contents\n", {.fsync_fails = true});
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "cannot write (Input/output error)");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message, "cannot write (Input/output error)");
   EXPECT_EQ(slurp(target), "old\n");
   EXPECT_EQ(entries(), 1u);
 
   r = platform::write_text_file(target.string(), "new\n");
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.ok()) << r.error().message;
   EXPECT_EQ(slurp(target), "new\n");
   EXPECT_EQ(entries(), 1u);
 }
@@ -159,27 +159,27 @@ TEST_F(TempDir, AtomicWriteIntoReadOnlyDirectoryFails) {
   if (::geteuid() == 0)
     GTEST_SKIP() << "root ignores directory permissions";
   const fs::path target = dir / "out.txt";
-  ASSERT_TRUE(platform::write_text_file(target.string(), "old\n").ok);
+  ASSERT_TRUE(platform::write_text_file(target.string(), "old\n").ok());
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-  const platform::FileResult r = platform::write_text_file(target.string(), "new\n");
-  EXPECT_FALSE(r.ok);
-  EXPECT_FALSE(r.error.empty());
+  const platform::FileDone r = platform::write_text_file(target.string(), "new\n");
+  EXPECT_FALSE(r.ok());
+  EXPECT_FALSE(r.error().message.empty());
   EXPECT_EQ(slurp(target), "old\n");
 }
 
 TEST_F(TempDir, ReadWholeFileErrors) {
-  platform::FileResult r = platform::read_text_file((dir / "missing").string());
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("does not exist"), std::string::npos);
+  platform::FileRead r = platform::read_text_file((dir / "missing").string());
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error().message.find("does not exist"), std::string::npos);
   fs::create_directory(dir / "x.sig");
   r = platform::read_text_file((dir / "x.sig").string());
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("directory"), std::string::npos);
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error().message.find("directory"), std::string::npos);
   EXPECT_FALSE(platform::regular_file_exists((dir / "x.sig").string()));
   std::ofstream(dir / "a.txt", std::ios::binary) << std::string("a\0b", 3);
   r = platform::read_text_file((dir / "a.txt").string());
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.text, std::string("a\0b", 3));
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r->text, std::string("a\0b", 3));
 }
 
 // --- Reading: what is refused, and why ----------------------------------------
@@ -198,11 +198,10 @@ TEST_F(TempDir, ReadRefusesWhatIsNotARegularFileBeforeOpeningIt) {
       {"sock.sig", "it is a socket, not a file"},
   };
   for (const auto& c : cases) {
-    const platform::FileResult r = platform::read_text_file((dir / c.name).string());
-    EXPECT_FALSE(r.ok) << c.name;
-    EXPECT_EQ(r.fault, platform::FileFault::not_regular) << c.name;
-    EXPECT_EQ(r.error, c.error);
-    EXPECT_TRUE(r.text.empty());
+    const platform::FileRead r = platform::read_text_file((dir / c.name).string());
+    EXPECT_FALSE(r.ok()) << c.name;
+    EXPECT_EQ(r.error().fault, platform::FileFault::not_regular) << c.name;
+    EXPECT_EQ(r.error().message, c.error);
     EXPECT_FALSE(platform::regular_file_exists((dir / c.name).string()));
   }
   ::close(sock);
@@ -229,18 +228,17 @@ TEST_F(TempDir, ReadTakesAtMostTheLimitPlusOneByte) {
       {"/proc/self/status", 10, 11},
   };
   for (const auto& c : cases) {
-    const platform::FileResult r = platform::read_text_file(c.path, c.limit);
+    const platform::FileRead r = platform::read_text_file(c.path, c.limit);
     if (c.too_large == 0) {
-      EXPECT_TRUE(r.ok) << c.path << ": " << r.error;
-      EXPECT_EQ(r.text.size(), 100u);
+      EXPECT_TRUE(r.ok()) << c.path << ": " << r.error().message;
+      EXPECT_EQ(r->text.size(), 100u);
       continue;
     }
-    EXPECT_FALSE(r.ok) << c.path;
-    EXPECT_EQ(r.fault, platform::FileFault::too_large) << c.path;
-    EXPECT_EQ(r.size, c.too_large) << c.path;
-    EXPECT_EQ(r.error, "it is " + std::to_string(c.too_large) + " bytes long; at most " +
-                           std::to_string(c.limit) + " bytes are read");
-    EXPECT_TRUE(r.text.empty());
+    EXPECT_FALSE(r.ok()) << c.path;
+    EXPECT_EQ(r.error().fault, platform::FileFault::too_large) << c.path;
+    EXPECT_EQ(r.error().size, c.too_large) << c.path;
+    EXPECT_EQ(r.error().message, "it is " + std::to_string(c.too_large) + " bytes long; at most " +
+                                     std::to_string(c.limit) + " bytes are read");
   }
 }
 
@@ -264,9 +262,9 @@ TEST_F(TempDir, ReadDropsAByteOrderMarkAtTheStartOnly) {
   };
   for (const auto& c : cases) {
     std::ofstream(dir / "bom.txt", std::ios::binary | std::ios::trunc) << c.bytes;
-    const platform::FileResult r = platform::read_text_file((dir / "bom.txt").string());
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.text, c.text);
+    const platform::FileRead r = platform::read_text_file((dir / "bom.txt").string());
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r->text, c.text);
   }
 }
 
@@ -293,10 +291,10 @@ TEST_F(TempDir, ReadSaysWhyAPathCannotBeFollowed) {
        "its path is too long for the system"},
   };
   for (const auto& c : cases) {
-    const platform::FileResult r = platform::read_text_file(c.path);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.fault, c.fault) << c.error;
-    EXPECT_EQ(r.error, c.error);
+    const platform::FileRead r = platform::read_text_file(c.path);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error().fault, c.fault) << c.error;
+    EXPECT_EQ(r.error().message, c.error);
   }
 }
 
@@ -331,8 +329,9 @@ TEST_F(TempDir, ReadSaysWhenPermissionIsDenied) {
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(as_ordinary_user([&] {
-      const platform::FileResult r = platform::read_text_file(c.path.string());
-      return !r.ok && r.fault == platform::FileFault::permission_denied && r.error == c.error;
+      const platform::FileRead r = platform::read_text_file(c.path.string());
+      return !r.ok() && r.error().fault == platform::FileFault::permission_denied &&
+             r.error().message == c.error;
     })) << c.error;
   }
   fs::permissions(dir / "data", fs::perms::owner_all);
@@ -351,12 +350,12 @@ TEST_F(TempDir, WriteProtectedOutputIsKeptEvenForRoot) {
   for (mode_t mode : {0444, 0400, 0555, 0000}) {
     std::ofstream(target, std::ios::trunc) << "OLD\n";
     ::chmod(target.c_str(), mode);
-    const platform::FileResult r = platform::write_text_file(target.string(), "NEW\n");
+    const platform::FileDone r = platform::write_text_file(target.string(), "NEW\n");
     char octal[8];
     std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode));
-    EXPECT_FALSE(r.ok) << octal;
-    EXPECT_EQ(r.fault, platform::FileFault::write_protected) << octal;
-    EXPECT_EQ(r.error, std::string("it is write-protected, mode ") + octal);
+    EXPECT_FALSE(r.ok()) << octal;
+    EXPECT_EQ(r.error().fault, platform::FileFault::write_protected) << octal;
+    EXPECT_EQ(r.error().message, std::string("it is write-protected, mode ") + octal);
     ::chmod(target.c_str(), 0600);
     EXPECT_EQ(slurp(target), "OLD\n") << octal;
     EXPECT_EQ(entries(), 1u);
@@ -368,8 +367,8 @@ TEST_F(TempDir, ReplacedOutputKeepsItsModeAndNewOnesFollowTheUmask) {
   for (mode_t mode : {0600, 0640, 0664, 0755, 0200}) {
     std::ofstream(target, std::ios::trunc) << "OLD\n";
     ::chmod(target.c_str(), mode);
-    const platform::FileResult r = platform::write_text_file(target.string(), "NEW\n");
-    ASSERT_TRUE(r.ok) << r.error;
+    const platform::FileDone r = platform::write_text_file(target.string(), "NEW\n");
+    ASSERT_TRUE(r.ok()) << r.error().message;
     EXPECT_EQ(mode_of(target), mode);
     ::chmod(target.c_str(), 0600);
     EXPECT_EQ(slurp(target), "NEW\n");
@@ -377,7 +376,7 @@ TEST_F(TempDir, ReplacedOutputKeepsItsModeAndNewOnesFollowTheUmask) {
   for (mode_t mask : {022, 077, 002}) {
     const mode_t before = ::umask(mask);
     fs::remove(target);
-    ASSERT_TRUE(platform::write_text_file(target.string(), "NEW\n").ok);
+    ASSERT_TRUE(platform::write_text_file(target.string(), "NEW\n").ok());
     EXPECT_EQ(mode_of(target), 0666 & ~mask);
     EXPECT_EQ(::umask(before), mask); // the writer left the process umask alone
   }
@@ -390,8 +389,8 @@ TEST_F(TempDir, TemporaryNamesFitWheneverTheTargetFits) {
     EXPECT_LE(temp.size(), static_cast<std::size_t>(NAME_MAX)) << n;
     EXPECT_EQ(temp.substr(0, 2), ".n");
     EXPECT_EQ(temp.substr(temp.size() - 7), ".abcdef");
-    const platform::FileResult r = platform::write_text_file((dir / name).string(), "x\n");
-    ASSERT_TRUE(r.ok) << n << ": " << r.error;
+    const platform::FileDone r = platform::write_text_file((dir / name).string(), "x\n");
+    ASSERT_TRUE(r.ok()) << n << ": " << r.error().message;
     EXPECT_EQ(slurp(dir / name), "x\n");
     fs::remove(dir / name);
     EXPECT_EQ(entries(), 0u);
@@ -413,21 +412,22 @@ TEST_F(TempDir, CreateFailureNamesTheFolder) {
   const fs::path before = fs::current_path();
   fs::current_path(dir);
   const std::string too_long(NAME_MAX + 1, 'n');
-  const platform::FileResult here = platform::write_text_file(too_long, "x\n");
-  const platform::FileResult below = platform::write_text_file("nosuch/out.txt", "x\n");
+  const platform::FileDone here = platform::write_text_file(too_long, "x\n");
+  const platform::FileDone below = platform::write_text_file("nosuch/out.txt", "x\n");
   fs::current_path(before);
-  EXPECT_EQ(here.error, "cannot create a file in " + dir.string() + " (File name too long)");
-  EXPECT_EQ(here.fault, platform::FileFault::name_too_long);
-  EXPECT_EQ(below.error, "cannot create a file in " + (dir / "nosuch").string() +
-                             " (No such file or directory)");
+  EXPECT_EQ(here.error().message,
+            "cannot create a file in " + dir.string() + " (File name too long)");
+  EXPECT_EQ(here.error().fault, platform::FileFault::name_too_long);
+  EXPECT_EQ(below.error().message, "cannot create a file in " + (dir / "nosuch").string() +
+                                       " (No such file or directory)");
   EXPECT_EQ(entries(), 0u);
 }
 
 TEST_F(TempDir, ReplacingAFolderSaysWhyAndLeavesNoTemporary) {
   fs::create_directories(dir / "out.txt" / "inside");
-  const platform::FileResult r = platform::write_text_file((dir / "out.txt").string(), "x\n");
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "cannot replace the file (Is a directory)");
+  const platform::FileDone r = platform::write_text_file((dir / "out.txt").string(), "x\n");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message, "cannot replace the file (Is a directory)");
   EXPECT_EQ(entries(), 1u);
 }
 
@@ -453,10 +453,10 @@ TEST_F(TempDir, WritingOntoWhatIsNotARegularFileIsRefused) {
   for (const auto& c : cases) {
     const fs::path target = dir / c.name;
     const fs::file_type before = fs::symlink_status(target).type();
-    const platform::FileResult r = platform::write_text_file(target.string(), "NEW\n");
-    EXPECT_FALSE(r.ok) << c.name;
-    EXPECT_EQ(r.fault, platform::FileFault::not_regular) << c.name;
-    EXPECT_EQ(r.error, c.error) << c.name;
+    const platform::FileDone r = platform::write_text_file(target.string(), "NEW\n");
+    EXPECT_FALSE(r.ok()) << c.name;
+    EXPECT_EQ(r.error().fault, platform::FileFault::not_regular) << c.name;
+    EXPECT_EQ(r.error().message, c.error) << c.name;
     EXPECT_EQ(fs::symlink_status(target).type(), before) << c.name;
     EXPECT_EQ(c.link, before == fs::file_type::symlink) << c.name;
   }
@@ -486,7 +486,7 @@ pid_t start_writer(const fs::path& target, bool ignore_hangup) {
     ::signal(SIGHUP, SIG_IGN);
   const std::string text(32 << 20, '7');
   for (;;)
-    if (!platform::write_text_file(target.string(), text).ok)
+    if (!platform::write_text_file(target.string(), text).ok())
       ::_exit(3);
 }
 
@@ -543,7 +543,7 @@ TEST_F(TempDir, WriterPutsBackTheSignalActionsItFound) {
   sigemptyset(&mine.sa_mask);
   struct sigaction before {};
   ASSERT_EQ(::sigaction(SIGTERM, &mine, &before), 0);
-  ASSERT_TRUE(platform::write_text_file((dir / "out.txt").string(), "x\n").ok);
+  ASSERT_TRUE(platform::write_text_file((dir / "out.txt").string(), "x\n").ok());
   struct sigaction now {};
   ::sigaction(SIGTERM, &before, &now);
   EXPECT_EQ(now.sa_handler, count_signal);

@@ -132,7 +132,7 @@ TEST(StatusLine, NoticesAFileWrittenAPictureSavedAndARefusedNumber) {
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(scratch.path()));
 
-  ASSERT_TRUE(t.platform->write_file("quake.OUT", "1\n").ok);
+  ASSERT_TRUE(t.platform->write_file("quake.OUT", "1\n").ok());
   EXPECT_EQ(t.window->status_readout(), "stored quake.OUT");
 
   QString saved_notice;

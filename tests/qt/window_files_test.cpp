@@ -28,17 +28,18 @@ TEST(WindowFiles, ReadAndWriteThroughTheFileLayer) {
   Scratch dir;
   platform::Platform& p = *t.platform;
   const std::string out = (dir.path / "quake.OUT").string();
-  ASSERT_TRUE(p.write_file(out, "1\n2\n").ok);
+  ASSERT_TRUE(p.write_file(out, "1\n2\n").ok());
   EXPECT_TRUE(p.file_exists(out));
-  const platform::FileResult read = p.read_file(out);
-  ASSERT_TRUE(read.ok) << read.error;
-  EXPECT_EQ(read.text, "1\n2\n");
-  const platform::FileResult limited = p.read_file(out, 3);
-  EXPECT_EQ(limited.fault, platform::FileFault::too_large);
+  const platform::FileRead read = p.read_file(out);
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(read->text, "1\n2\n");
+  const platform::FileRead limited = p.read_file(out, 3);
+  EXPECT_EQ(limited.error().fault, platform::FileFault::too_large);
   fs::create_symlink("/dev/zero", dir.path / "zero.sig");
-  EXPECT_EQ(p.read_file((dir.path / "zero.sig").string()).error, "it is a device, not a file");
+  EXPECT_EQ(p.read_file((dir.path / "zero.sig").string()).error().message,
+            "it is a device, not a file");
   fs::permissions(out, fs::perms::owner_read);
-  EXPECT_EQ(p.write_file(out, "3\n").fault, platform::FileFault::write_protected);
+  EXPECT_EQ(p.write_file(out, "3\n").error().fault, platform::FileFault::write_protected);
   const std::string before = p.current_directory();
   EXPECT_TRUE(p.change_directory(dir.path.string()));
   EXPECT_EQ(p.current_directory(), dir.path.string());

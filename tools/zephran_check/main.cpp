@@ -49,10 +49,10 @@ bool refuse(const std::string& message) {
 
 /// Reads the rules of an ignore file into the options.
 bool read_ignore_file(const std::string& path, zephran_check::Options& o) {
-  const platform::FileResult file = platform::read_text_file(path);
-  if (!file.ok)
-    return refuse("--ignore " + path + ": " + file.error);
-  auto rules = zephran_check::read_ignore_rules(file.text);
+  const platform::FileRead file = platform::read_text_file(path);
+  if (!file)
+    return refuse("--ignore " + path + ": " + file.error().message);
+  auto rules = zephran_check::read_ignore_rules(file->text);
   if (!rules)
     return refuse("--ignore " + path + ": " + rules.error());
   o.ignore.insert(o.ignore.end(), rules->begin(), rules->end());

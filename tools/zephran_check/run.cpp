@@ -58,10 +58,10 @@ bool stationxml_name(const fs::path& p) {
 /// or RESP or its name ends in ".xml" or ".stationxml"; one that cannot be
 /// read is taken with its fault.
 void consider_file(const fs::path& p, std::vector<Input>& found) {
-  const platform::FileResult head = platform::read_file_head(p.string(), head_size);
-  if (!head.ok)
-    found.push_back({p.string(), p.string() + ": " + head.error});
-  else if (metadata::looks_like_stationxml(head.text) || metadata::looks_like_resp(head.text) ||
+  const platform::FileRead head = platform::read_file_head(p.string(), head_size);
+  if (!head)
+    found.push_back({p.string(), p.string() + ": " + head.error().message});
+  else if (metadata::looks_like_stationxml(head->text) || metadata::looks_like_resp(head->text) ||
            stationxml_name(p))
     found.push_back({p.string(), ""});
 }
@@ -358,11 +358,11 @@ private:
     for (const std::string& l : lines)
       text += l + "\n";
     const std::string path = (fs::path(options_.write_resp_dir) / name).string();
-    const platform::FileResult written = platform::write_text_file(path, text);
-    if (!written.ok)
-      err_.write(index, "zephran-check: " + path + ": " + written.error + "\n");
+    const platform::FileDone written = platform::write_text_file(path, text);
+    if (!written)
+      err_.write(index, "zephran-check: " + path + ": " + written.error().message + "\n");
     std::lock_guard lock(mutex_);
-    ++(written.ok ? summary_.resp_written : summary_.resp_failed);
+    ++(written ? summary_.resp_written : summary_.resp_failed);
   }
 
   void show_progress() {
@@ -420,11 +420,11 @@ metadata::ReadResult read_channels(const std::string& path, const metadata::Chan
   std::string head = piped.substr(0, head_size);
   std::uintmax_t size = piped.size();
   if (!from_pipe) {
-    platform::FileResult file = platform::read_file_head(path, head_size);
-    if (!file.ok)
-      return failed_read(path + ": " + file.error);
-    head = std::move(file.text);
-    size = file.size;
+    platform::FileRead file = platform::read_file_head(path, head_size);
+    if (!file)
+      return failed_read(path + ": " + file.error().message);
+    head = std::move(file->text);
+    size = file->size;
   }
   if (size == 0)
     return failed_read(path + ": it is empty");
