@@ -64,8 +64,8 @@ struct Stage {
   /// FIR: "NONE", "EVEN" or "ODD" ("" when not given); RESP's symmetry codes
   /// A, C and B are delivered as these names.
   std::string symmetry;
-  /// A response list's rows in file order (RESP B055; empty for StationXML,
-  /// whose lists are not kept).
+  /// A response list's rows in file order (RESP B055, StationXML
+  /// ResponseListElement).
   std::vector<ResponsePoint> response_list;
   bool has_decimation = false;
   double decimation_input_rate = 0; ///< samples per second into the stage

@@ -60,6 +60,9 @@ enum class El : unsigned char {
   decimation,
   input_sample_rate,
   factor,
+  response_list_element,
+  amplitude,
+  phase,
 };
 
 struct NameEntry {
@@ -107,6 +110,9 @@ constexpr NameEntry element_names[] = {
     {"Decimation", El::decimation},
     {"InputSampleRate", El::input_sample_rate},
     {"Factor", El::factor},
+    {"ResponseListElement", El::response_list_element},
+    {"Amplitude", El::amplitude},
+    {"Phase", El::phase},
 };
 
 El element_of(std::string_view local) {
@@ -369,6 +375,12 @@ private:
         return;
       }
       roots.emplace_back();
+    } else if (el == El::response_list_element && up == El::response_list && stage() != nullptr) {
+      if (stage()->response_list.size() >= max_channel_items) {
+        fail_here("more than " + std::to_string(max_channel_items) + " list rows in a stage");
+        return;
+      }
+      stage()->response_list.emplace_back();
     }
     if (wants_text(el)) {
       capturing_ = true;
@@ -400,8 +412,13 @@ private:
     case El::model:
       return up == El::sensor || up == El::input_units || up == El::output_units;
     case El::value:
-    case El::frequency:
       return up == El::instrument_sensitivity || up == El::stage_gain;
+    case El::frequency:
+      return up == El::instrument_sensitivity || up == El::stage_gain ||
+             up == El::response_list_element;
+    case El::amplitude:
+    case El::phase:
+      return up == El::response_list_element;
     case El::name:
       return up == El::input_units || up == El::output_units;
     case El::pz_type:
@@ -539,6 +556,14 @@ private:
         s.decimation_input_rate = v;
       else
         s.decimation_factor = std::isfinite(v) && std::fabs(v) < 1e9 ? static_cast<int>(v) : 0;
+    } else if (up == El::response_list_element) {
+      // A row element was opened for this ResponseListElement (open_in_channel).
+      if (s.response_list.empty())
+        return;
+      ResponsePoint& row = s.response_list.back();
+      (el == El::frequency   ? row.frequency
+       : el == El::amplitude ? row.amplitude
+                             : row.phase) = number();
     } else if (up == El::stage_gain) {
       s.has_gain = true;
       (el == El::value ? s.gain : s.gain_frequency) = number();

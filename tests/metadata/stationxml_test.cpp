@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -126,6 +127,30 @@ TEST(StationXmlReader, StageKindsAreNamed) {
   }
   EXPECT_STREQ(metadata::stage_kind_name(StageKind::none), "gain only");
   EXPECT_STREQ(metadata::stage_kind_name(StageKind::response_list), "response list");
+}
+
+TEST(StationXmlReader, ResponseListRowsAreKept) {
+  ReadResult r;
+  const auto channels =
+      read_text(document("<ResponseList><InputUnits><Name>M/S</Name></InputUnits>"
+                         "<ResponseListElement><Frequency>0.1</Frequency><Amplitude>2</Amplitude>"
+                         "<Phase>-90</Phase></ResponseListElement>"
+                         "<ResponseListElement><Frequency>10</Frequency><Amplitude>8</Amplitude>"
+                         "<Phase>x</Phase></ResponseListElement></ResponseList>"
+                         "<StageGain><Value>3</Value><Frequency>5</Frequency></StageGain>"),
+                r);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(channels.size(), 1u);
+  const auto& s = channels[0].stages[0];
+  ASSERT_EQ(s.response_list.size(), 2u);
+  EXPECT_EQ(s.response_list[0].frequency, 0.1);
+  EXPECT_EQ(s.response_list[0].amplitude, 2);
+  EXPECT_EQ(s.response_list[0].phase, -90);
+  EXPECT_EQ(s.response_list[1].frequency, 10);
+  EXPECT_TRUE(std::isnan(s.response_list[1].phase));
+  EXPECT_TRUE(s.unreadable);      // the phase that is not a number
+  EXPECT_EQ(s.gain_frequency, 5); // the row's Frequency is not the gain's
+  EXPECT_EQ(channels[0].sensitivity.frequency, 1);
 }
 
 TEST(StationXmlReader, BadDocumentsNameTheFileAndThePlace) {
