@@ -31,6 +31,13 @@ const char* const usage =
     "  --time T          only the epochs that contain T (2012-03-13T00:00:00, UTC)\n"
     "  --errors-only     only the channels with an error\n"
     "  --ignore FILE     known faults to leave out: \"CHANNEL CODE\" per line, # comments\n"
+    "  --response FREQS  print the response instead of the check: amplitude and phase\n"
+    "                    (degrees) at FREQS Hz, a comma list (0.1,1,10) or a log range\n"
+    "                    A:B:N (N frequencies from A to B)\n"
+    "  --stages A-B      the response of stages A to B only (default: the whole chain)\n"
+    "  --as QUANTITY     the response per displacement, velocity or acceleration\n"
+    "                    (default: the file's input units)\n"
+    "  --plot DIR        also write one SVG of amplitude and phase per channel epoch\n"
     "  --no-progress     no progress on standard error\n"
     "  --version         the program's version\n"
     "Exit status: the sum of 1 (an error in some channel) and 2 (an input could not be\n"
@@ -56,6 +63,30 @@ bool read_ignore_file(const std::string& path, zephran_check::Options& o) {
   if (!rules)
     return refuse("--ignore " + path + ": " + rules.error());
   o.ignore.insert(o.ignore.end(), rules->begin(), rules->end());
+  return true;
+}
+
+/// --response, --stages, --as and --plot.
+bool take_response_value(const std::string& a, const std::string& value,
+                         zephran_check::ResponseRequest& r) {
+  if (a == "--response") {
+    auto f = zephran_check::read_frequencies(value);
+    if (!f)
+      return refuse("--response " + value + ": " + f.error());
+    r.frequencies = std::move(*f);
+  } else if (a == "--stages") {
+    auto range = zephran_check::read_stage_range(value);
+    if (!range)
+      return refuse("--stages " + range.error());
+    r.stages = *range;
+  } else if (a == "--as") {
+    auto q = zephran_check::read_quantity(value);
+    if (!q)
+      return refuse("--as " + q.error());
+    r.as = *q;
+  } else {
+    r.plot_dir = value;
+  }
   return true;
 }
 
@@ -85,15 +116,17 @@ bool take_value(const std::string& a, const std::string& value, zephran_check::O
                     " (give a date and time such as 2012-03-13T00:00:00)");
     o.has_time = true;
     o.time = *time;
-  } else {
+  } else if (a == "--ignore") {
     return read_ignore_file(value, o);
+  } else {
+    return take_response_value(a, value, o.response);
   }
   return true;
 }
 
 bool valued_option(const std::string& a) {
-  for (const char* name :
-       {"--tolerance", "--jobs", "--write-resp", "--select", "--time", "--ignore"})
+  for (const char* name : {"--tolerance", "--jobs", "--write-resp", "--select", "--time",
+                           "--ignore", "--response", "--stages", "--as", "--plot"})
     if (a == name)
       return true;
   return false;
@@ -153,11 +186,12 @@ int main(int argc, char** argv) {
     return 2;
   std::ios::sync_with_stdio(false);
   const std::vector<zephran_check::Input> files = zephran_check::collect_inputs(p.inputs);
-  if (!p.options.write_resp_dir.empty()) {
+  for (const std::string& dir : {p.options.write_resp_dir, p.options.response.plot_dir}) {
     std::error_code ec;
-    std::filesystem::create_directories(p.options.write_resp_dir, ec);
+    if (!dir.empty())
+      std::filesystem::create_directories(dir, ec);
     if (ec) {
-      std::cerr << "zephran-check: " << p.options.write_resp_dir << ": " << ec.message() << "\n";
+      std::cerr << "zephran-check: " << dir << ": " << ec.message() << "\n";
       return 2;
     }
   }

@@ -20,6 +20,7 @@
 #include "metadata/stationxml.h"
 #include "platform/files.h"
 #include "tools/zephran_check/dates.h"
+#include "tools/zephran_check/plot.h"
 #include "tools/zephran_check/report.h"
 
 namespace zephran_check {
@@ -230,10 +231,11 @@ public:
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned jobs = std::min<std::size_t>(options_.jobs ? options_.jobs : cores,
                                                 std::max<std::size_t>(files_.size(), 1));
+    const bool response = !options_.response.frequencies.empty();
     if (options_.format == Format::table)
-      out << table_heading();
+      out << (response ? response_table_heading() : table_heading());
     if (options_.format == Format::csv)
-      out << csv_heading();
+      out << (response ? response_csv_heading() : csv_heading());
     if (options_.format == Format::json)
       out << json_heading();
     std::vector<std::thread> workers;
@@ -296,10 +298,12 @@ private:
         if (file_line_due)
           pending += table_file_line(path);
         file_line_due = false;
-        pending += format(r);
+        pending += options_.response.frequencies.empty() ? format(r) : response_text(path, c);
       }
       if (!options_.write_resp_dir.empty() && r.checkable)
         write_resp(index, c);
+      if (!options_.response.plot_dir.empty())
+        write_plot(index, c);
       if (pending.size() > (1u << 16)) {
         out_.write(index, pending);
         pending.clear();
@@ -338,6 +342,42 @@ private:
       break;
     }
     return ",\n" + json_object(r);
+  }
+
+  /// The response rows of a channel epoch (--response) in the report's form.
+  std::string response_text(const std::string& path, const metadata::ChannelEpoch& c) {
+    const ChannelResponse r =
+        evaluate_response(c, options_.response.frequencies, options_.response);
+    switch (options_.format) {
+    case Format::table:
+      return response_table_rows(c, r);
+    case Format::csv:
+      return response_csv_rows(path, c, r);
+    case Format::json:
+      break;
+    }
+    return ",\n" + response_json_object(path, c, r);
+  }
+
+  /// Writes the picture of the channel's response (--plot); a name already
+  /// taken in this run gets ".2", ".3", ... before ".svg".
+  void write_plot(std::size_t index, const metadata::ChannelEpoch& c) {
+    const std::string base = plot_file_name(c);
+    std::string name = base;
+    {
+      std::lock_guard lock(mutex_);
+      const std::string stem = base.substr(0, base.size() - 4);
+      for (int n = 2; !names_.insert(name).second; ++n)
+        name = stem + "." + std::to_string(n) + ".svg";
+    }
+    const std::string path = (fs::path(options_.response.plot_dir) / name).string();
+    const platform::FileDone written =
+        platform::write_text_file(path, response_svg(c, options_.response));
+    if (written)
+      return;
+    err_.write(index, "zephran-check: " + path + ": " + written.error().message + "\n");
+    std::lock_guard lock(mutex_);
+    ++summary_.plots_failed;
   }
 
   /// Writes the channel's sensor stage as a RESP file through the file
@@ -441,7 +481,8 @@ metadata::ReadResult read_channels(const std::string& path, const metadata::Chan
 }
 
 int Summary::exit_status() const {
-  return (with_errors > 0 ? 1 : 0) | (unreadable > 0 || resp_failed > 0 ? 2 : 0);
+  return (with_errors > 0 ? 1 : 0) |
+         (unreadable > 0 || resp_failed > 0 || plots_failed > 0 ? 2 : 0);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "metadata/stationxml.h"
 #include "tools/zephran_check/check.h"
+#include "tools/zephran_check/response.h"
 #include "tools/zephran_check/select.h"
 
 namespace zephran_check {
@@ -29,6 +30,10 @@ struct Options {
   Moment time;                    ///< with has_time: only the epochs that contain it
   bool errors_only = false;       ///< report only channels with an error
   std::vector<IgnoreRule> ignore; ///< findings left out (neither reported nor counted)
+  /// --response, --stages, --as, --plot: with frequencies, the response of
+  /// each channel epoch is reported instead of its check (the findings still
+  /// count); with a plot folder, one SVG per channel epoch is written there.
+  ResponseRequest response;
 };
 
 /// Counts of a run, for the summary and the exit status.
@@ -41,8 +46,9 @@ struct Summary {
   std::size_t files = 0;         ///< files read
   std::size_t resp_written = 0;  ///< RESP files written
   std::size_t resp_failed = 0;   ///< RESP files that could not be written
+  std::size_t plots_failed = 0;  ///< pictures of --plot that could not be written
   /// Bits: 1 when any channel has an error, 2 when an input could not be
-  /// read or a RESP file not written (3 both, 0 neither).
+  /// read or a RESP file or picture not written (3 both, 0 neither).
   int exit_status() const;
 };
 
