@@ -111,6 +111,23 @@ PrintLine asymptotic_gain_line(double gain) {
                           format_value(gain));
 }
 
+/// True when the pair of the velocity rule is taken as the high-pass section:
+/// its asymptotic gain is shown and offered as answer a.
+bool offers_asymptotic(const Record& r) { return r.velocity_hp && !r.hp_doubt.any(); }
+
+/// The note on a pair of the velocity rule that is not the high-pass section.
+void print_high_pass_doubt(platform::Platform& p, const Record& r) {
+  const HighPassDoubt& d = r.hp_doubt;
+  const std::string reason = d.above_fnorm && !d.low_poles.empty()
+                                 ? "lies above the normalization frequency and real poles"
+                             : d.above_fnorm ? "lies above the normalization frequency"
+                                             : "lies above real poles";
+  print_lines(p, {""});
+  print_line(
+      p, PrintLine().text(" Note: pole pair #" + std::to_string(r.hp_pair) + " " + reason + ":"));
+  print_line(p, PrintLine().text(" it is not the high-pass section, and answer a is not offered."));
+}
+
 /// What the file's sensitivity means, and the question's choices.
 void print_sensitivity_meaning(platform::Platform& p, const Record& r) {
   print_line(p, PrintLine().text(" If the sensitivity in line B058F04," + format_value(r.sens) +
@@ -120,8 +137,10 @@ void print_sensitivity_meaning(platform::Platform& p, const Record& r) {
                     .number(r.fsens)
                     .text("Hz, then: "));
   print_line(p, gain_at_fnorm_line(r, r.sens / r.g_sens));
-  if (r.velocity_hp)
+  if (offers_asymptotic(r))
     print_line(p, asymptotic_gain_line(r.sens / r.g_sens * r.hp_factor));
+  if (r.velocity_hp && r.hp_doubt.any())
+    print_high_pass_doubt(p, r);
   print_lines(p, {"",
                   " If the sensitivity in line B058F04 WAS NOT measured at the frequency of sensi-",
                   " tivity, then the entry should be changed if the difference is substantial.",
@@ -134,7 +153,7 @@ void print_sensitivity_meaning(platform::Platform& p, const Record& r) {
                     .text(" the gain at the Normalization frequency ")
                     .number(r.fnorm)
                     .text("Hz -       answer n"));
-  if (r.velocity_hp) {
+  if (offers_asymptotic(r)) {
     print_lines(p, {" the Asymptotic high-frequency gain of the high-pass section"});
     p.console_print(" (the nominal generator constant is usually of this kind) -    answer a",
                     false);
@@ -146,7 +165,7 @@ SensitivityKind ask_sensitivity_kind(platform::Platform& p, const Record& r) {
   SensitivityKind kind = SensitivityKind::at_fsens;
   do {
     p.console_print(" ? ", false);
-  } while (!parse_sensitivity_answer(p.console_input(), r.velocity_hp, kind));
+  } while (!parse_sensitivity_answer(p.console_input(), offers_asymptotic(r), kind));
   return kind;
 }
 
@@ -164,7 +183,7 @@ void print_corrected_entries(platform::Platform& p, const Record& r) {
                     .number(r.fsens)
                     .text("Hz, is" + sens_entry));
   print_line(p, gain_at_fnorm_line(r, r.sens_norm));
-  if (r.velocity_hp)
+  if (offers_asymptotic(r))
     print_line(p, asymptotic_gain_line(r.sens_norm * r.hp_factor));
 }
 

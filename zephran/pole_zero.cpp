@@ -205,6 +205,7 @@ void apply_high_pass_rule(Record& r, const Classification& c) {
   r.velocity_hp = rule.velocity;
   if (r.velocity_hp)
     r.hp_w0sq = rule.w0sq;
+  r.hp_doubt = high_pass_doubt(c, rule, r.freq_factor, r.fnorm);
   r.displacement_hp = rule.displacement;
 }
 

@@ -24,7 +24,7 @@ std::vector<Root> poles_as_read(const Record& r);
 Classification classify_roots(Record& r);
 
 /// The high-pass rule of stage_values.h, into r: velocity_hp, with it
-/// hp_w0sq, and displacement_hp.
+/// hp_w0sq and hp_doubt (over r.freq_factor and r.fnorm), and displacement_hp.
 void apply_high_pass_rule(Record& r, const Classification& c);
 
 /// The whole interpretation step: classification (ending the program on an

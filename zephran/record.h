@@ -75,6 +75,10 @@ struct Record {
   double hp_w0sq = 0;           ///< hp_re^2 + hp_im^2 (set when velocity_hp)
   bool velocity_hp = false;     ///< two zeros at 0 and at least one pole pair
   bool displacement_hp = false; ///< three zeros at 0 and at least one pole pair
+  /// With velocity_hp: why that pair may not be the high-pass section (its
+  /// corner above fnorm, single real poles below it); with a doubt the
+  /// asymptotic gain is neither shown nor offered as an answer.
+  HighPassDoubt hp_doubt;
 
   // Normalization.
   double w_norm = 0;    ///< s-plane value of fnorm, at least 1e-24

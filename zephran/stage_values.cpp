@@ -82,6 +82,23 @@ HighPassRule high_pass_rule(const Classification& c) {
   return rule;
 }
 
+HighPassDoubt high_pass_doubt(const Classification& c, const HighPassRule& rule, double freq_factor,
+                              double fnorm) {
+  HighPassDoubt d;
+  if (!rule.velocity)
+    return d;
+  d.corner = std::sqrt(rule.w0sq) / freq_factor;
+  d.above_fnorm = d.corner > std::fabs(fnorm);
+  for (const double re : c.groups.single_poles) {
+    const double f = std::fabs(re) / freq_factor;
+    if (f < d.corner) {
+      d.low_poles.push_back(f);
+      d.low_roots.push_back(re);
+    }
+  }
+  return d;
+}
+
 double high_pass_factor(double w0sq, double re, double w) {
   const double w2 = w * w;
   const double d = w0sq - w2;
@@ -113,8 +130,9 @@ StageEvaluation evaluate_stage(const PoleZeroStage& stage) {
   if (!e.classification.ok)
     return e;
   e.high_pass = high_pass_rule(e.classification);
+  e.doubt = high_pass_doubt(e.classification, e.high_pass, stage.freq_factor, stage.fnorm);
   NormalizationInput in{stage.freq_factor, stage.fnorm, stage.fsens, std::nullopt};
-  if (e.high_pass.velocity)
+  if (e.high_pass.velocity && !e.doubt.any())
     in.high_pass_re_w0sq = std::pair{e.classification.high_pass->re, e.high_pass.w0sq};
   e.normalization = normalize(e.classification.groups, in);
   return e;

@@ -67,6 +67,23 @@ struct HighPassRule {
 };
 HighPassRule high_pass_rule(const Classification& c);
 
+/// Why the pair of the velocity rule is not the high-pass section of a flat
+/// response to velocity: its corner lies above the normalization frequency,
+/// or single real poles lie below its corner (those make the long-period
+/// corner, and above them the pair is a low-pass section).
+struct HighPassDoubt {
+  double corner = 0;             ///< Hz, of the pair: sqrt(w0sq) / freq_factor
+  bool above_fnorm = false;      ///< corner above the normalization frequency
+  std::vector<double> low_poles; ///< Hz, the single real poles below the corner, as listed
+  std::vector<double> low_roots; ///< their stored real parts, in the stage's unit
+  bool any() const { return above_fnorm || !low_poles.empty(); }
+};
+
+/// The doubts about the velocity rule's pair (none without rule.velocity).
+/// fnorm in Hz.
+HighPassDoubt high_pass_doubt(const Classification& c, const HighPassRule& rule, double freq_factor,
+                              double fnorm);
+
 /// Magnitude and phase of the pole-zero product at one s-plane value.
 struct ResponseValue {
   double ratio = 0; ///< |prod(j w - zero)| / |prod(j w - pole)|
@@ -118,6 +135,7 @@ struct PoleZeroStage {
 struct StageEvaluation {
   Classification classification;
   HighPassRule high_pass;
+  HighPassDoubt doubt;         ///< with a doubt, no high-pass factor
   Normalization normalization; ///< only when classification.ok
 };
 StageEvaluation evaluate_stage(const PoleZeroStage& stage);

@@ -63,15 +63,19 @@ std::vector<std::string> from_line(const RunResult& run, const std::string& firs
 
 TEST(Normalization, WholeTextWithTheHighPassPair) {
   WorkDir dir;
-  dir.write("RESPfiles/v", resp_text(velocity_sensor()));
+  // s^2 / (s^2 + s + 0.5) in Hz, its pair's corner 0.707 Hz below fnorm:
+  // |H(1i)| = 1 / sqrt(1.25), and the high-pass factor at 1 Hz is sqrt(1.25).
+  FirstStage s = velocity_sensor();
+  s.poles = {{-0.5, 0.5}, {-0.5, -0.5}};
+  dir.write("RESPfiles/v", resp_text(s));
   // "x" is refused, "A" accepted; the script ends at the graph's question.
   const RunResult run = run_zephran("file RESPfiles/v\ntype\ntype\ntype x\ntype A\ntype ok\n");
   const std::vector<std::string> expected = {
       " Using the normalization factor A0 =  1 from line B053F07 of the RESP file,",
-      " the normalized response at 1 Hz is  0.447214",
+      " the normalized response at 1 Hz is  0.894427",
       "",
       " If this is not very close to 1 then A0 in the RESP file is wrong.",
-      " The exact value can be calculated from the poles and zeros and is  A0 =  2.23607",
+      " The exact value can be calculated from the poles and zeros and is  A0 =  1.11803",
       "",
       " The exact value will be used in the following, and should be entered into the",
       " RESP file to avoid ambiguity; evaluation programs may use one value or the other.",
@@ -79,7 +83,7 @@ TEST(Normalization, WholeTextWithTheHighPassPair) {
       " If the sensitivity in line B058F04, 1000 is in fact the sensitivity",
       " measured at the 'frequency of sensitivity', 1 Hz, then: ",
       " the gain at the normalization frequency, 1 Hz, is 1000",
-      " the asymptotic high-frequency gain of the high-pass section is 2236.07",
+      " the asymptotic high-frequency gain of the high-pass section is 1118.03",
       "",
       " If the sensitivity in line B058F04 WAS NOT measured at the frequency of sensi-",
       " tivity, then the entry should be changed if the difference is substantial.",
@@ -90,18 +94,18 @@ TEST(Normalization, WholeTextWithTheHighPassPair) {
       " (the nominal generator constant is usually of this kind) -    answer a ? x",
       " ? A",
       "",
-      " The 'sensitivity' in line B058F04 of the RESP file must be set to 447.214",
+      " The 'sensitivity' in line B058F04 of the RESP file must be set to 894.427",
       "",
       " This value will be used for the graph and for the file response.lst",
       "",
       " With the new values,",
-      " the gain at the frequency of sensitivity, 1 Hz, is 447.214",
-      " the gain at the normalization frequency, 1 Hz, is 447.214",
+      " the gain at the frequency of sensitivity, 1 Hz, is 894.427",
+      " the gain at the normalization frequency, 1 Hz, is 894.427",
       " the asymptotic high-frequency gain of the high-pass section is 1000",
       "",
       " ==========================================================================",
       "                                SUMMARY",
-      " The normalization factor should be  2.23607 and the sensitivity 447.214",
+      " The normalization factor should be  1.11803 and the sensitivity 894.427",
       " ==========================================================================",
       "",
       " If a list of frequencies (one per line) is supplied as file frequencies.lst,",
@@ -112,7 +116,43 @@ TEST(Normalization, WholeTextWithTheHighPassPair) {
       " Type n for next or <cr> for end ",
   };
   EXPECT_EQ(from_line(run, expected.front()), expected);
-  EXPECT_TRUE(run.called("draw_text 120 720 \"gain at 1 Hz is  447.214\""));
+  EXPECT_TRUE(run.called("draw_text 120 720 \"gain at 1 Hz is  894.427\""));
+}
+
+TEST(Normalization, APairAboveFnormIsNotOfferedAsTheHighPassSection) {
+  // velocity_sensor's pair has its corner at sqrt(2) Hz, above fnorm (1 Hz);
+  // then real poles below a pair's corner (the long-period corner of a
+  // KS-54000) instead.
+  for (const bool real_poles_below : {false, true}) {
+    SCOPED_TRACE(real_poles_below);
+    WorkDir dir;
+    FirstStage s = velocity_sensor();
+    if (real_poles_below) {
+      s.fnorm = s.fsens = 5;
+      s.poles.push_back({-0.01, 0});
+    }
+    dir.write("RESPfiles/v", resp_text(s));
+    const RunResult run = run_zephran("file RESPfiles/v\ntype\ntype\ntype a\ntype s\ntype ok\n");
+    const std::string reason = real_poles_below ? "real poles:" : "the normalization frequency:";
+    const int note = run.find(" Note: pole pair #1 lies above " + reason);
+    ASSERT_GE(note, 0);
+    EXPECT_EQ(run.console[note + 1],
+              " it is not the high-pass section, and answer a is not offered.");
+    // Before the question, which then ends at answer n and refuses a.
+    const int question =
+        run.find(" What kind of sensitivity is really given the existing RESP file?");
+    EXPECT_LT(note, question);
+    const std::vector<std::string> block = from_line(
+        run, real_poles_below ? " the gain at the Normalization frequency  5 Hz -       answer n"
+                              : " the gain at the Normalization frequency  1 Hz -       answer n");
+    ASSERT_GE(block.size(), 3u);
+    EXPECT_EQ(block[1], " ? a");
+    EXPECT_EQ(block[2], " ? s");
+    for (const std::string& line : run.console)
+      EXPECT_EQ(line.find("asymptotic"), std::string::npos) << line;
+    // The interpretation still names the pair as the velocity rule found it.
+    EXPECT_GE(run.find(" to represent the high-pass section of a flat response to velocity."), 0);
+  }
 }
 
 TEST(Normalization, WithoutTheHighPassPairTheAnswerAIsRefused) {

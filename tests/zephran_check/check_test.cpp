@@ -106,7 +106,8 @@ TEST(CheckRules, EachRuleGivesItsFinding) {
        Level::error},
       {"pole on axis",
        [](ChannelEpoch& c) { c.stages[0].poles[2].re = 0; },
-       {"pole-on-imaginary-axis", "a0-off"},
+       // A single pole at 0 Hz lies below the pair: it is no high-pass section.
+       {"pole-on-imaginary-axis", "a0-off", "not-high-pass"},
        Level::error},
       {"zero right",
        [](ChannelEpoch& c) {

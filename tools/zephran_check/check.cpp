@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <tuple>
 
 #include "metadata/resp_fields.h"
 #include "metadata/units.h"
 #include "tools/zephran_check/chain_check.h"
+#include "tools/zephran_check/diagnosis.h"
 #include "zephran/stage_values.h"
 
 namespace zephran_check {
@@ -109,30 +111,55 @@ void check_sensitivity(ChannelReport& r, const ChannelEpoch& c, const Stage& sen
   }
 }
 
-/// A0, the stage gain and the high-pass pair: Zephran's own evaluation.
-void evaluate(ChannelReport& r, const zephran::StageEvaluation& e, double freq_factor,
-              double tolerance) {
+/// A0, the stage gain and the high-pass pair: Zephran's own evaluation. An
+/// A0 off at the normalization frequency is reported by what explains it,
+/// when something does (diagnosis.h).
+void evaluate(ChannelReport& r, const ChannelEpoch& c, const Stage& s,
+              const zephran::StageEvaluation& e, double tolerance) {
   const zephran::Normalization& n = e.normalization;
   r.a0_exact = n.a0_exact;
   r.a0_deviation = r.a0_stated / r.a0_exact - 1;
   if (!(std::fabs(r.a0_deviation) <= tolerance)) {
-    add(r, Level::error, "a0-off",
-        "A0 " + number_text(r.a0_stated) + " differs from the exact " + number_text(r.a0_exact) +
-            " by " + percent_text(r.a0_deviation));
+    if (std::optional<Finding> f = diagnose_a0(c, s, e.classification.groups, r.a0_exact))
+      r.findings.push_back(std::move(*f));
+    else
+      add(r, Level::error, "a0-off",
+          "A0 " + number_text(r.a0_stated) + " differs from the exact " + number_text(r.a0_exact) +
+              " by " + percent_text(r.a0_deviation));
   }
   if (r.has_gain) {
     r.gain_response = n.g_sens;
     r.gain_at_fnorm = r.gain / n.g_sens;
     r.gain_kind = std::fabs(n.g_sens - 1) <= tolerance ? "both frequencies" : "gain frequency";
   }
+  if (std::optional<Finding> note = high_pass_note(s, e)) {
+    r.findings.push_back(std::move(*note));
+    return; // the pair is not the high-pass section
+  }
   const double m = std::sqrt(e.high_pass.w0sq);
   if (e.high_pass.velocity && m > 0 && std::isfinite(m)) {
     r.has_high_pass = true;
-    r.hp_period = freq_factor / m;
+    r.hp_period = metadata::frequency_factor(s.kind) / m;
     r.hp_damping = -e.classification.high_pass->re / m;
     if (r.has_gain)
       r.asymptotic_gain = r.gain_at_fnorm * n.hp_factor;
   }
+}
+
+/// A complex root without its conjugate: the error, with the exact A0 of the
+/// roots as listed beside it.
+void unpaired_root(ChannelReport& r, const Stage& s, const zephran::Classification& k, double ff,
+                   double fnorm) {
+  std::string text = std::string(k.zero_unpaired ? "zero " : "pole ") + std::to_string(k.index) +
+                     " is complex without its conjugate next to it";
+  r.a0_exact = exact_a0_as_listed(s, ff, fnorm);
+  if (std::isfinite(r.a0_exact)) {
+    r.a0_deviation = r.a0_stated / r.a0_exact - 1;
+    text += "; the exact A0 of the roots as listed, 1 / |H| at " + number_text(fnorm) + " Hz, is " +
+            number_text(r.a0_exact) + " (the stated " + number_text(r.a0_stated) + " differs by " +
+            percent_text(r.a0_deviation) + ")";
+  }
+  add(r, Level::error, "unpaired-root", std::move(text));
 }
 
 /// A stated count that the listed rows contradict: nothing can be computed.
@@ -188,10 +215,7 @@ void check_stage(ChannelReport& r, const ChannelEpoch& c, const Stage& s, double
   const zephran::StageEvaluation e = zephran::evaluate_stage(
       {s.zeros, s.poles, ff, fnorm, std::fabs(s.has_gain ? s.gain_frequency : fnorm)});
   if (!e.classification.ok) {
-    add(r, Level::error, "unpaired-root",
-        std::string(e.classification.zero_unpaired ? "zero " : "pole ") +
-            std::to_string(e.classification.index) +
-            " is complex without its conjugate next to it");
+    unpaired_root(r, s, e.classification, ff, fnorm);
     return;
   }
   if (fnorm == 0 && e.classification.groups.origin_zeros > 0) {
@@ -199,7 +223,7 @@ void check_stage(ChannelReport& r, const ChannelEpoch& c, const Stage& s, double
         "normalization at 0 Hz with a zero at the origin: no A0 can normalize it");
     return;
   }
-  evaluate(r, e, ff, tolerance);
+  evaluate(r, c, s, e, tolerance);
 }
 
 /// Stages whose transfer function type has no known meaning.
