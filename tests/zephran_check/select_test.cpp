@@ -177,9 +177,9 @@ TEST(Select, ARunReportsTheSelectedChannelsAndCountsWhatIsNotIgnored) {
   EXPECT_EQ(at.summary.with_errors, 4u);
   EXPECT_EQ(at.summary.exit_status(), 1);
 
-  // IU.ANMO.10's a0-off and TM.SKLT's chain, gains and units findings are known: nothing is
-  // left.
-  o.ignore = *zephran_check::read_ignore_rules("IU.ANMO.10.* a0-off\n"
+  // IU.ANMO.10's fnorm-off and TM.SKLT's chain, gains and units findings are known: nothing
+  // is left.
+  o.ignore = *zephran_check::read_ignore_rules("IU.ANMO.10.* fnorm-off\n"
                                                "TM.SKLT.--.BHZ *-vs-*\n"
                                                "TM.SKLT.--.BHZ stage-units\n");
   o.errors_only = true;
@@ -197,10 +197,10 @@ TEST(Select, ARunReportsTheSelectedChannelsAndCountsWhatIsNotIgnored) {
   EXPECT_EQ(only.summary.channels, 12u);
   EXPECT_EQ(count(only.out, "\n"), 1u + 6u) << only.out;
   EXPECT_EQ(count(only.out, "error "), count(all.out, "error "));
-  // The notes of the channels with an error (IU.ANMO.00.BH1's sensitivity-not-flat), not
-  // those of the others (IU.ANMO.00.BH2 and BHZ).
-  EXPECT_EQ(count(all.out, "note "), 3u);
-  EXPECT_EQ(count(only.out, "note "), 1u);
+  // The notes of the channels with an error (IU.ANMO.00.BH1's not-high-pass and
+  // sensitivity-not-flat), not those of the others (IU.ANMO.00.BH2 and BHZ).
+  EXPECT_EQ(count(all.out, "note "), 6u);
+  EXPECT_EQ(count(only.out, "note "), 2u);
 }
 
 } // namespace
