@@ -64,7 +64,7 @@ if command -v valgrind > /dev/null; then
     xmllint --stream --noout "$INV/inv20.xml" > /dev/null 2> "$OUT/callgrind.lint.log"
   INSTR_CHECK=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$OUT/callgrind.check.log")
   INSTR_LINT=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$OUT/callgrind.lint.log")
-  callgrind_annotate --inclusive=no --threshold=100 "$OUT/callgrind.check" 2> /dev/null > "$PROFILE"
+  callgrind_annotate --inclusive=no --auto=no --threshold=100 "$OUT/callgrind.check" 2> /dev/null > "$PROFILE"
 fi
 
 $PY - "$OUT" "$INV/inv200.xml" "$LOAD" "$INSTR_CHECK" "$INSTR_LINT" << 'PYEOF'
@@ -112,15 +112,17 @@ lines += [
 ]
 # Where the check's instructions go, by library and, in the tool itself, by folder.
 shares = {}
-line_re = re.compile(r"^\s*([\d,]+) \(\s*[\d.]+%\)\s+(.*?):.* \[(.*)\]$")
+# A line without an object in brackets is the executable's (callgrind names it once).
+line_re = re.compile(r"^\s*([\d,]+) \(\s*[\d.]+%\)\s+(.*?):(.*?)(?: \[(.*)\])?$")
 for l in open(os.path.join(out, "large_inventory_profile.txt"), errors="replace"):
     m = line_re.match(l)
     if not m:
         continue
-    n, source, obj = int(m.group(1).replace(",", "")), m.group(2), os.path.basename(m.group(3))
+    n, source = int(m.group(1).replace(",", "")), m.group(2)
+    obj = os.path.basename(m.group(4) or "zephran-check")
     if obj.startswith("zephran-check"):
         parts = source.lstrip("./").split("/")
-        key = ("the standard library (inlined)" if source.startswith("/usr")
+        key = ("the standard library (inlined into the tool)" if source.startswith("/usr")
                else "zephran-check: " + "/".join(parts[:2] if parts[0] == "tools" else parts[:1]))
     else:
         key = obj.split(".so")[0]
