@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "tools/zephran_check/chain.h"
 #include "tools/zephran_check/chain_check.h"
 #include "tools/zephran_check/check.h"
+#include "tools/zephran_check/run.h"
 
 namespace {
 
@@ -25,9 +29,10 @@ using metadata::ChannelEpoch;
 
 const std::string data = TZ_REAL_DATA;
 
+/// The channel epochs of a StationXML or RESP file, told apart by content.
 std::vector<ChannelEpoch> channels_of(const std::string& relative) {
   std::vector<ChannelEpoch> out;
-  const metadata::ReadResult r = metadata::read_stationxml_file(
+  const metadata::ReadResult r = zephran_check::read_channels(
       data + "/" + relative, [&](ChannelEpoch& c) { out.push_back(c); });
   EXPECT_TRUE(r.ok) << r.message;
   return out;
@@ -39,7 +44,10 @@ TEST(Chain, EveryChannelAgreesWithTheIndependentEvaluation) {
   std::string line;
   std::getline(table, line);
   std::map<std::string, std::vector<ChannelEpoch>> files;
-  int rows = 0;
+  std::set<std::string> listed; // "file,index"
+  int rows = 0, resp_rows = 0;
+  double worst = 0;
+  std::string worst_row;
   while (std::getline(table, line)) {
     std::stringstream s(line);
     std::string file, index, id, frequency, amplitude;
@@ -47,16 +55,43 @@ TEST(Chain, EveryChannelAgreesWithTheIndependentEvaluation) {
       std::getline(s, *field, ',');
     if (!files.count(file))
       files[file] = channels_of(file);
+    listed.insert(file + "," + index);
     const std::size_t i = std::stoul(index);
     ASSERT_LT(i, files[file].size()) << line;
     const ChannelEpoch& c = files[file][i];
     EXPECT_EQ(c.id(), id) << line;
     const zephran_check::ChainValue v = zephran_check::chain_response(c, std::stod(frequency));
     EXPECT_EQ(v.not_evaluated, "") << line;
-    EXPECT_NEAR(std::abs(v.value) / std::stod(amplitude), 1, 1e-6) << line;
+    const double d = std::fabs(std::abs(v.value) / std::stod(amplitude) - 1);
+    EXPECT_LE(d, 1e-6) << line;
+    if (d > worst) {
+      worst = d;
+      worst_row = line;
+    }
     ++rows;
+    resp_rows += file.rfind("resp/", 0) == 0;
   }
-  EXPECT_GE(rows, 100);
+  // Every evaluable channel epoch of both formats, at its sensitivity's
+  // frequency and over 0.001-100 Hz below its Nyquist frequency.
+  EXPECT_GE(rows, 600);
+  EXPECT_GE(resp_rows, 300);
+  std::printf("worst relative difference %.3g (%s)\n", worst, worst_row.c_str());
+  // And no channel epoch the program evaluates is missing from the table.
+  for (const char* folder : {"stationxml", "resp"})
+    for (const auto& e : std::filesystem::directory_iterator(data + "/" + folder)) {
+      const std::string file = std::string(folder) + "/" + e.path().filename().string();
+      if (e.path().filename() == "README.md" || file.ends_with(".md"))
+        continue;
+      const auto channels = channels_of(file);
+      for (std::size_t i = 0; i < channels.size(); ++i) {
+        const auto& c = channels[i];
+        if (!c.sensitivity.present || c.sensitivity.unreadable ||
+            !zephran_check::chain_response(c, c.sensitivity.frequency).not_evaluated.empty())
+          continue;
+        EXPECT_TRUE(listed.count(file + "," + std::to_string(i)))
+            << file << " " << i << " " << c.id();
+      }
+    }
 }
 
 std::vector<std::string> chain_codes(const zephran_check::ChannelReport& r) {
