@@ -288,6 +288,20 @@ TEST(Chain, EachChainRuleGivesItsFindingNamingTheField) {
        {"stage-units"},
        "stage 2's input units (InputUnits, RESP response in units lookup) are A where stage 1's "
        "output units are V"},
+      {"an amplifier written as analogue coefficients without any",
+       [](ChannelEpoch& c) {
+         metadata::Stage amplifier;
+         amplifier.number = 3;
+         amplifier.kind = metadata::StageKind::coefficients;
+         amplifier.transfer_type = "ANALOG (RADIANS/SECOND)";
+         amplifier.input.name = amplifier.output.name = "COUNTS";
+         amplifier.has_gain = true;
+         amplifier.gain = 2;
+         c.stages.push_back(amplifier);
+         c.sensitivity.value *= 2;
+       },
+       {},
+       ""},
       {"units differ only in case", [](ChannelEpoch& c) { c.stages[1].input.name = "v"; }, {}, ""},
       {"sensitivity where the FIR falls",
        [](ChannelEpoch& c) {

@@ -104,14 +104,16 @@ ChainValue stage_response(const Stage& s, double f, double rate) {
     return {"", s.normalization_factor * root_ratio(s, 1.0 / z_inverse)};
   case StageKind::coefficients:
   case StageKind::fir:
+    // No coefficients, analogue or digital, rate or none: the stage is its
+    // gain (an amplifier or a digitizer written as an empty stage).
+    if (s.numerators.empty() && s.denominators.empty())
+      return {"", 1};
     if (!has_rate)
       return not_evaluated(s, "is digital without a sample rate");
     if (s.kind == StageKind::coefficients && !is_digital_type(s.transfer_type))
       return not_evaluated(s, "has analogue coefficients");
     if (s.kind == StageKind::fir && !known_symmetry(s.symmetry))
       return not_evaluated(s, "has the FIR symmetry \"" + s.symmetry + "\", of no known meaning");
-    if (s.numerators.empty() && s.denominators.empty())
-      return {"", 1}; // no coefficients: the stage is its gain
     return {"", power_sum(s.kind == StageKind::fir ? full_fir(s) : s.numerators, z_inverse) /
                     (s.denominators.empty() ? 1.0 : power_sum(s.denominators, z_inverse))};
   case StageKind::response_list:

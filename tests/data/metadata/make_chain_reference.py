@@ -19,6 +19,7 @@ RESP B058F04 of the stage; 1 when it has none):
   response list (ResponseList, B055): log amplitude interpolated linearly
       in log frequency (numpy.interp), phase (degrees) linearly in
       frequency; outside the listed frequencies not evaluated
+  coefficients or FIR without any coefficient, analogue or digital: 1
   a stage without any of these: 1
 Poles and zeros are multiplied by their normalization factor (A0). The rate
 of a digital stage is its decimation input rate (Decimation
@@ -87,7 +88,7 @@ class Stage:
     """One stage of either format, as this script reads it."""
 
     def __init__(self):
-        self.kind = None  # "rad", "hz", "digital", "coefficients", "fir", "list", "other"
+        self.kind = None  # "rad", "hz", "digital", "coefficients", "analogue", "fir", "list", "other"
         self.a0 = 1.0
         self.zeros, self.poles = [], []
         self.numerators, self.denominators = [], []
@@ -98,6 +99,9 @@ class Stage:
         self.factor = None
 
     def response(self, f, rate):
+        if self.kind in ("coefficients", "fir", "analogue") and not self.numerators \
+                and not self.denominators:
+            return 1.0
         if self.kind in ("rad", "hz"):
             w = 2 * np.pi * f if self.kind == "rad" else f
             return signal.freqs_zpk(self.zeros, self.poles, self.a0, worN=[w])[1][0]
@@ -179,7 +183,7 @@ def xml_stage(stage):
                    for r in pz.findall(NS + "Pole")]
     elif cf is not None:
         digital = cf.findtext(NS + "CfTransferFunctionType").strip() == "DIGITAL"
-        s.kind = "coefficients" if digital else "other"
+        s.kind = "coefficients" if digital else "analogue"
         s.numerators = [finite(x.text) for x in cf.findall(NS + "Numerator")]
         s.denominators = [finite(x.text) for x in cf.findall(NS + "Denominator")]
     elif fir is not None:
@@ -290,7 +294,7 @@ def resp_channels(text):
                 if block == "B053":
                     s.kind = {"A": "rad", "B": "hz", "D": "digital"}.get(letter, "other")
                 elif block == "B054":
-                    s.kind = "coefficients" if letter == "D" else "other"
+                    s.kind = "coefficients" if letter == "D" else "analogue"
                 elif block == "B062":
                     s.kind = "other"
                 elif block == "B055":
