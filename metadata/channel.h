@@ -95,9 +95,10 @@ struct Sensitivity {
 /// One channel epoch.
 struct ChannelEpoch {
   std::string network, station, location, channel;
-  std::string start_date, end_date;    ///< as written, empty when absent
-  std::string sensor;                  ///< sensor description, type or model, as written
-  double sample_rate = 0;              ///< the channel's sample rate (StationXML), 0 when not given
+  std::string start_date, end_date; ///< as written, empty when absent
+  std::string sensor;               ///< sensor description, type or model, as written
+  double sample_rate =
+      0; ///< the channel's sample rate (StationXML SampleRate, RESP B052F18), 0 when not given
   int line = 0;                        ///< line (from 1) where the channel begins
   bool has_response = false;           ///< a response element or stage was present
   bool polynomial_sensitivity = false; ///< overall sensitivity given as a polynomial

@@ -28,6 +28,8 @@ public:
     const std::string_view value = resp_field_value(text);
     if (key.substr(0, 4) == "B050" || key.substr(0, 4) == "B052") {
       header(key, value);
+      if (key == "B052F18")
+        ch_.sample_rate = this->number(key, text, nullptr);
       return true;
     }
     return stage_line(key, value, text);

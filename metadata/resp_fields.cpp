@@ -127,6 +127,7 @@ base::Result<int, std::string> read_resp_count(std::string_view text, const std:
 namespace {
 
 constexpr RespNumberField number_fields[] = {
+    {"B052F18", "sample rate", false},
     {"B053F04", "stage sequence number", true, 0, max_resp_stage_number},
     {"B053F07", "A0 normalization factor", false},
     {"B053F08", "normalization frequency", false},

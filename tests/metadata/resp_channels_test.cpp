@@ -154,6 +154,7 @@ const char* const every_stage =
     "B050F16     Network:     XX\n"
     "B052F03     Location:    00\n"
     "B052F04     Channel:     BHZ\n"
+    "B052F18     Sample rate:                           2.0000E+01\n"
     "B053F03     Transfer function type:                B\n"
     "B053F04     Stage sequence number:                 1\n"
     "B053F05     Response in units lookup:              M/S - Velocity\n"
@@ -229,6 +230,7 @@ TEST(RespChannels, EveryKindOfStageIsRead) {
   EXPECT_EQ(list.response_list[0].phase, -90);
   EXPECT_EQ(c[0].stages[4].kind, StageKind::polynomial);
   EXPECT_EQ(c[0].sensitivity.value, 1e5);
+  EXPECT_EQ(c[0].sample_rate, 20);
 }
 
 TEST(RespChannels, TableFaultsAreFaultsOfTheirStage) {
