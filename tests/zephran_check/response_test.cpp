@@ -156,6 +156,11 @@ std::vector<std::string> fields_of(const std::string& line) {
   return out;
 }
 
+std::string csv_last_line(const std::string& text) {
+  const std::size_t end = text.find_last_not_of('\n');
+  return text.substr(text.rfind('\n', end) + 1, end - text.rfind('\n', end));
+}
+
 TEST_F(ResponseRun, CsvAndJsonCarryTheSameNumbersAndTheTableNamesTheUnits) {
   zephran_check::Options o;
   o.response.frequencies = *zephran_check::read_frequencies("0.01:40:9");
@@ -181,10 +186,21 @@ TEST_F(ResponseRun, CsvAndJsonCarryTheSameNumbersAndTheTableNamesTheUnits) {
     ++rows;
   }
   EXPECT_EQ(rows, 18);
+  // The check's chain_amplitude and chain_phase at the sensitivity's
+  // frequency are the response's there.
+  o.format = zephran_check::Format::csv;
+  o.response.frequencies = {100};
+  const auto at_100 = fields_of(csv_last_line(run({"stationxml/hydrophone_response_PA.xml"}, o)));
+  ASSERT_EQ(at_100.size(), 9u);
+  zephran_check::Options check;
+  check.format = zephran_check::Format::json;
+  const std::string report = run({"stationxml/hydrophone_response_PA.xml"}, check);
+  EXPECT_NE(report.find("\"chain_amplitude\":" + at_100[7] + ",\"chain_phase\":" + at_100[8] + ","),
+            std::string::npos)
+      << report;
   // The hydrophone at 100 Hz: the chain passes almost nothing, and its sign
   // (stage 1's gain of -1.655e8) shows in the phase.
   o.format = zephran_check::Format::table;
-  o.response.frequencies = {100};
   const std::string table = run({"stationxml/hydrophone_response_PA.xml"}, o);
   EXPECT_NE(
       table.find("3F.MRO01..HDH      2020-10-28T14:00:00Z 2021-11-13T02:47:00Z COUNTS per PA\n"

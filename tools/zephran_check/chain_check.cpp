@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <numbers>
 #include <numeric>
 #include <string>
 
@@ -170,6 +171,7 @@ void check_amplitude(ChannelReport& r, const ChannelEpoch& c, double tolerance) 
     return;
   }
   r.chain_amplitude = std::abs(chain.value);
+  r.chain_phase = std::arg(chain.value) * 180 / std::numbers::pi;
   if (r.chain_amplitude == 0) {
     add(r, Level::error, "chain-vs-sensitivity",
         "the whole chain's amplitude at " + number_text(sens.frequency) +
@@ -197,6 +199,7 @@ bool is_chain_code(const std::string& code) {
 }
 
 void check_chain(ChannelReport& r, const ChannelEpoch& c, double tolerance) {
+  r.chain_phase = nan;
   check_rate(r, c);
   check_stage_units(r, c);
   check_stage_gains(r, c, tolerance);

@@ -33,8 +33,8 @@
 
 namespace zephran_check {
 
-/// Adds the findings of c's whole chain to r and sets r.chain_amplitude and
-/// r.chain_rate. tolerance is the largest accepted relative difference.
+/// Adds the findings of c's whole chain to r and sets r.chain_amplitude,
+/// r.chain_phase (degrees) and r.chain_rate. tolerance is the largest accepted relative difference.
 void check_chain(ChannelReport& r, const metadata::ChannelEpoch& c, double tolerance);
 
 /// True for the code of a finding check_chain gives.

@@ -53,7 +53,8 @@ struct ChannelReport {
   /// |product of every stage's response and gain| at the overall
   /// sensitivity's frequency, NaN when it cannot be evaluated.
   double chain_amplitude = 0;
-  double chain_rate = 0; ///< samples/s after the last decimation stage, NaN when none
+  double chain_phase = 0; ///< degrees, of the same product, NaN when it cannot be evaluated
+  double chain_rate = 0;  ///< samples/s after the last decimation stage, NaN when none
   std::vector<Finding> findings;
 
   bool has_error() const;

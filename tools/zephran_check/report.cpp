@@ -270,6 +270,7 @@ std::string json_object(const ChannelReport& r) {
                              ",\"asymptotic_gain\":" + json_number(r.asymptotic_gain) + "}"
                        : "null") +
       ",\"chain_amplitude\":" + json_number(r.chain_amplitude) +
+      ",\"chain_phase\":" + json_number(r.chain_phase) +
       ",\"chain_rate\":" + json_number(r.chain_rate) + ",\"findings\":[";
   for (std::size_t i = 0; i < r.findings.size(); ++i) {
     const Finding& f = r.findings[i];
