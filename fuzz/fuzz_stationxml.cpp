@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       metadata::looks_like_resp(text) && text.find('<') == std::string_view::npos
           ? metadata::read_resp_buffer(text, "input", sink)
           : metadata::read_stationxml_buffer(text, "input", sink);
-  require(result.channels == delivered);
-  require(result.ok || result.message.rfind("input", 0) == 0);
+  require((result ? result->channels : result.error().channels) == delivered);
+  require(result || result.error().message.rfind("input", 0) == 0);
   return 0;
 }

@@ -36,9 +36,9 @@ public:
   }
 
   ReadResult finish() {
-    if (result_.ok)
+    if (!fault_)
       emit();
-    return result_;
+    return read_outcome(summary_, fault_);
   }
 
 private:
@@ -76,7 +76,7 @@ private:
     check_tables();
     if (has_channel_ || has_stages()) {
       ch_.has_response = has_stages();
-      ++result_.channels;
+      ++summary_.channels;
       sink_(ch_);
     }
     ch_ = ChannelEpoch{};
@@ -371,15 +371,14 @@ private:
 public:
   /// Stops the reading with what is wrong in line number (from 1).
   void fail_at(int number, std::string what) {
-    result_.ok = false;
-    result_.line = number;
-    result_.message = name_ + ":" + std::to_string(number) + ": " + what;
+    fault_ = ReadFault{name_ + ":" + std::to_string(number) + ": " + what, number};
   }
 
 private:
   std::string name_;
   const ChannelSink& sink_;
-  ReadResult result_;
+  ReadSummary summary_;
+  std::optional<ReadFault> fault_;
   ChannelEpoch ch_;
   bool has_channel_ = false;
   int current_ = -1;
@@ -477,12 +476,8 @@ ReadResult read_resp_buffer(std::string_view text, const std::string& name,
 
 ReadResult read_resp_file(const std::string& path, const ChannelSink& sink) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ReadResult r;
-    r.ok = false;
-    r.message = path + ": cannot be opened";
-    return r;
-  }
+  if (!in)
+    return base::fail(ReadFault{path + ": cannot be opened"});
   RespReader reader(path, sink);
   LineFeeder lines(reader);
   std::vector<char> buffer(1 << 16);

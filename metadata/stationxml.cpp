@@ -195,26 +195,24 @@ public:
   /// Parses one chunk (final for the last); false once reading has stopped.
   bool feed(const char* data, std::size_t size, bool final) {
     if (XML_Parse(xml_, data, static_cast<int>(size), final ? 1 : 0) == XML_STATUS_OK) {
-      if (final && !result_.ok)
+      if (final && fault_)
         return false;
       return final || markup_bounded();
     }
-    if (result_.ok)
+    if (!fault_)
       fail_from_expat();
     return false;
   }
 
-  ReadResult& result() { return result_; }
+  ReadResult result() const { return read_outcome(summary_, fault_); }
 
   void fail(std::string what, int line, int column) {
-    if (!result_.ok)
+    if (fault_)
       return;
-    result_.ok = false;
-    result_.line = line;
-    result_.column = column;
-    result_.message =
-        line > 0 ? name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what
-                 : name_ + ": " + what;
+    fault_ = ReadFault{line > 0 ? name_ + ":" + std::to_string(line) + ":" +
+                                      std::to_string(column) + ": " + what
+                                : name_ + ": " + what,
+                       line, column};
   }
 
   void fail_here(std::string what) {
@@ -318,9 +316,9 @@ private:
                 std::string(stationxml_namespace) + "\")");
       return;
     }
-    result_.schema_version = attribute_text(atts, "schemaVersion");
-    if (!accepted_version(result_.schema_version)) {
-      fail_here("unknown schema version \"" + result_.schema_version +
+    summary_.schema_version = attribute_text(atts, "schemaVersion");
+    if (!accepted_version(summary_.schema_version)) {
+      fail_here("unknown schema version \"" + summary_.schema_version +
                 "\" (1.0, 1.1, 1.2 and 2.0 are read)");
       return;
     }
@@ -480,7 +478,7 @@ private:
     channel_.sensor = !sensor_description_.empty() ? sensor_description_
                       : !sensor_type_.empty()      ? sensor_type_
                                                    : sensor_model_;
-    ++result_.channels;
+    ++summary_.channels;
     sink_(channel_);
   }
 
@@ -590,7 +588,8 @@ private:
   XML_Parser xml_;
   std::string name_;
   const ChannelSink& sink_;
-  ReadResult result_;
+  ReadSummary summary_;
+  std::optional<ReadFault> fault_;
   std::vector<El> stack_;
   bool root_seen_ = false;
   bool root_closed_ = false;
@@ -691,12 +690,8 @@ ReadResult read_stationxml_buffer(std::string_view data, const std::string& name
 ReadResult read_stationxml_file(const std::string& path, const ChannelSink& sink) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                        &std::fclose);
-  if (!file) {
-    ReadResult r;
-    r.ok = false;
-    r.message = path + ": cannot be opened: " + std::strerror(errno);
-    return r;
-  }
+  if (!file)
+    return base::fail(ReadFault{path + ": cannot be opened: " + std::strerror(errno)});
   Reader reader(path, sink);
   std::vector<char> buffer(chunk_size);
   bool going = true;
@@ -712,10 +707,19 @@ ReadResult read_stationxml_file(const std::string& path, const ChannelSink& sink
   return reader.result();
 }
 
-std::vector<ChannelEpoch> read_stationxml_channels(const std::string& path, ReadResult& result) {
+ReadResult read_outcome(const ReadSummary& summary, const std::optional<ReadFault>& fault) {
+  if (!fault)
+    return summary;
+  ReadFault stopped = *fault;
+  stopped.channels = summary.channels;
+  return base::fail(std::move(stopped));
+}
+
+ChannelList read_stationxml_channels(const std::string& path) {
   std::vector<ChannelEpoch> channels;
-  result = read_stationxml_file(path, [&](ChannelEpoch& c) { channels.push_back(std::move(c)); });
-  return channels;
+  ReadResult result =
+      read_stationxml_file(path, [&](ChannelEpoch& c) { channels.push_back(std::move(c)); });
+  return {std::move(channels), std::move(result)};
 }
 
 } // namespace metadata

@@ -12,10 +12,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "metadata/channel.h"
 
 namespace metadata {
@@ -33,17 +35,28 @@ inline constexpr std::size_t max_markup_bytes = std::size_t{1} << 20;
 /// Largest number of zeros, of poles, or of stages in one channel.
 inline constexpr std::size_t max_channel_items = 100000;
 
-/// Outcome of reading one file or buffer.
-struct ReadResult {
-  bool ok = true;
-  /// Why reading stopped: "NAME:LINE:COLUMN: what" (line and column from 1),
-  /// or "NAME: what" when no position applies. Empty when ok.
-  std::string message;
-  int line = 0;               ///< line of the fault, 0 when none
-  int column = 0;             ///< column of the fault, 0 when none
-  std::string schema_version; ///< as written on the root element
-  std::size_t channels = 0;   ///< channel epochs delivered before any fault
+/// What a whole file or buffer gave.
+struct ReadSummary {
+  std::string schema_version; ///< as written on the root element (StationXML; "" for RESP)
+  std::size_t channels = 0;   ///< channel epochs delivered
 };
+
+/// Why reading stopped.
+struct ReadFault {
+  /// "NAME:LINE:COLUMN: what" (line and column from 1), or "NAME: what" when
+  /// no position applies.
+  std::string message;
+  int line = 0;             ///< line of the fault, 0 when none
+  int column = 0;           ///< column of the fault, 0 when none
+  std::size_t channels = 0; ///< channel epochs delivered before the fault
+};
+
+/// The outcome of reading one file or buffer.
+using ReadResult = base::Result<ReadSummary, ReadFault>;
+
+/// The outcome of a reading that gave summary and stopped at fault, if any
+/// (the fault then counts the channels of the summary).
+ReadResult read_outcome(const ReadSummary& summary, const std::optional<ReadFault>& fault);
 
 /// Receives each channel epoch; the value may be moved from.
 using ChannelSink = std::function<void(ChannelEpoch&)>;
@@ -62,7 +75,13 @@ ReadResult read_stationxml_file(const std::string& path, const ChannelSink& sink
 ReadResult read_stationxml_buffer(std::string_view data, const std::string& name,
                                   const ChannelSink& sink);
 
+/// The channel epochs of a file, with the outcome of the reading.
+struct ChannelList {
+  std::vector<ChannelEpoch> channels; ///< those delivered, before any fault
+  ReadResult result;
+};
+
 /// Convenience for small files: all channel epochs of a file in a vector.
-std::vector<ChannelEpoch> read_stationxml_channels(const std::string& path, ReadResult& result);
+ChannelList read_stationxml_channels(const std::string& path);
 
 } // namespace metadata

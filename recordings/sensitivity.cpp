@@ -85,8 +85,8 @@ Result<Scaling> find_sensitivity(const std::string& path, const std::string& cha
         if (kept.empty() && holds(e, at))
           kept.push_back(std::move(e));
       });
-  if (!result.ok)
-    return base::fail(result.message);
+  if (!result)
+    return base::fail(result.error().message);
   const metadata::ChannelEpoch* found = kept.empty() ? nullptr : &kept.front();
   const std::string where = path + ": ";
   if (!named) {

@@ -79,8 +79,8 @@ std::vector<metadata::ChannelEpoch> listed_channels(platform::Platform& p,
     c.stages = std::move(kept);
     channels.push_back(std::move(c));
   });
-  if (!result.ok)
-    stop_program(p, {" Error in the StationXML file " + result.message + ". STOP."});
+  if (!result)
+    stop_program(p, {" Error in the StationXML file " + result.error().message + ". STOP."});
   return channels;
 }
 
@@ -88,10 +88,11 @@ std::vector<metadata::ChannelEpoch> listed_channels(platform::Platform& p,
 metadata::ChannelEpoch channel_at(const ChannelReading& read, std::size_t index) {
   metadata::ChannelEpoch chosen;
   std::size_t i = 0;
-  read([&](metadata::ChannelEpoch& c) {
+  // The listing read the file without a fault; its outcome is not asked again.
+  static_cast<void>(read([&](metadata::ChannelEpoch& c) {
     if (i++ == index)
       chosen = std::move(c);
-  });
+  }));
   return chosen;
 }
 

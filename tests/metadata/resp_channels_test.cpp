@@ -14,26 +14,28 @@ using metadata::ChannelEpoch;
 using metadata::ReadResult;
 using metadata::StageKind;
 
-std::vector<ChannelEpoch> read_file(const std::string& name, ReadResult& r) {
+/// The channels of a real RESP file, and the outcome.
+metadata::ChannelList read_file(const std::string& name) {
   std::vector<ChannelEpoch> out;
-  r = metadata::read_resp_file(std::string(TZ_REAL_DATA) + "/resp/" + name,
-                               [&](ChannelEpoch& c) { out.push_back(c); });
-  return out;
+  ReadResult r = metadata::read_resp_file(std::string(TZ_REAL_DATA) + "/resp/" + name,
+                                          [&](ChannelEpoch& c) { out.push_back(c); });
+  return {std::move(out), std::move(r)};
 }
 
-std::vector<ChannelEpoch> read_text(const std::string& text, ReadResult& r) {
+/// The channels of RESP text named "t.resp", and the outcome.
+metadata::ChannelList read_text(const std::string& text) {
   std::vector<ChannelEpoch> out;
-  r = metadata::read_resp_buffer(text, "t.resp", [&](ChannelEpoch& c) { out.push_back(c); });
-  return out;
+  ReadResult r =
+      metadata::read_resp_buffer(text, "t.resp", [&](ChannelEpoch& c) { out.push_back(c); });
+  return {std::move(out), std::move(r)};
 }
 
 bool shared_present() { return std::filesystem::exists(std::string(TZ_REAL_DATA) + "/resp"); }
 
 TEST(RespChannels, EveryBlockOfAMultiChannelFile) {
   ASSERT_TRUE(shared_present()) << "real RESP files missing: " << TZ_REAL_DATA;
-  ReadResult r;
-  const auto channels = read_file("RESP.ANMO.IU._.BH_", r);
-  ASSERT_TRUE(r.ok) << r.message;
+  const auto [channels, r] = read_file("RESP.ANMO.IU._.BH_");
+  ASSERT_TRUE(r.ok()) << r.error().message;
   ASSERT_EQ(channels.size(), 9u);
   const std::vector<std::string> ids = {"IU.ANMO.00.BH1", "IU.ANMO.00.BH2", "IU.ANMO.00.BHZ",
                                         "IU.ANMO.10.BH1", "IU.ANMO.10.BH1", "IU.ANMO.10.BH2",
@@ -58,11 +60,10 @@ TEST(RespChannels, EveryBlockOfAMultiChannelFile) {
 
 TEST(RespChannels, LineEndingsTypesAndStageZero) {
   ASSERT_TRUE(shared_present()) << "real RESP files missing: " << TZ_REAL_DATA;
-  ReadResult r;
   // The three line-ending forms of one file give the same channel.
   for (const char* name :
        {"RESP.NZ.CRLZ.10.HHZ", "RESP.NZ.CRLZ.10.HHZ.mac", "RESP.NZ.CRLZ.10.HHZ.windows"}) {
-    const auto c = read_file(name, r);
+    const auto c = read_file(name).channels;
     ASSERT_EQ(c.size(), 1u) << name;
     EXPECT_EQ(c[0].id(), "NZ.CRLZ.10.HHZ");
     const auto& s = *c[0].sensor_stage();
@@ -72,7 +73,7 @@ TEST(RespChannels, LineEndingsTypesAndStageZero) {
     EXPECT_EQ(c[0].stages.size(), 6u);
   }
   // A pole-zero blockette numbered 0 is the only stage; its gain is the B058 of stage 0.
-  const auto wr0 = read_file("RESP.BN.WR0..SHZ", r);
+  const auto wr0 = read_file("RESP.BN.WR0..SHZ").channels;
   ASSERT_EQ(wr0.size(), 1u);
   ASSERT_EQ(wr0[0].stages.size(), 1u);
   EXPECT_EQ(wr0[0].sensor_stage()->number, 0);
@@ -80,12 +81,12 @@ TEST(RespChannels, LineEndingsTypesAndStageZero) {
   EXPECT_TRUE(wr0[0].sensor_stage()->has_gain);
   EXPECT_TRUE(wr0[0].sensitivity.present);
   // No stage 0 at all: no overall sensitivity.
-  const auto jm = read_file("RESP.JM.NMIA0.00.HHN", r);
+  const auto jm = read_file("RESP.JM.NMIA0.00.HHN").channels;
   ASSERT_EQ(jm.size(), 1u);
   EXPECT_FALSE(jm[0].sensitivity.present);
   EXPECT_EQ(jm[0].sensor_stage()->input.name, "M/S**2");
   // Values at column 53 and a bare type letter.
-  const auto d6 = read_file("6D6-Trillium-250sps.resp", r);
+  const auto d6 = read_file("6D6-Trillium-250sps.resp").channels;
   ASSERT_EQ(d6.size(), 1u);
   EXPECT_EQ(d6[0].sensor_stage()->normalization_factor, 8.184E+11);
   EXPECT_EQ(d6[0].sensor_stage()->kind, StageKind::laplace_rad);
@@ -107,9 +108,8 @@ TEST(RespChannels, RootsPlacedByIndexAndFaultsKept) {
                            "B058F03     Stage sequence number:                 1\n"
                            "B058F04     Sensitivity:                           NaN\n"
                            "B058F05     Frequency of sensitivity:              1.0 HZ\n";
-  ReadResult r;
-  const auto c = read_text(text, r);
-  ASSERT_TRUE(r.ok) << r.message;
+  const auto [c, r] = read_text(text);
+  ASSERT_TRUE(r.ok()) << r.error().message;
   ASSERT_EQ(c.size(), 1u);
   const auto& s = *c[0].sensor_stage();
   ASSERT_EQ(s.zeros.size(), 2u);
@@ -124,20 +124,20 @@ TEST(RespChannels, RootsPlacedByIndexAndFaultsKept) {
                              "line 14: the sensitivity holds no number: \"NaN\""}));
 
   // An index beyond the table is a fault of its stage; the reading goes on.
-  const auto bad = read_text("B053F03     Transfer function type:  A\n"
-                             "B053F04     Stage sequence number:  1\n"
-                             "B053F09     Number of zeroes:       1\n"
-                             "B053F10-13    100000  -2.0E+00  0.0E+00  0 0\n",
-                             r);
-  ASSERT_TRUE(r.ok) << r.message;
+  const auto [bad, bad_read] = read_text("B053F03     Transfer function type:  A\n"
+                                         "B053F04     Stage sequence number:  1\n"
+                                         "B053F09     Number of zeroes:       1\n"
+                                         "B053F10-13    100000  -2.0E+00  0.0E+00  0 0\n");
+  ASSERT_TRUE(bad_read) << bad_read.error().message;
   ASSERT_EQ(bad.size(), 1u);
   EXPECT_TRUE(bad[0].sensor_stage()->unreadable);
   EXPECT_EQ(bad[0].faults, (std::vector<std::string>{"line 4: the zero index 100000 lies outside "
                                                      "the table (indices 0 to 98)"}));
-  read_text(
-      "B050F03     Station:     ABC\r\n" + std::string(metadata::max_resp_line_length + 1, '#'), r);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "t.resp:2: the line is longer than 4096 characters");
+  const ReadResult long_line = read_text("B050F03     Station:     ABC\r\n" +
+                                         std::string(metadata::max_resp_line_length + 1, '#'))
+                                   .result;
+  ASSERT_FALSE(long_line);
+  EXPECT_EQ(long_line.error().message, "t.resp:2: the line is longer than 4096 characters");
   EXPECT_TRUE(metadata::looks_like_resp("#\n# comment\nB050F03     Station: ABC\n"));
   EXPECT_FALSE(metadata::looks_like_resp("<?xml version=\"1.0\"?>"));
   EXPECT_TRUE(metadata::looks_like_resp(std::string(5000, '#'))); // a long comment box
@@ -198,9 +198,8 @@ const char* const every_stage =
     "B058F05     Frequency of sensitivity:              1.0 HZ\n";
 
 TEST(RespChannels, EveryKindOfStageIsRead) {
-  ReadResult r;
-  const auto c = read_text(every_stage, r);
-  ASSERT_TRUE(r.ok) << r.message;
+  const auto [c, r] = read_text(every_stage);
+  ASSERT_TRUE(r.ok()) << r.error().message;
   ASSERT_EQ(c.size(), 1u);
   EXPECT_TRUE(c[0].faults.empty()) << c[0].faults.front();
   ASSERT_EQ(c[0].stages.size(), 5u);
@@ -257,9 +256,8 @@ TEST(RespChannels, TableFaultsAreFaultsOfTheirStage) {
        "line 8: the decimation factor is 0; it must lie between 1 and 1000000000"},
   };
   for (const Case& k : cases) {
-    ReadResult r;
-    const auto c = read_text(k.text, r);
-    ASSERT_TRUE(r.ok) << k.name;
+    const auto [c, r] = read_text(k.text);
+    ASSERT_TRUE(r.ok()) << k.name;
     ASSERT_EQ(c.size(), 1u) << k.name;
     EXPECT_EQ(c[0].faults, std::vector<std::string>{k.fault}) << k.name;
     ASSERT_EQ(c[0].stages.size(), 1u) << k.name;
@@ -300,7 +298,7 @@ TEST(RespChannels, AFileReadInChunksGivesTheLinesOfTheWholeText) {
   const ReadResult b = metadata::read_resp_buffer(
       text, path.string(), [&](ChannelEpoch& c) { from_buffer.push_back(c); });
   std::filesystem::remove(path);
-  ASSERT_TRUE(a.ok && b.ok);
+  ASSERT_TRUE(a.ok() && b.ok());
   ASSERT_EQ(from_file.size(), 1u);
   ASSERT_EQ(from_buffer.size(), 1u);
   EXPECT_EQ(from_file[0].id(), ".ABC..BHZ");

@@ -22,11 +22,12 @@ std::string shared(const std::string& name) {
     FAIL() << "real data file missing: " << path;                                                  \
   }
 
-std::vector<ChannelEpoch> read_text(const std::string& xml, ReadResult& result) {
+/// The channels of a document held in memory, named "test.xml", and the outcome.
+metadata::ChannelList read_text(const std::string& xml) {
   std::vector<ChannelEpoch> out;
-  result =
+  ReadResult result =
       metadata::read_stationxml_buffer(xml, "test.xml", [&](ChannelEpoch& c) { out.push_back(c); });
-  return out;
+  return {std::move(out), std::move(result)};
 }
 
 // A small document with one channel whose stage 1 is given as the test says.
@@ -53,10 +54,9 @@ const std::string good_stage =
     "<StageGain><Value>1500</Value><Frequency>1</Frequency></StageGain>";
 
 TEST(StationXmlReader, TakesEveryFieldOfAChannel) {
-  ReadResult r;
-  const auto channels = read_text(document(good_stage), r);
-  ASSERT_TRUE(r.ok) << r.message;
-  EXPECT_EQ(r.schema_version, "1.1");
+  const auto [channels, r] = read_text(document(good_stage));
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(r->schema_version, "1.1");
   ASSERT_EQ(channels.size(), 1u);
   const ChannelEpoch& c = channels[0];
   EXPECT_EQ(c.id(), "XX.ABC.00.BHZ");
@@ -91,9 +91,8 @@ TEST(StationXmlReader, NamespacePrefixesAndForeignElementsAreHandled) {
       "<x:Extra xmlns:x=\"urn:other\"><Stage number=\"1\"><StageGain><Value>7</Value>"
       "</StageGain></Stage></x:Extra>";
   xml.insert(xml.find("<Sensor>"), foreign);
-  ReadResult r;
-  auto channels = read_text(xml, r);
-  ASSERT_TRUE(r.ok) << r.message;
+  auto [channels, r] = read_text(xml);
+  ASSERT_TRUE(r.ok()) << r.error().message;
   ASSERT_EQ(channels.size(), 1u);
   EXPECT_EQ(channels[0].stages.size(), 1u);
   EXPECT_EQ(channels[0].stages[0].gain, 1500);
@@ -118,9 +117,8 @@ TEST(StationXmlReader, StageKindsAreNamed) {
       {"<StageGain><Value>3</Value><Frequency>1</Frequency></StageGain>", StageKind::none},
   };
   for (const Case& c : cases) {
-    ReadResult r;
-    auto channels = read_text(document(c.stage), r);
-    ASSERT_TRUE(r.ok) << r.message;
+    auto [channels, r] = read_text(document(c.stage));
+    ASSERT_TRUE(r.ok()) << r.error().message;
     ASSERT_EQ(channels.size(), 1u);
     ASSERT_EQ(channels[0].stages.size(), 1u);
     EXPECT_EQ(channels[0].stages[0].kind, c.kind) << c.stage;
@@ -174,13 +172,12 @@ TEST(StationXmlReader, BadDocumentsNameTheFileAndThePlace) {
       {"<!DOCTYPE d [<!ENTITY a \"aaaa\">]><FDSNStationXML/>", "entity declarations", 1},
   };
   for (const Case& c : cases) {
-    ReadResult r;
-    read_text(c.xml, r);
-    EXPECT_FALSE(r.ok) << c.xml;
-    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
-    EXPECT_EQ(r.message.rfind("test.xml", 0), 0u) << r.message;
+    const ReadResult r = read_text(c.xml).result;
+    EXPECT_FALSE(r.ok()) << c.xml;
+    EXPECT_NE(r.error().message.find(c.message), std::string::npos) << r.error().message;
+    EXPECT_EQ(r.error().message.rfind("test.xml", 0), 0u) << r.error().message;
     if (c.line > 0) {
-      EXPECT_EQ(r.line, c.line) << r.message;
+      EXPECT_EQ(r.error().line, c.line) << r.error().message;
     }
   }
 }
@@ -190,11 +187,10 @@ TEST(StationXmlReader, ChannelsBeforeAFaultAreKept) {
   const std::size_t cut = xml.find("</Station>");
   xml = xml.substr(0, cut) +
         xml.substr(xml.find("<Channel"), xml.find("</Channel>") - xml.find("<Channel"));
-  ReadResult r;
-  auto channels = read_text(xml, r);
-  EXPECT_FALSE(r.ok);
+  auto [channels, r] = read_text(xml);
+  EXPECT_FALSE(r.ok());
   EXPECT_EQ(channels.size(), 1u);
-  EXPECT_EQ(r.channels, 1u);
+  EXPECT_EQ(r.error().channels, 1u);
 }
 
 TEST(StationXmlReader, NumbersThatAreNotNumbersAreFaultsOfTheChannel) {
@@ -212,9 +208,8 @@ TEST(StationXmlReader, NumbersThatAreNotNumbersAreFaultsOfTheChannel) {
     std::string stage = good_stage;
     const std::string from = "<NormalizationFactor>2.5<";
     stage.replace(stage.find(from), from.size(), "<NormalizationFactor>" + c.text + "<");
-    ReadResult r;
-    auto channels = read_text(document(stage), r);
-    ASSERT_TRUE(r.ok) << r.message;
+    auto [channels, r] = read_text(document(stage));
+    ASSERT_TRUE(r.ok()) << r.error().message;
     ASSERT_EQ(channels.size(), 1u);
     ASSERT_EQ(channels[0].faults.size(), 1u) << c.text;
     EXPECT_NE(channels[0].faults[0].find("<NormalizationFactor>"), std::string::npos);
@@ -224,8 +219,7 @@ TEST(StationXmlReader, NumbersThatAreNotNumbersAreFaultsOfTheChannel) {
   // Signs and exponents in either case are numbers.
   std::string stage = good_stage;
   stage.replace(stage.find("2.5"), 3, " +2.5E0 ");
-  ReadResult r;
-  auto channels = read_text(document(stage), r);
+  auto [channels, r] = read_text(document(stage));
   ASSERT_EQ(channels.size(), 1u);
   EXPECT_TRUE(channels[0].faults.empty());
   EXPECT_EQ(channels[0].stages[0].normalization_factor, 2.5);
@@ -234,10 +228,9 @@ TEST(StationXmlReader, NumbersThatAreNotNumbersAreFaultsOfTheChannel) {
 TEST(StationXmlReader, AnOverlongElementTextStopsTheReading) {
   std::string stage = good_stage;
   stage.replace(stage.find("2.5"), 3, std::string(metadata::max_element_text + 1, '1'));
-  ReadResult r;
-  read_text(document(stage), r);
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.message.find("bytes of text"), std::string::npos) << r.message;
+  const ReadResult r = read_text(document(stage)).result;
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error().message.find("bytes of text"), std::string::npos) << r.error().message;
 }
 
 // What would make the memory grow stops the reading with a message: nesting
@@ -283,14 +276,14 @@ TEST(StationXmlReader, LimitsThatBoundTheMemory) {
        "more than " + std::to_string(metadata::max_channel_items) + " zeros or poles in a stage"},
   };
   for (const auto& c : cases) {
-    ReadResult r;
-    const auto channels = read_text(c.xml, r);
+    const auto [channels, r] = read_text(c.xml);
     if (c.message.empty()) {
-      EXPECT_TRUE(r.ok) << c.what << ": " << r.message;
+      EXPECT_TRUE(r.ok()) << c.what << ": " << r.error().message;
       EXPECT_EQ(channels.size(), 1u) << c.what;
     } else {
-      EXPECT_FALSE(r.ok) << c.what;
-      EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
+      EXPECT_FALSE(r.ok()) << c.what;
+      EXPECT_NE(r.error().message.find(c.message), std::string::npos)
+          << c.what << ": " << r.error().message;
     }
   }
 }
@@ -339,10 +332,9 @@ TEST(StationXmlRealFiles, ChannelCountsVersionsAndStageKinds) {
   for (const Case& c : cases) {
     const std::string path = shared(c.file);
     REQUIRE_SHARED(path);
-    ReadResult r;
-    const auto channels = metadata::read_stationxml_channels(path, r);
-    ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(r.schema_version, c.version) << c.file;
+    const auto [channels, r] = metadata::read_stationxml_channels(path);
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r->schema_version, c.version) << c.file;
     ASSERT_EQ(channels.size(), c.channels) << c.file;
     if (c.channels > 0 && !channels[0].stages.empty()) {
       EXPECT_EQ(channels[0].sensor_stage()->kind, c.first_stage) << c.file;
@@ -353,8 +345,7 @@ TEST(StationXmlRealFiles, ChannelCountsVersionsAndStageKinds) {
 TEST(StationXmlRealFiles, AnmoChannelsAsWritten) {
   const std::string path = shared("IU_ANMO_BH.xml");
   REQUIRE_SHARED(path);
-  ReadResult r;
-  const auto channels = metadata::read_stationxml_channels(path, r);
+  const auto [channels, r] = metadata::read_stationxml_channels(path);
   ASSERT_EQ(channels.size(), 9u);
   EXPECT_EQ(channels[0].id(), "IU.ANMO.00.BH1");
   EXPECT_EQ(channels[4].id(), "IU.ANMO.10.BH1");
@@ -369,18 +360,18 @@ TEST(StationXmlRealFiles, AnmoChannelsAsWritten) {
   // The faulty file states its overall sensitivity in M/S over M/S; the
   // ISO-8859-1 declaration is read.
   const std::string faulty = shared("TM.SKLT.__.BHZ_faulty_response.xml");
-  const auto sklt = metadata::read_stationxml_channels(faulty, r);
-  ASSERT_TRUE(r.ok) << r.message;
+  const auto [sklt, sklt_read] = metadata::read_stationxml_channels(faulty);
+  ASSERT_TRUE(sklt_read) << sklt_read.error().message;
   ASSERT_EQ(sklt.size(), 1u);
   EXPECT_EQ(sklt[0].sensitivity.input.name, "M/S");
   EXPECT_EQ(sklt[0].sensitivity.output.name, "M/S");
 }
 
 TEST(StationXmlRealFiles, AFileThatCannotBeOpenedIsNamed) {
-  ReadResult r;
-  metadata::read_stationxml_channels("/nonexistent/dir/x.xml", r);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message.rfind("/nonexistent/dir/x.xml: cannot be opened", 0), 0u) << r.message;
+  const ReadResult r = metadata::read_stationxml_channels("/nonexistent/dir/x.xml").result;
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message.rfind("/nonexistent/dir/x.xml: cannot be opened", 0), 0u)
+      << r.error().message;
 }
 
 } // namespace
@@ -391,9 +382,8 @@ TEST(StationXmlReader, RootsOutsidePolesZerosAreIgnored) {
   // A Zero straight under the stage or under another element is no root of it.
   const std::string stray = "<Zero><Real>5</Real><Imaginary>1</Imaginary></Zero>"
                             "<Coefficients><Pole><Real>7</Real></Pole></Coefficients>";
-  ReadResult r;
-  const auto channels = read_text(document(stray), r);
-  ASSERT_TRUE(r.ok) << r.message;
+  const auto [channels, r] = read_text(document(stray));
+  ASSERT_TRUE(r.ok()) << r.error().message;
   ASSERT_EQ(channels.size(), 1u);
   EXPECT_TRUE(channels[0].stages[0].zeros.empty());
   EXPECT_TRUE(channels[0].stages[0].poles.empty());

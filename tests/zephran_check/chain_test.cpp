@@ -34,7 +34,7 @@ std::vector<ChannelEpoch> channels_of(const std::string& relative) {
   std::vector<ChannelEpoch> out;
   const metadata::ReadResult r = zephran_check::read_channels(
       data + "/" + relative, [&](ChannelEpoch& c) { out.push_back(c); });
-  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(r) << r.error().message;
   return out;
 }
 
@@ -175,7 +175,7 @@ TEST(Chain, EveryKindOfRespStageIsEvaluated) {
   std::vector<ChannelEpoch> channels;
   ASSERT_TRUE(metadata::read_resp_buffer(every_stage, "t", [&](ChannelEpoch& c) {
                 channels.push_back(c);
-              }).ok);
+              }).ok());
   ASSERT_EQ(channels.size(), 1u);
   const ChannelEpoch& c = channels[0];
   using Complex = std::complex<double>;

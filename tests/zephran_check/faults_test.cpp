@@ -92,7 +92,7 @@ std::vector<ChannelEpoch> resp_channels(const std::string& text) {
   std::vector<ChannelEpoch> out;
   const metadata::ReadResult r =
       metadata::read_resp_buffer(text, "t.resp", [&](ChannelEpoch& c) { out.push_back(c); });
-  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(r) << r.error().message;
   return out;
 }
 
@@ -290,7 +290,7 @@ TEST(UnreadableValues, AreFindingsOfTheirOwnAndNothingIsComputedFromThem) {
     std::vector<ChannelEpoch> channels;
     ASSERT_TRUE(metadata::read_stationxml_buffer(xml, "t.xml", [&](ChannelEpoch& ch) {
                   channels.push_back(ch);
-                }).ok);
+                }).ok());
     const ChannelReport r = check_first(channels);
     EXPECT_EQ(codes(r), std::vector<std::string>{"unreadable-value"});
     EXPECT_EQ(r.findings.empty() ? "" : r.findings[0].text, c.fault);
@@ -381,7 +381,7 @@ TEST(ContradictoryValues, AnUnknownTransferTypeInStationXmlIsNoAnalogStage) {
   std::vector<ChannelEpoch> channels;
   ASSERT_TRUE(metadata::read_stationxml_buffer(xml, "t.xml", [&](ChannelEpoch& ch) {
                 channels.push_back(ch);
-              }).ok);
+              }).ok());
   const ChannelReport r = check_first(channels);
   EXPECT_EQ(r.stage_kind, "unknown type");
   EXPECT_EQ(codes(r), (std::vector<std::string>{"unknown-transfer-type", "not-laplace"}));

@@ -207,7 +207,7 @@ TEST_F(CheckInputs, PipedStandardInputIsReadOnce) {
     writer.join();
     ::dup2(saved, STDIN_FILENO);
     ::close(saved);
-    EXPECT_TRUE(read.ok) << name << ": " << read.message;
+    EXPECT_TRUE(read) << name << ": " << read.error().message;
     EXPECT_EQ(channels, 1u) << name;
   }
 }

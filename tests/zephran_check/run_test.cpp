@@ -155,8 +155,8 @@ TEST_F(CheckRun, WrittenRespFilesAreReadByZephranWithTheSameValues) {
   ASSERT_TRUE(fs::exists(bhz));
   ASSERT_TRUE(fs::exists(dir_ / "resp" / "RESP.G.CAN..LHZ.1989-06-02T00-00-00-0000"));
 
-  metadata::ReadResult read;
-  const auto channels = metadata::read_stationxml_channels((dir_ / "a.xml").string(), read);
+  const auto [channels, read] = metadata::read_stationxml_channels((dir_ / "a.xml").string());
+  ASSERT_TRUE(read) << read.error().message;
   const metadata::Stage& s = *channels[8].sensor_stage();
   std::ifstream in(bhz, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -106,31 +106,25 @@ bool piped_standard_input(const std::string& path) {
 }
 
 metadata::ReadResult failed_read(const std::string& message) {
-  metadata::ReadResult result;
-  result.ok = false;
-  result.message = message;
-  return result;
+  return base::fail(metadata::ReadFault{message});
 }
 
-/// All of piped standard input, at most largest_piped_input bytes.
-bool read_piped_input(const std::string& path, std::string& text, metadata::ReadResult& failure) {
+/// All of piped standard input, at most largest_piped_input bytes; or why not.
+base::Result<std::string, std::string> read_piped_input(const std::string& path) {
+  std::string text;
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR)
       continue;
-    if (n < 0) {
-      failure = failed_read(path + ": it cannot be read (" + std::strerror(errno) + ")");
-      return false;
-    }
+    if (n < 0)
+      return base::fail(path + ": it cannot be read (" + std::strerror(errno) + ")");
     if (n == 0)
-      return true;
+      return text;
     text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > largest_piped_input) {
-      failure = failed_read(path + ": standard input holds more than " +
-                            std::to_string(largest_piped_input) + " bytes; give the file itself");
-      return false;
-    }
+    if (text.size() > largest_piped_input)
+      return base::fail(path + ": standard input holds more than " +
+                        std::to_string(largest_piped_input) + " bytes; give the file itself");
   }
 }
 
@@ -312,14 +306,14 @@ private:
     const metadata::ReadResult result =
         files_[index].fault.empty() ? read_channels(path, sink) : failed_read(files_[index].fault);
     out_.write(index, pending);
-    if (!result.ok)
-      err_.write(index, "zephran-check: " + result.message + "\n");
+    if (!result)
+      err_.write(index, "zephran-check: " + result.error().message + "\n");
     std::lock_guard lock(mutex_);
     counts.into(summary_);
     ++summary_.files;
-    if (!result.ok) {
+    if (!result) {
       ++summary_.unreadable;
-      unreadable_.push_back({index, path, result.message});
+      unreadable_.push_back({index, path, result.error().message});
     }
   }
 
@@ -454,9 +448,12 @@ private:
 metadata::ReadResult read_channels(const std::string& path, const metadata::ChannelSink& sink) {
   std::string piped;
   const bool from_pipe = piped_standard_input(path);
-  metadata::ReadResult failure;
-  if (from_pipe && !read_piped_input(path, piped, failure))
-    return failure;
+  if (from_pipe) {
+    auto input = read_piped_input(path);
+    if (!input)
+      return failed_read(input.error());
+    piped = std::move(*input);
+  }
   std::string head = piped.substr(0, head_size);
   std::uintmax_t size = piped.size();
   if (!from_pipe) {
