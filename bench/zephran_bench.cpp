@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "platform/scripted/scripted_platform.h"
 #include "zephran/graph.h"
 #include "zephran/normalization.h"
@@ -41,21 +41,15 @@ bool read_on_scripted(const std::string& path, zephran::Record& r) {
 
 /// The record as the graph sees it: read, classified, normalized, the
 /// sensitivity taken as given at its own frequency.
-std::optional<zephran::Record> sts2_record(std::string& error) {
+base::Result<zephran::Record, std::string> sts2_record() {
   const fs::path path = resp_dir / sts2_file;
-  if (!fs::exists(path)) {
-    error = "missing " + path.string();
-    return std::nullopt;
-  }
+  if (!fs::exists(path))
+    return base::fail("missing " + path.string());
   zephran::Record r;
-  if (!read_on_scripted(path.string(), r)) {
-    error = "the reader stopped on " + path.string();
-    return std::nullopt;
-  }
-  if (!zephran::classify_roots(r).ok) {
-    error = "unpaired root in " + path.string();
-    return std::nullopt;
-  }
+  if (!read_on_scripted(path.string(), r))
+    return base::fail("the reader stopped on " + path.string());
+  if (!zephran::classify_roots(r).ok)
+    return base::fail("unpaired root in " + path.string());
   zephran::compute_normalization(r);
   r.sens_norm = zephran::sensitivity_at_fnorm(r, zephran::SensitivityKind::at_fsens);
   r.a0 = r.a0_exact;
@@ -66,10 +60,9 @@ std::optional<zephran::Record> sts2_record(std::string& error) {
 /// frequencies, the largest log gain) and the fine sweep (801 frequencies,
 /// log gain and phase), frequencies computed as the graph computes them.
 void BM_response_sweeps_401_801(benchmark::State& bs) {
-  std::string error;
-  const std::optional<zephran::Record> record = sts2_record(error);
+  const auto record = sts2_record();
   if (!record) {
-    bs.SkipWithError(error.c_str());
+    bs.SkipWithError(record.error().c_str());
     return;
   }
   const zephran::Record& r = *record;
@@ -90,10 +83,9 @@ void BM_response_sweeps_401_801(benchmark::State& bs) {
 
 /// evaluate_response alone at the same 1202 s-plane values, computed once.
 void BM_evaluate_response_1202(benchmark::State& bs) {
-  std::string error;
-  const std::optional<zephran::Record> record = sts2_record(error);
+  const auto record = sts2_record();
   if (!record) {
-    bs.SkipWithError(error.c_str());
+    bs.SkipWithError(record.error().c_str());
     return;
   }
   const zephran::Record& r = *record;

@@ -11,10 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const zephran::FrequencyList list = zephran::parse_frequencies(text);
-  if (!list.ok && list.error.empty())
+  const auto list = zephran::parse_frequencies(text);
+  if (!list && list.error().empty())
     __builtin_trap(); // a refusal must say why
-  if (!list.ok)
+  if (!list)
     return 0;
   zephran::Record r;
   r.nz = 2;
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   r.a0 = 1;
   r.sens_norm = 1;
   (void)zephran::classify_roots(r);
-  const std::vector<zephran::ResponseLine> lines = zephran::response_lines(r, list.frequencies);
+  const std::vector<zephran::ResponseLine> lines = zephran::response_lines(r, *list);
   const std::string out = zephran::format_response_list(lines);
   if (out.empty())
     __builtin_trap();

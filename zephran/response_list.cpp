@@ -16,8 +16,8 @@ const char* const indent = "          ";
 
 } // namespace
 
-FrequencyList parse_frequencies(const std::string& text) {
-  FrequencyList list;
+base::Result<std::vector<double>, std::string> parse_frequencies(const std::string& text) {
+  std::vector<double> frequencies;
   const std::vector<std::string> lines = platform::split_lines(text);
   for (std::size_t n = 0; n < lines.size(); ++n) {
     platform::TextItemReader reader(lines[n]);
@@ -27,19 +27,15 @@ FrequencyList parse_frequencies(const std::string& text) {
       const auto got = reader.next_number(value, item);
       if (got == platform::TextItemReader::Number::end_of_text)
         break;
-      if (got != platform::TextItemReader::Number::ok) {
-        list.ok = false;
-        list.frequencies.clear();
-        list.error = "line " + std::to_string(n + 1) + " holds \"" + item + "\", " +
-                     (got == platform::TextItemReader::Number::not_finite
-                          ? "a number too large for a frequency"
-                          : "which is not a number");
-        return list;
-      }
-      list.frequencies.push_back(value);
+      if (got != platform::TextItemReader::Number::ok)
+        return base::fail("line " + std::to_string(n + 1) + " holds \"" + item + "\", " +
+                          (got == platform::TextItemReader::Number::not_finite
+                               ? "a number too large for a frequency"
+                               : "which is not a number"));
+      frequencies.push_back(value);
     }
   }
-  return list;
+  return frequencies;
 }
 
 std::vector<ResponseLine> response_lines(const Record& r, const std::vector<double>& frequencies) {
@@ -109,10 +105,10 @@ void store_response_list(platform::Platform& p, const Record& r) {
   if (!input)
     return say_not_written(p, "The file frequencies.lst cannot be read (" + input.error().message +
                                   ")");
-  const FrequencyList list = parse_frequencies(input->text);
-  if (!list.ok)
-    return say_not_written(p, "Error in frequencies.lst: " + list.error);
-  const std::vector<ResponseLine> lines = response_lines(r, list.frequencies);
+  const auto frequencies = parse_frequencies(input->text);
+  if (!frequencies)
+    return say_not_written(p, "Error in frequencies.lst: " + frequencies.error());
+  const std::vector<ResponseLine> lines = response_lines(r, *frequencies);
   if (const ResponseLine* bad = first_unrepresentable(lines))
     return say_not_written(p, "The response at" + platform::number_print_text(bad->f) +
                                   "Hz (frequencies.lst) lies beyond the range of numbers");

@@ -7,22 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/platform.h"
 #include "zephran/record.h"
 
 namespace zephran {
 
-/// Frequencies read from frequencies.lst, or why they cannot be.
-struct FrequencyList {
-  bool ok = true;
-  std::vector<double> frequencies; ///< Hz, in the order read
-  std::string error;               ///< the line and item that is not a number
-};
-
-/// Reads the numbers of a frequencies.lst text: one or more a line, separated
-/// by blanks, tabs or commas; empty lines give none. Stops at the first item
-/// that is not a finite number.
-FrequencyList parse_frequencies(const std::string& text);
+/// Reads the numbers of a frequencies.lst text (frequencies in Hz, in the
+/// order read): one or more a line, separated by blanks, tabs or commas;
+/// empty lines give none. Stops at the first item that is not a finite
+/// number, and says which line and item it is.
+base::Result<std::vector<double>, std::string> parse_frequencies(const std::string& text);
 
 /// The response at one frequency of the list.
 struct ResponseLine {

@@ -176,8 +176,7 @@ void CanvasRenderer::paint_pending() {
 }
 
 bool CanvasRenderer::save_png(const std::string& path) {
-  QString error;
-  return write_png(image(), QString::fromStdString(path), error);
+  return write_png(image(), QString::fromStdString(path)).ok();
 }
 
 } // namespace platform::qt

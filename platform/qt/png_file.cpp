@@ -9,23 +9,21 @@
 
 namespace platform::qt {
 
-bool write_file_bytes(const QByteArray& bytes, const QString& path, QString& error) {
+base::Result<void, QString> write_file_bytes(const QByteArray& bytes, const QString& path) {
   const FileDone written =
       write_text_file(QFile::encodeName(path).toStdString(), bytes.toStdString());
   if (!written)
-    error = QString::fromStdString(written.error().message);
-  return written.ok();
+    return base::fail(QString::fromStdString(written.error().message));
+  return {};
 }
 
-bool write_png(const QImage& image, const QString& path, QString& error) {
+base::Result<void, QString> write_png(const QImage& image, const QString& path) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) {
-    error = QStringLiteral("cannot encode the picture");
-    return false;
-  }
-  return write_file_bytes(bytes, path, error);
+  if (!image.save(&buffer, "PNG"))
+    return base::fail(QStringLiteral("cannot encode the picture"));
+  return write_file_bytes(bytes, path);
 }
 
 QString snapshot_file_name(const QString& program_name, const QDateTime& when,

@@ -8,15 +8,17 @@
 #include <QImage>
 #include <QString>
 
+#include "base/result.h"
+
 namespace platform::qt {
 
 /// Writes bytes to path through the file layer's writer (write_text_file):
 /// a temporary file that replaces path only when complete, never a device,
-/// a named pipe or a write-protected file. On failure error says why.
-bool write_file_bytes(const QByteArray& bytes, const QString& path, QString& error);
+/// a named pipe or a write-protected file. Or why not.
+base::Result<void, QString> write_file_bytes(const QByteArray& bytes, const QString& path);
 
 /// Writes image as PNG as write_file_bytes does.
-bool write_png(const QImage& image, const QString& path, QString& error);
+base::Result<void, QString> write_png(const QImage& image, const QString& path);
 
 /// File name of a saved picture: the program name in lower case, the local
 /// time and the extension, "tealwave-20261221-081500.png".

@@ -63,8 +63,7 @@ public:
   bool save_png(const std::string& path) override {
     if (png_scale_ == 1.0)
       return renderer_.save_png(path);
-    QString error;
-    return write_png(renderer_.render(png_scale_), QString::fromStdString(path), error);
+    return write_png(renderer_.render(png_scale_), QString::fromStdString(path)).ok();
   }
 
 private:

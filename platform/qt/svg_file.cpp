@@ -45,14 +45,12 @@ QByteArray svg_text(const CanvasRenderer& canvas, const QString& title) {
 
 } // namespace
 
-bool write_svg(const CanvasRenderer& canvas, const QString& title, const QString& path,
-               QString& error) {
+base::Result<void, QString> write_svg(const CanvasRenderer& canvas, const QString& title,
+                                      const QString& path) {
   const QByteArray text = svg_text(canvas, title);
-  if (text.isEmpty()) {
-    error = QStringLiteral("cannot draw the picture");
-    return false;
-  }
-  return write_file_bytes(text, path, error);
+  if (text.isEmpty())
+    return base::fail(QStringLiteral("cannot draw the picture"));
+  return write_file_bytes(text, path);
 }
 
 } // namespace platform::qt

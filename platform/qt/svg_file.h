@@ -6,14 +6,16 @@
 
 #include <QString>
 
+#include "base/result.h"
+
 namespace platform::qt {
 
 class CanvasRenderer;
 
 /// Writes canvas as SVG through a temporary file that replaces path only
-/// when complete. On failure path is left as it was and error says why.
-/// title names the picture inside the file.
-bool write_svg(const CanvasRenderer& canvas, const QString& title, const QString& path,
-               QString& error);
+/// when complete; or why not, path left as it was. title names the picture
+/// inside the file.
+base::Result<void, QString> write_svg(const CanvasRenderer& canvas, const QString& title,
+                                      const QString& path);
 
 } // namespace platform::qt

@@ -479,15 +479,15 @@ void WindowPlatform::save_snapshot(bool vector) {
   const QString path =
       free_snapshot_path(QDir::currentPath(), program_name_, QDateTime::currentDateTime(),
                          vector ? QStringLiteral("svg") : QStringLiteral("png"));
-  QString error;
-  const bool saved = vector ? write_svg(renderer_, normal_title(), path, error)
-                            : write_png(renderer_.image(), path, error);
+  const base::Result<void, QString> saved =
+      vector ? write_svg(renderer_, normal_title(), path) : write_png(renderer_.image(), path);
   const QString kind = vector ? QStringLiteral("SVG") : QStringLiteral("PNG");
   if (saved) {
     flash_title(QStringLiteral("saved ") + path);
     show_notice(QStringLiteral("saved %1 as %2").arg(kind, path));
     return;
   }
+  const QString& error = saved.error();
   flash_title(QStringLiteral("cannot save ") + path + QStringLiteral(": ") + error);
   show_notice(QStringLiteral("cannot save %1 as %2: %3").arg(kind, path, error));
 }

@@ -180,8 +180,7 @@ TEST(SnapshotName, IsTheProgramInLowerCaseAndTheLocalTime) {
   QTemporaryDir scratch;
   const QString first = platform::qt::free_snapshot_path(scratch.path(), "Zephran", when);
   EXPECT_EQ(first, QDir(scratch.path()).absoluteFilePath("zephran-20261221-081500.png"));
-  QString error;
-  ASSERT_TRUE(platform::qt::write_png(QImage(4, 4, QImage::Format_RGB32), first, error));
+  ASSERT_TRUE(platform::qt::write_png(QImage(4, 4, QImage::Format_RGB32), first));
   EXPECT_EQ(platform::qt::free_snapshot_path(scratch.path(), "Zephran", when),
             QDir(scratch.path()).absoluteFilePath("zephran-20261221-081500-2.png"));
   // Each kind of picture is numbered on its own.

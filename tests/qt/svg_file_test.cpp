@@ -53,9 +53,8 @@ TEST(SvgFile, ARealRendererDrawsItAsTheCanvas) {
   PaintedCanvas canvas;
   draw_sample(canvas);
   const QString svg = scratch.filePath("sample.svg");
-  QString error;
-  ASSERT_TRUE(platform::qt::write_svg(canvas.renderer, "sample", svg, error))
-      << error.toStdString();
+  const auto written = platform::qt::write_svg(canvas.renderer, "sample", svg);
+  ASSERT_TRUE(written) << written.error().toStdString();
 
   const QString png = scratch.filePath("drawn.png");
   QProcess convert;
@@ -85,10 +84,10 @@ TEST(SvgFile, AnUnwritablePlaceGivesTheReason) {
   QTemporaryDir scratch;
   PaintedCanvas canvas;
   draw_sample(canvas);
-  QString error;
-  EXPECT_FALSE(platform::qt::write_svg(canvas.renderer, "sample",
-                                       scratch.filePath("no/such/dir/a.svg"), error));
-  EXPECT_FALSE(error.isEmpty());
+  const auto written =
+      platform::qt::write_svg(canvas.renderer, "sample", scratch.filePath("no/such/dir/a.svg"));
+  ASSERT_FALSE(written);
+  EXPECT_FALSE(written.error().isEmpty());
 }
 
 // Pictures are written by the file layer's writer: a named pipe in the
@@ -99,11 +98,12 @@ TEST(SvgFile, PicturesAreNeverWrittenOverAPipe) {
   draw_sample(canvas);
   const QString pipe = scratch.filePath("picture");
   ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
-  QString svg_error, png_error;
-  EXPECT_FALSE(platform::qt::write_svg(canvas.renderer, "sample", pipe, svg_error));
-  EXPECT_FALSE(platform::qt::write_png(canvas.image(), pipe, png_error));
-  EXPECT_EQ(svg_error.toStdString(), "it is a named pipe, not a file");
-  EXPECT_EQ(png_error.toStdString(), "it is a named pipe, not a file");
+  const auto svg = platform::qt::write_svg(canvas.renderer, "sample", pipe);
+  const auto png = platform::qt::write_png(canvas.image(), pipe);
+  ASSERT_FALSE(svg);
+  ASSERT_FALSE(png);
+  EXPECT_EQ(svg.error().toStdString(), "it is a named pipe, not a file");
+  EXPECT_EQ(png.error().toStdString(), "it is a named pipe, not a file");
   struct stat st {};
   ASSERT_EQ(::stat(pipe.toLocal8Bit().constData(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));

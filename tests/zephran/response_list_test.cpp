@@ -34,10 +34,12 @@ TEST(ResponseList, ReadsFrequencies) {
       {"1\r2\r1e999\r", {}, "line 3 holds \"1e999\", a number too large for a frequency"},
   };
   for (const Case& c : cases) {
-    const FrequencyList list = parse_frequencies(c.text);
-    EXPECT_EQ(list.ok, c.error[0] == 0) << c.text;
-    EXPECT_EQ(list.frequencies, c.frequencies) << c.text;
-    EXPECT_EQ(list.error, c.error) << c.text;
+    const auto list = parse_frequencies(c.text);
+    ASSERT_EQ(list.ok(), c.error[0] == 0) << c.text;
+    if (list)
+      EXPECT_EQ(*list, c.frequencies) << c.text;
+    else
+      EXPECT_EQ(list.error(), c.error) << c.text;
   }
 }
 
