@@ -167,6 +167,25 @@ TEST_F(TempDir, AtomicWriteIntoReadOnlyDirectoryFails) {
   EXPECT_EQ(slurp(target), "old\n");
 }
 
+// A file read at offsets that is shorter by the time it is read says where it ended.
+TEST_F(TempDir, ReadingAtAnOffsetPastTheEndSaysWhereTheFileEnded) {
+  const fs::path path = dir / "rec.sac";
+  std::ofstream(path, std::ios::binary) << std::string(100, 'x');
+  platform::ReadableFile file;
+  ASSERT_TRUE(file.open(path.string()));
+  EXPECT_EQ(file.size(), 100u);
+  char bytes[60];
+  ASSERT_TRUE(file.read_at(40, 60, bytes));
+  fs::resize_file(path, 70);
+  const platform::FileDone cut = file.read_at(40, 60, bytes);
+  ASSERT_FALSE(cut);
+  EXPECT_EQ(cut.error().message, "it ended at byte 70 while it was read");
+  EXPECT_EQ(cut.error().fault, platform::FileFault::other);
+  const platform::FileDone missing = platform::ReadableFile().open((dir / "none.sac").string());
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().fault, platform::FileFault::missing);
+}
+
 TEST_F(TempDir, ReadWholeFileErrors) {
   platform::FileRead r = platform::read_text_file((dir / "missing").string());
   EXPECT_FALSE(r.ok());

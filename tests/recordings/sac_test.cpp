@@ -175,6 +175,21 @@ TEST(SacReader, TruncatedAndForeignFiles) {
   }
 }
 
+// read_sac itself, without the format's choice: bytes too short for a
+// header, or a header of no plausible version, are not SAC.
+TEST(SacReader, ReadSacSaysWhatIsNotSac) {
+  SacFile version;
+  version.ints[6] = 999;
+  for (const std::string& bytes : {SacFile().bytes().substr(0, 600), version.bytes()}) {
+    const auto r = recordings::read_sac(bytes);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "it is not a SAC file");
+  }
+  const auto whole = recordings::read_sac(SacFile().bytes());
+  ASSERT_TRUE(whole) << whole.error();
+  EXPECT_EQ(whole->format, "SAC");
+}
+
 TEST(SacReader, AFileStartingWithTheBytesOfAByteOrderMarkIsReadWhole) {
   // DELTA's little-endian bytes EF BB BF 3F are those of a UTF-8 byte-order mark.
   SacFile f;
