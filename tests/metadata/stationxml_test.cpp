@@ -128,16 +128,14 @@ TEST(StationXmlReader, StageKindsAreNamed) {
 }
 
 TEST(StationXmlReader, ResponseListRowsAreKept) {
-  ReadResult r;
-  const auto channels =
+  const auto [channels, r] =
       read_text(document("<ResponseList><InputUnits><Name>M/S</Name></InputUnits>"
                          "<ResponseListElement><Frequency>0.1</Frequency><Amplitude>2</Amplitude>"
                          "<Phase>-90</Phase></ResponseListElement>"
                          "<ResponseListElement><Frequency>10</Frequency><Amplitude>8</Amplitude>"
                          "<Phase>x</Phase></ResponseListElement></ResponseList>"
-                         "<StageGain><Value>3</Value><Frequency>5</Frequency></StageGain>"),
-                r);
-  ASSERT_TRUE(r.ok) << r.message;
+                         "<StageGain><Value>3</Value><Frequency>5</Frequency></StageGain>"));
+  ASSERT_TRUE(r.ok()) << r.error().message;
   ASSERT_EQ(channels.size(), 1u);
   const auto& s = channels[0].stages[0];
   ASSERT_EQ(s.response_list.size(), 2u);
