@@ -29,7 +29,7 @@ std::vector<ChannelReport> check_file(const std::string& path) {
   const auto result = zephran_check::read_channels(path, [&](metadata::ChannelEpoch& c) {
     out.push_back(zephran_check::check_channel(c, path, zephran_check::default_tolerance));
   });
-  EXPECT_TRUE(result.ok) << path << ": " << result.message;
+  EXPECT_TRUE(result) << path << ": " << result.error().message;
   return out;
 }
 
