@@ -51,6 +51,16 @@ TEST(CheckCommandLine, RefusesValuesThatAreNotOfTheirKind) {
                             "date and time such as 2012-03-13T00:00:00)\n"},
       {"--ignore /nonexistent/known.txt", "zephran-check: --ignore /nonexistent/known.txt: " +
                                               std::string(R"(the file does not exist)") + "\n"},
+      {"--response 1,0", "zephran-check: --response 1,0: \"0\" is not a frequency above 0 Hz\n"},
+      {"--response 10:1:5",
+       "zephran-check: --response 10:1:5: a log range runs from the lower frequency to the "
+       "higher\n"},
+      {"--response 1:10:0", "zephran-check: --response 1:10:0: the count of a log range is a "
+                            "whole number from 1 to 100000\n"},
+      {"--stages 4-2", "zephran-check: --stages \"4-2\" is not a range of stages A-B (stage "
+                       "numbers, A up to B) or one stage\n"},
+      {"--as speed",
+       "zephran-check: --as \"speed\" is none of displacement, velocity and acceleration\n"},
   };
   for (const auto& c : refused) {
     const Outcome r = run(c.options);
@@ -62,7 +72,9 @@ TEST(CheckCommandLine, RefusesValuesThatAreNotOfTheirKind) {
        {std::string("--jobs 2"), std::string("--jobs 2.0"), std::string("--tolerance 1e-3"),
         std::string("--select G.CAN.--.LHZ"), std::string("--select '*.*.*.*' --select G.CAN..LH?"),
         std::string("--time 2001,001"), std::string("--time 2012-03-13T00:00:00.5+01:00"),
-        std::string("--errors-only"), "--ignore " + known}) {
+        std::string("--errors-only"), "--ignore " + known,
+        std::string("--response 0.001:100:6 --stages 1-3 --as displacement"),
+        std::string("--response 0.1,1 --csv"), std::string("--response 1 --json")}) {
     const Outcome r = run("--no-progress " + accepted);
     EXPECT_EQ(r.status, 0) << accepted << ": " << r.text;
   }

@@ -232,6 +232,18 @@ TEST_F(ResponseRun, APictureOfEveryChannelEpoch) {
                            "amplitude (COUNTS per PA)", "phase (degrees)", "Nyquist 50 Hz",
                            "stated sensitivity 2558.93 at 100 Hz", "<path d=\"", "</svg>"})
     EXPECT_NE(svg.find(part), std::string::npos) << part;
+  // Of stage 1 only: its own units, and no mark of the whole chain's sensitivity.
+  const fs::path sensor_dir = dir_ / "sensor";
+  o.response.plot_dir = sensor_dir.string();
+  o.response.stages = {1, 1};
+  fs::create_directories(sensor_dir);
+  run({"stationxml/hydrophone_response_PA.xml"}, o);
+  std::ifstream sensor_in(sensor_dir / names[1]);
+  const std::string sensor((std::istreambuf_iterator<char>(sensor_in)),
+                           std::istreambuf_iterator<char>());
+  EXPECT_NE(sensor.find("amplitude (V per PA)"), std::string::npos);
+  EXPECT_EQ(sensor.find("stated sensitivity"), std::string::npos);
+  o.response.stages = {};
   // The frequencies of the picture reach past the sensitivity's 100 Hz.
   const auto f = zephran_check::plot_frequencies([] {
     ChannelEpoch c;

@@ -145,8 +145,9 @@ std::string phase_panel() {
   return out;
 }
 
-/// The stated sensitivity as a mark and the Nyquist frequency as a line.
-std::string marks(const ChannelEpoch& c, const LogAxis& x, const LogAxis& amp) {
+/// The stated sensitivity as a mark (for the whole chain in the file's units
+/// only) and the Nyquist frequency as a line.
+std::string marks(const ChannelEpoch& c, const LogAxis& x, const LogAxis& amp, bool whole_chain) {
   std::string out;
   const double rate = channel_rate(c);
   const double nyquist = rate / 2;
@@ -156,7 +157,7 @@ std::string marks(const ChannelEpoch& c, const LogAxis& x, const LogAxis& amp) {
     out += text(px - 4, amp_top + 14, "Nyquist " + six(nyquist) + " Hz", "end", " fill=\"#b33\"");
   }
   const metadata::Sensitivity& s = c.sensitivity;
-  if (s.present && s.frequency > 0 && std::fabs(s.value) > 0) {
+  if (whole_chain && s.present && s.frequency > 0 && std::fabs(s.value) > 0) {
     const double px = x.at(s.frequency), py = amp.at(std::fabs(s.value));
     out += "<circle cx=\"" + num(px) + "\" cy=\"" + num(py) +
            "\" r=\"5\" fill=\"none\" stroke=\"#d80\" stroke-width=\"2\"/>\n";
@@ -209,7 +210,11 @@ std::string response_svg(const ChannelEpoch& c, const ResponseRequest& request) 
          "\" height=\"" + num(amp_bottom - amp_top) + "\" fill=\"none\" stroke=\"black\"/>\n";
   out += "<rect x=\"" + num(left) + "\" y=\"" + num(phase_top) + "\" width=\"" + num(right - left) +
          "\" height=\"" + num(phase_bottom - phase_top) + "\" fill=\"none\" stroke=\"black\"/>\n";
-  out += curve(r, x, false, amp) + curve(r, x, true, amp) + marks(c, x, amp);
+  // The stated sensitivity is the whole chain's, in the file's units.
+  const StageRange all;
+  const bool whole_chain = request.as == Quantity::as_file && request.stages.first == all.first &&
+                           request.stages.last == all.last;
+  out += curve(r, x, false, amp) + curve(r, x, true, amp) + marks(c, x, amp, whole_chain);
   for (const ResponseValue& v : r.values)
     if (!v.not_evaluated.empty()) {
       out += text(width / 2, height - 16, "not evaluated: " + v.not_evaluated, "middle",

@@ -3,7 +3,8 @@
 /// The picture of --plot: one SVG per channel epoch with the amplitude (log
 /// over log frequency) and the phase (degrees over log frequency) of the
 /// whole chain or the stages asked for, the stated overall sensitivity
-/// marked at its frequency and the Nyquist frequency of the channel's sample
+/// marked at its frequency (when the whole chain is drawn in the file's
+/// units) and the Nyquist frequency of the channel's sample
 /// rate (or of the rate at the end of its decimation chain) as a dashed
 /// line; axes labelled in Hz, in the output per input units and in degrees.
 
