@@ -162,4 +162,35 @@ TEST(Diagnoses, AHighPassSectionBelowFnormKeepsItsAsymptoticGain) {
   EXPECT_NEAR(r[0].asymptotic_gain, r[0].gain_at_fnorm, 1e-6 * r[0].gain_at_fnorm);
 }
 
+TEST(Diagnoses, ADiagnosisExplainsADeviationOnlyWhenItIsTenTimesCloser) {
+  // No roots: |H| = 1 at every frequency, so the exact A0 is 1 everywhere and
+  // its own reciprocal. An A0 of 1.00005, off by 5e-5 beyond a tolerance of
+  // 1e-5, is then as near to "exact at 0.02 Hz" and to "the reciprocal": no
+  // diagnosis may claim it.
+  metadata::ChannelEpoch c;
+  c.network = "XX";
+  c.station = "FLAT";
+  c.channel = "BHZ";
+  metadata::Stage s;
+  s.number = 1;
+  s.kind = metadata::StageKind::laplace_rad;
+  s.has_normalization = true;
+  s.normalization_factor = 1.00005;
+  s.normalization_frequency = 1;
+  s.has_gain = true;
+  s.gain = 1;
+  s.gain_frequency = 0.02;
+  c.stages.push_back(s);
+  const ChannelReport off = zephran_check::check_channel(c, "f", 1e-5);
+  ASSERT_NE(find_code(off, "a0-off"), nullptr);
+  EXPECT_EQ(off.findings.size(), 1u) << off.findings.back().code;
+  // 1e3 times the exact value is a unit factor, and only that.
+  c.stages[0].normalization_factor = 1e3;
+  const ChannelReport kilo = zephran_check::check_channel(c, "f", 1e-5);
+  ASSERT_EQ(kilo.findings.size(), 1u);
+  EXPECT_EQ(kilo.findings[0].code, "a0-unit-factor");
+  EXPECT_NE(kilo.findings[0].text.find("is 1e3 times the exact 1 (to 0)"), std::string::npos)
+      << kilo.findings[0].text;
+}
+
 } // namespace
