@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -46,12 +47,12 @@ TEST(Chain, EveryChannelAgreesWithTheIndependentEvaluation) {
   std::map<std::string, std::vector<ChannelEpoch>> files;
   std::set<std::string> listed; // "file,index"
   int rows = 0, resp_rows = 0;
-  double worst = 0;
+  double worst = 0, worst_phase = 0;
   std::string worst_row;
   while (std::getline(table, line)) {
     std::stringstream s(line);
-    std::string file, index, id, frequency, amplitude;
-    for (std::string* field : {&file, &index, &id, &frequency, &amplitude})
+    std::string file, index, id, frequency, amplitude, phase;
+    for (std::string* field : {&file, &index, &id, &frequency, &amplitude, &phase})
       std::getline(s, *field, ',');
     if (!files.count(file))
       files[file] = channels_of(file);
@@ -64,6 +65,11 @@ TEST(Chain, EveryChannelAgreesWithTheIndependentEvaluation) {
     EXPECT_EQ(v.not_evaluated, "") << line;
     const double d = std::fabs(std::abs(v.value) / std::stod(amplitude) - 1);
     EXPECT_LE(d, 1e-6) << line;
+    // The phase within 1e-6 rad, across the wrap at +-180 degrees.
+    const double turn = std::arg(v.value) - std::stod(phase) * std::numbers::pi / 180;
+    const double phase_d = std::fabs(std::remainder(turn, 2 * std::numbers::pi));
+    EXPECT_LE(phase_d, 1e-6) << line;
+    worst_phase = std::max(worst_phase, phase_d);
     if (d > worst) {
       worst = d;
       worst_row = line;
@@ -75,7 +81,8 @@ TEST(Chain, EveryChannelAgreesWithTheIndependentEvaluation) {
   // frequency and over 0.001-100 Hz below its Nyquist frequency.
   EXPECT_GE(rows, 600);
   EXPECT_GE(resp_rows, 300);
-  std::printf("worst relative difference %.3g (%s)\n", worst, worst_row.c_str());
+  std::printf("worst relative difference %.3g (%s), worst phase difference %.3g rad\n", worst,
+              worst_row.c_str(), worst_phase);
   // And no channel epoch the program evaluates is missing from the table.
   for (const char* folder : {"stationxml", "resp"})
     for (const auto& e : std::filesystem::directory_iterator(data + "/" + folder)) {

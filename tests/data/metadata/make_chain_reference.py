@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Amplitudes of the whole response chain of every channel epoch of the real
+"""Amplitude and phase of the whole response chain of every channel epoch of the real
 StationXML and RESP files, computed independently of the C++ code with
 xml.etree, a RESP reader of its own, NumPy and SciPy.
 
@@ -36,8 +36,8 @@ rate after its last decimation stage).
 
 Usage: make_chain_reference.py tests/data/real > chain_reference.csv
 Rows: file (relative to the data folder), index of the channel epoch in the
-file (from 0), NET.STA.LOC.CHA, frequency (Hz), |chain| with 17 significant
-digits.
+file (from 0), NET.STA.LOC.CHA, frequency (Hz), |chain| and its phase
+(degrees, from -180 to 180), with 17 significant digits.
 """
 import math
 import os
@@ -126,7 +126,7 @@ class Stage:
         raise NotEvaluated(self.kind)
 
 
-def chain_amplitude(stages, f):
+def chain_value(stages, f):
     h, rate = 1.0, 0.0
     for s in stages:
         if s.input_rate is not None:
@@ -134,7 +134,7 @@ def chain_amplitude(stages, f):
         h *= s.response(f, rate) * s.gain
         if s.input_rate is not None and s.factor:
             rate = s.input_rate / s.factor
-    return abs(h)
+    return complex(h)
 
 
 def end_rate(stages):
@@ -148,7 +148,7 @@ def end_rate(stages):
 def rows_of(stages, sensitivity_frequency, rate):
     freqs = [sensitivity_frequency] + [f for f in GRID if f < rate / 2]
     try:
-        return [(f, chain_amplitude(stages, f)) for f in freqs]
+        return [(f, chain_value(stages, f)) for f in freqs]
     except (NotEvaluated, ValueError, TypeError, ZeroDivisionError):
         return []
 
@@ -220,8 +220,8 @@ def xml_file_rows(path):
             for cha in sta.findall(NS + "Channel"):
                 ident = ".".join([net.get("code", ""), sta.get("code", ""),
                                   cha.get("locationCode", ""), cha.get("code", "")])
-                for f, amplitude in xml_channel_rows(cha):
-                    yield index, ident, f, amplitude
+                for f, value in xml_channel_rows(cha):
+                    yield index, ident, f, value
                 index += 1
 
 
@@ -340,20 +340,21 @@ def resp_file_rows(path):
         if ch.sensitivity_frequency is None or not ch.stages:
             continue
         stages = list(ch.stages.values())
-        for f, amplitude in rows_of(stages, ch.sensitivity_frequency, end_rate(stages)):
-            yield index, ch.ident(), f, amplitude
+        for f, value in rows_of(stages, ch.sensitivity_frequency, end_rate(stages)):
+            yield index, ch.ident(), f, value
 
 
 def main():
     data = sys.argv[1]
-    print("file,index,channel,frequency,amplitude")
+    print("file,index,channel,frequency,amplitude,phase")
     for folder, rows in (("stationxml", xml_file_rows), ("resp", resp_file_rows)):
         for name in sorted(os.listdir(os.path.join(data, folder))):
             if name == "README.md" or (folder == "stationxml" and
                                        not name.endswith((".xml", ".stationxml"))):
                 continue
-            for index, ident, f, amplitude in rows(os.path.join(data, folder, name)):
-                print(f"{folder}/{name},{index},{ident},{f!r},{amplitude:.17g}")
+            for index, ident, f, h in rows(os.path.join(data, folder, name)):
+                phase = math.degrees(math.atan2(h.imag, h.real))
+                print(f"{folder}/{name},{index},{ident},{f!r},{abs(h):.17g},{phase:.17g}")
 
 
 if __name__ == "__main__":
