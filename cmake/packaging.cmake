@@ -76,7 +76,7 @@ if(TZ_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
-         ", libqt6widgets6, libqt6gui6, libqt6core6, libmseed2, libfreetype6, libstdc++6, libc6")
+         ", libqt6widgets6, libqt6gui6, libqt6core6, libmseed2, libfreetype6, zlib1g, libstdc++6, libc6")
 endif()
 
 include(CPack)

@@ -374,6 +374,9 @@ public:
     fault_ = ReadFault{name_ + ":" + std::to_string(number) + ": " + what, number};
   }
 
+  /// Stops the reading with what is wrong with the text as a whole.
+  void fail_whole(const std::string& what) { fault_ = ReadFault{name_ + ": " + what}; }
+
 private:
   std::string name_;
   const ChannelSink& sink_;
@@ -471,6 +474,27 @@ ReadResult read_resp_buffer(std::string_view text, const std::string& name,
   LineFeeder lines(reader);
   if (lines.feed(text))
     lines.finish();
+  return reader.finish();
+}
+
+ReadResult read_resp_stream(const ByteSource& source, const std::string& name,
+                            const ChannelSink& sink) {
+  RespReader reader(name, sink);
+  LineFeeder lines(reader);
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    std::string error;
+    const std::size_t n = source(buffer.data(), buffer.size(), error);
+    if (!error.empty()) {
+      reader.fail_whole("read error: " + error);
+      return reader.finish();
+    }
+    if (n == 0)
+      break;
+    if (!lines.feed(std::string_view(buffer.data(), n)))
+      return reader.finish();
+  }
+  lines.finish();
   return reader.finish();
 }
 

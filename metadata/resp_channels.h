@@ -40,4 +40,10 @@ ReadResult read_resp_buffer(std::string_view text, const std::string& name,
 /// The same for a file, read in chunks: memory does not grow with its size.
 ReadResult read_resp_file(const std::string& path, const ChannelSink& sink);
 
+/// The same for text read from a source chunk by chunk (stationxml.h): memory
+/// does not grow with its size. A fault of the source ends the reading with
+/// "NAME: read error: why".
+ReadResult read_resp_stream(const ByteSource& source, const std::string& name,
+                            const ChannelSink& sink);
+
 } // namespace metadata

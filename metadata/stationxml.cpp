@@ -707,6 +707,22 @@ ReadResult read_stationxml_file(const std::string& path, const ChannelSink& sink
   return reader.result();
 }
 
+ReadResult read_stationxml_stream(const ByteSource& source, const std::string& name,
+                                  const ChannelSink& sink) {
+  Reader reader(name, sink);
+  std::vector<char> buffer(chunk_size);
+  for (bool going = true; going;) {
+    std::string error;
+    const std::size_t n = source(buffer.data(), buffer.size(), error);
+    if (!error.empty()) {
+      reader.fail("read error: " + error, 0, 0);
+      break;
+    }
+    going = reader.feed(buffer.data(), n, n == 0) && n > 0;
+  }
+  return reader.result();
+}
+
 ReadResult read_outcome(const ReadSummary& summary, const std::optional<ReadFault>& fault) {
   if (!fault)
     return summary;

@@ -81,6 +81,17 @@ struct ChannelList {
   ReadResult result;
 };
 
+/// A source of a document's bytes in chunks: fills at most size bytes of
+/// buffer and returns how many, 0 at the end; when the bytes cannot be read
+/// it sets error (why, without the name) and returns 0.
+using ByteSource = std::function<std::size_t(char* buffer, std::size_t size, std::string& error)>;
+
+/// The same for a document read from a source chunk by chunk (a pipe, a
+/// decompressed file): memory does not grow with its size. A fault of the
+/// source ends the reading with "NAME: read error: why".
+ReadResult read_stationxml_stream(const ByteSource& source, const std::string& name,
+                                  const ChannelSink& sink);
+
 /// Convenience for small files: all channel epochs of a file in a vector.
 ChannelList read_stationxml_channels(const std::string& path);
 

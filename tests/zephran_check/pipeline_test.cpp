@@ -144,6 +144,41 @@ assert any(c['end'] is None for c in channels)
   EXPECT_EQ(csv.out.find("2060.3000"), std::string::npos);
 }
 
+// The JSON of every real file, with inputs that cannot be read among them,
+// is valid against the documented schema, and so is that of no channel.
+TEST_F(Pipeline, JsonIsValidAgainstTheDocumentedSchema) {
+  ASSERT_TRUE(fs::exists("/usr/bin/python3")) << "python3 (packaging/packages-test.txt) missing";
+  const std::string schema = std::string(TZ_SOURCE_DIR) + "/docs/zephran-check.schema.json";
+  ASSERT_TRUE(fs::exists(schema)) << schema;
+  const Outcome all = run("--json '" + data + "' '" + (dir_ / "absent.xml").string() + "'");
+  EXPECT_EQ(all.status, 3) << all.err;
+  write(dir_ / "all.json", all.out);
+  const Outcome none = run("--json --select 'XX.NONE.*.*' '" + data + "'");
+  EXPECT_EQ(none.status, 0) << none.err;
+  write(dir_ / "none.json", none.out);
+  EXPECT_TRUE(python(R"(import json, sys
+import jsonschema
+d = sys.argv[1]
+schema = json.load(open(')" +
+                     schema + R"('))
+jsonschema.Draft202012Validator.check_schema(schema)
+validator = jsonschema.Draft202012Validator(schema)
+for name, channels in [('all.json', 77), ('none.json', 0)]:
+    doc = json.load(open(d + '/' + name))
+    errors = list(validator.iter_errors(doc))
+    assert not errors, (name, [(list(e.path), e.message) for e in errors[:5]])
+    assert len(doc['channels']) == channels, (name, len(doc['channels']))
+doc = json.load(open(d + '/all.json'))
+assert doc['unreadable'][0]['file'].endswith('absent.xml'), doc['unreadable']
+# A document with a member of no known name, or a date of the wrong type, is refused.
+doc['channels'][0]['extra'] = 1
+assert list(validator.iter_errors(doc))
+del doc['channels'][0]['extra']
+doc['channels'][0]['start'] = 2001
+assert list(validator.iter_errors(doc))
+)"));
+}
+
 // Exit status bits: 1 errors in channels, 2 an input that cannot be read.
 TEST_F(Pipeline, TheExitStatusIsBits) {
   const std::string good = "'" + data + "/stationxml/IU_ANMO_00_BHZ.xml'";

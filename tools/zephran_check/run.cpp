@@ -8,7 +8,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -20,6 +22,7 @@
 #include "metadata/stationxml.h"
 #include "platform/files.h"
 #include "tools/zephran_check/dates.h"
+#include "tools/zephran_check/gzip.h"
 #include "tools/zephran_check/plot.h"
 #include "tools/zephran_check/report.h"
 
@@ -31,8 +34,6 @@ namespace {
 constexpr std::size_t head_size = 4096;
 /// The most report text held for files that wait for those before them.
 constexpr std::size_t held_output_limit = std::size_t{4} << 20;
-/// The most of standard input that is read when it is a pipe.
-constexpr std::size_t largest_piped_input = std::size_t{16} << 20;
 
 /// The first character other than a byte order mark and blanks opens a tag.
 bool starts_as_xml(std::string_view head) {
@@ -47,6 +48,59 @@ bool only_blanks(std::string_view head) {
   return head.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
 }
 
+/// The bytes of an open file descriptor, which stays open.
+metadata::ByteSource descriptor_source(int fd) {
+  return [fd](char* buffer, std::size_t size, std::string& error) -> std::size_t {
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, size);
+      if (n >= 0)
+        return static_cast<std::size_t>(n);
+      if (errno != EINTR) {
+        error = std::strerror(errno);
+        return 0;
+      }
+    }
+  };
+}
+
+/// The first bytes of a source and the source that gives them again, then
+/// the rest.
+struct Peeked {
+  std::string head;   ///< at most head_size bytes, fewer only when they are all
+  bool whole = false; ///< the head is all of the source
+  std::string error;  ///< why the source could not be read, empty when it could
+  metadata::ByteSource source;
+};
+
+Peeked peek(metadata::ByteSource source) {
+  Peeked p;
+  p.head.resize(head_size);
+  std::size_t got = 0;
+  while (got < head_size) {
+    const std::size_t n = source(p.head.data() + got, head_size - got, p.error);
+    if (!p.error.empty())
+      return p;
+    if (n == 0) {
+      p.whole = true;
+      break;
+    }
+    got += n;
+  }
+  p.head.resize(got);
+  auto given = std::make_shared<std::size_t>(0);
+  p.source = [head = p.head, given, rest = std::move(source)](char* buffer, std::size_t size,
+                                                              std::string& error) {
+    if (*given < head.size()) {
+      const std::size_t n = std::min(size, head.size() - *given);
+      std::memcpy(buffer, head.data() + *given, n);
+      *given += n;
+      return n;
+    }
+    return rest(buffer, size, error);
+  };
+  return p;
+}
+
 /// Names of files that are StationXML whatever their first bytes show.
 bool stationxml_name(const fs::path& p) {
   std::string ext = p.extension().string();
@@ -55,15 +109,38 @@ bool stationxml_name(const fs::path& p) {
   return ext == ".xml" || ext == ".stationxml";
 }
 
+/// A gzip file found in a folder: taken when its decompressed first bytes
+/// look like StationXML or RESP or its name without ".gz" ends in ".xml" or
+/// ".stationxml"; one whose start cannot be decompressed is taken with its
+/// fault.
+void consider_compressed(const fs::path& p, std::vector<Input>& found) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return found.push_back(
+        {p.string(), p.string() + ": it cannot be opened (" + std::strerror(errno) + ")"});
+  const Peeked peeked = peek(gunzip(descriptor_source(fd)));
+  ::close(fd);
+  if (!peeked.error.empty())
+    return found.push_back({p.string(), p.string() + ": " + peeked.error});
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (metadata::looks_like_stationxml(peeked.head) || metadata::looks_like_resp(peeked.head) ||
+      (ext == ".gz" && stationxml_name(p.stem())))
+    found.push_back({p.string(), ""});
+}
+
 /// A file found in a folder: taken when its first bytes look like StationXML
 /// or RESP or its name ends in ".xml" or ".stationxml"; one that cannot be
 /// read is taken with its fault.
 void consider_file(const fs::path& p, std::vector<Input>& found) {
   const platform::FileRead head = platform::read_file_head(p.string(), head_size);
   if (!head)
-    found.push_back({p.string(), p.string() + ": " + head.error().message});
-  else if (metadata::looks_like_stationxml(head->text) || metadata::looks_like_resp(head->text) ||
-           stationxml_name(p))
+    return found.push_back({p.string(), p.string() + ": " + head.error().message});
+  if (gzip_magic(head->text))
+    return consider_compressed(p, found);
+  if (metadata::looks_like_stationxml(head->text) || metadata::looks_like_resp(head->text) ||
+      stationxml_name(p))
     found.push_back({p.string(), ""});
 }
 
@@ -107,25 +184,6 @@ bool piped_standard_input(const std::string& path) {
 
 metadata::ReadResult failed_read(const std::string& message) {
   return base::fail(metadata::ReadFault{message});
-}
-
-/// All of piped standard input, at most largest_piped_input bytes; or why not.
-base::Result<std::string, std::string> read_piped_input(const std::string& path) {
-  std::string text;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return base::fail(path + ": it cannot be read (" + std::strerror(errno) + ")");
-    if (n == 0)
-      return text;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > largest_piped_input)
-      return base::fail(path + ": standard input holds more than " +
-                        std::to_string(largest_piped_input) + " bytes; give the file itself");
-  }
 }
 
 /// Output of the files in input order while they are read in parallel: the
@@ -445,36 +503,71 @@ private:
 
 } // namespace
 
-metadata::ReadResult read_channels(const std::string& path, const metadata::ChannelSink& sink) {
-  std::string piped;
-  const bool from_pipe = piped_standard_input(path);
-  if (from_pipe) {
-    auto input = read_piped_input(path);
-    if (!input)
-      return failed_read(input.error());
-    piped = std::move(*input);
-  }
-  std::string head = piped.substr(0, head_size);
-  std::uintmax_t size = piped.size();
-  if (!from_pipe) {
-    platform::FileRead file = platform::read_file_head(path, head_size);
-    if (!file)
-      return failed_read(path + ": " + file.error().message);
-    head = std::move(file->text);
-    size = file->size;
-  }
-  if (size == 0)
-    return failed_read(path + ": it is empty");
-  if (size <= head.size() && only_blanks(head))
-    return failed_read(path + ": it holds nothing but blanks");
-  const bool resp = !metadata::looks_like_stationxml(head) && metadata::looks_like_resp(head);
+namespace {
+
+enum class Form { resp, stationxml };
+
+/// The form of a file from its first bytes (whole: they are all of it), or
+/// why it is neither.
+base::Result<Form, std::string> form_of(std::string_view head, bool whole) {
+  if (whole && head.empty())
+    return base::fail(std::string("it is empty"));
+  if (whole && only_blanks(head))
+    return base::fail(std::string("it holds nothing but blanks"));
+  if (!metadata::looks_like_stationxml(head) && metadata::looks_like_resp(head))
+    return Form::resp;
   // Other XML goes to the StationXML reader, which names what is wrong with it.
-  if (!resp && !metadata::looks_like_stationxml(head) && !starts_as_xml(head))
-    return failed_read(path + ": neither StationXML nor RESP");
-  if (from_pipe)
-    return resp ? metadata::read_resp_buffer(piped, path, sink)
-                : metadata::read_stationxml_buffer(piped, path, sink);
-  return resp ? metadata::read_resp_file(path, sink) : metadata::read_stationxml_file(path, sink);
+  if (!metadata::looks_like_stationxml(head) && !starts_as_xml(head))
+    return base::fail(std::string("neither StationXML nor RESP"));
+  return Form::stationxml;
+}
+
+/// Reads what a source gives, gzip-compressed or not, told by its content.
+metadata::ReadResult read_source(const std::string& path, metadata::ByteSource raw,
+                                 const metadata::ChannelSink& sink) {
+  Peeked p = peek(std::move(raw));
+  if (!p.error.empty())
+    return failed_read(path + ": it cannot be read (" + p.error + ")");
+  if (gzip_magic(p.head)) {
+    p = peek(gunzip(std::move(p.source)));
+    if (!p.error.empty())
+      return failed_read(path + ": " + p.error);
+  }
+  const auto form = form_of(p.head, p.whole);
+  if (!form)
+    return failed_read(path + ": " + form.error());
+  return *form == Form::resp ? metadata::read_resp_stream(p.source, path, sink)
+                             : metadata::read_stationxml_stream(p.source, path, sink);
+}
+
+/// A file descriptor closed when it goes.
+struct OpenFile {
+  int fd = -1;
+  ~OpenFile() {
+    if (fd >= 0)
+      ::close(fd);
+  }
+};
+
+} // namespace
+
+metadata::ReadResult read_channels(const std::string& path, const metadata::ChannelSink& sink) {
+  if (path == "-" || piped_standard_input(path))
+    return read_source(path, descriptor_source(STDIN_FILENO), sink);
+  const platform::FileRead file = platform::read_file_head(path, head_size);
+  if (!file)
+    return failed_read(path + ": " + file.error().message);
+  if (gzip_magic(file->text)) {
+    OpenFile f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (f.fd < 0)
+      return failed_read(path + ": it cannot be opened (" + std::strerror(errno) + ")");
+    return read_source(path, descriptor_source(f.fd), sink);
+  }
+  const auto form = form_of(file->text, file->size <= file->text.size());
+  if (!form)
+    return failed_read(path + ": " + form.error());
+  return *form == Form::resp ? metadata::read_resp_file(path, sink)
+                             : metadata::read_stationxml_file(path, sink);
 }
 
 int Summary::exit_status() const {
