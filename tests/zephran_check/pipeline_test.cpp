@@ -118,7 +118,8 @@ doc = json.load(open(d + '/out.json'), parse_float=str, parse_int=str)
 channels = doc['channels']
 assert len(rows) == len(channels) == 77, (len(rows), len(channels))
 numbers = ['zeros', 'poles', 'a0_stated', 'a0_exact', 'a0_deviation', 'fnorm', 'gain',
-           'gain_frequency', 'gain_response', 'gain_at_fnorm']
+           'gain_frequency', 'gain_response', 'gain_at_fnorm', 'chain_amplitude', 'chain_phase',
+           'chain_rate']
 iso = re.compile(r'^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d*[1-9])?Z$')
 compared = 0
 for row, c in zip(rows, channels):

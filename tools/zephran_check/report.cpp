@@ -135,7 +135,8 @@ std::string table_row(const ChannelReport& r) {
 std::string csv_heading() {
   return "file,channel,start,end,sensor,type,checkable,zeros,poles,a0_stated,a0_exact,"
          "a0_deviation,fnorm,gain,gain_frequency,gain_response,gain_at_fnorm,gain_kind,"
-         "hp_period,hp_damping,asymptotic_gain,errors,notes,findings\n";
+         "hp_period,hp_damping,asymptotic_gain,chain_amplitude,chain_phase,chain_rate,errors,notes,"
+         "findings\n";
 }
 
 std::string csv_row(const ChannelReport& r) {
@@ -165,6 +166,9 @@ std::string csv_row(const ChannelReport& r) {
       csv_number(r.hp_period),
       csv_number(r.hp_damping),
       csv_number(r.asymptotic_gain),
+      csv_number(r.chain_amplitude),
+      csv_number(r.chain_phase),
+      csv_number(r.chain_rate),
       std::to_string(errors),
       std::to_string(notes),
       csv_field(findings_text(r)),
