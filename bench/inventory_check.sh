@@ -3,7 +3,8 @@
 # the same 200 MB as 60 files, made by bench/make_inventory.py from the
 # channels of the real StationXML files of tests/data/real/. Measures, against
 # `xmllint --stream --noout` on the same file (the floor of reading that XML):
-# the time on one core, the peak memory for both sizes, and the speed-up over
+# the time on one core, the peak memory for both sizes, the 200 MB file gzip-compressed
+# and on standard input, and the speed-up over
 # files with one job per core. Writes $OUT/inventory.md and inventory.json.
 #
 #   bench/inventory_check.sh BIN_DIR OUT_DIR [repetitions]
@@ -25,6 +26,7 @@ mkdir -p "$INV"
 [ -f "$INV/inv20.xml" ] || $PY "$ROOT/bench/make_inventory.py" "$DATA" "$INV/inv20.xml" 20
 [ -f "$INV/inv200.xml" ] || $PY "$ROOT/bench/make_inventory.py" "$DATA" "$INV/inv200.xml" 200
 [ -d "$INV/parts" ] || $PY "$ROOT/bench/make_inventory.py" "$DATA" "$INV/parts" 200 --files 60
+[ -f "$INV/inv200.xml.gz" ] || gzip -1 -n -c "$INV/inv200.xml" > "$INV/inv200.xml.gz"
 
 # best_of N command...: the smallest wall time (s) of N runs, the largest
 # peak resident size (kB) and the smallest CPU time (user + system, s), as
@@ -46,6 +48,9 @@ best_of() {
 
 read -r lint200 lint200_kb lint200_cpu <<< "$(best_of "$REPS" xmllint --stream --noout "$INV/inv200.xml")"
 read -r one200 one200_kb one200_cpu <<< "$(best_of "$REPS" "$CHECK" --jobs 1 --csv "$INV/inv200.xml")"
+# The same 200 MB gzip-compressed, and on standard input.
+read -r gz200 gz200_kb gz200_cpu <<< "$(best_of "$REPS" "$CHECK" --jobs 1 --csv "$INV/inv200.xml.gz")"
+read -r in200 in200_kb in200_cpu <<< "$(best_of "$REPS" bash -c "'$CHECK' --jobs 1 --csv - < '$INV/inv200.xml'")"
 read -r lint20 lint20_kb lint20_cpu <<< "$(best_of "$REPS" xmllint --stream --noout "$INV/inv20.xml")"
 read -r one20 one20_kb one20_cpu <<< "$(best_of "$REPS" "$CHECK" --jobs 1 --csv "$INV/inv20.xml")"
 read -r files1 _ _ <<< "$(best_of "$REPS" "$CHECK" --jobs 1 --csv "$INV/parts")"
@@ -75,6 +80,7 @@ import json, os, sys
 out = sys.argv[1]
 mb200 = os.path.getsize("$INV/inv200.xml") / 2**20
 mb20 = os.path.getsize("$INV/inv20.xml") / 2**20
+mbgz = os.path.getsize("$INV/inv200.xml.gz") / 2**20
 r = dict(cores=$CORES, mb20=mb20, mb200=mb200, load_average=$LOAD,
          xmllint_200_cpu_s=$lint200_cpu, check_200_cpu_s=$one200_cpu,
          xmllint_20_cpu_s=$lint20_cpu, check_20_cpu_s=$one20_cpu,
@@ -82,7 +88,9 @@ r = dict(cores=$CORES, mb20=mb20, mb200=mb200, load_average=$LOAD,
          check_20_peak_mb=$one20_kb / 1024, check_200_peak_mb=$one200_kb / 1024,
          xmllint_200_peak_mb=$lint200_kb / 1024,
          files_1_job_s=$files1, files_all_jobs_s=$filesn, files_all_jobs_peak_mb=$filesn_kb / 1024,
-         xmllint_files_1_s=$lintfiles1, xmllint_files_all_s=$lintfilesn)
+         xmllint_files_1_s=$lintfiles1, xmllint_files_all_s=$lintfilesn,
+         gzip_200_s=$gz200, gzip_200_cpu_s=$gz200_cpu, gzip_200_peak_mb=$gz200_kb / 1024,
+         stdin_200_s=$in200, stdin_200_cpu_s=$in200_cpu, stdin_200_peak_mb=$in200_kb / 1024)
 r["ratio_200"] = r["check_200_s"] / r["xmllint_200_s"]
 r["ratio_20"] = r["check_20_s"] / r["xmllint_20_s"]
 r["cpu_ratio_200"] = r["check_200_cpu_s"] / r["xmllint_200_cpu_s"]
@@ -115,6 +123,11 @@ lines = [
     f"The machine's ceiling for the same split, xmllint in one process per core against one "
     f"after another: {r['xmllint_files_1_s']:.2f} s / {r['xmllint_files_all_s']:.2f} s = "
     f"{r['xmllint_speedup']:.1f} = {r['xmllint_speedup'] / r['cores']:.2f} x cores.",
+    "",
+    f"The 200 MB file gzip-compressed ({mbgz:.1f} MB, gzip -1): CPU time "
+    f"{r['gzip_200_cpu_s']:.2f} s, peak memory {r['gzip_200_peak_mb']:.1f} MB; on standard "
+    f"input (as \"-\"): {r['stdin_200_cpu_s']:.2f} s, {r['stdin_200_peak_mb']:.1f} MB; from the "
+    f"file itself {r['check_200_cpu_s']:.2f} s.",
     "",
     f"The 200 MB file: {summary}.",
 ]
