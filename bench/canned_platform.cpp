@@ -74,8 +74,11 @@ double CannedPlatform::console_input_number() {
   return v;
 }
 
-std::string CannedPlatform::before_file_service(FileService service, const std::string& /*path*/) {
-  return service == FileService::write ? "benchmarks write no files" : "";
+CannedPlatform::ServiceCheck CannedPlatform::before_file_service(FileService service,
+                                                                 const std::string& /*path*/) {
+  if (service == FileService::write)
+    return base::fail(std::string("benchmarks write no files"));
+  return {};
 }
 
 } // namespace bench

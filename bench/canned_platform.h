@@ -53,7 +53,7 @@ public:
 
 protected:
   /// Benchmarks read files but write none.
-  std::string before_file_service(FileService service, const std::string& path) override;
+  ServiceCheck before_file_service(FileService service, const std::string& path) override;
 
 private:
   /// A typed line shown and finished on the canvas, as the window does.

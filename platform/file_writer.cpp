@@ -198,35 +198,37 @@ int create_temporary(const Target& t, std::string& temp) {
   return -1;
 }
 
-/// Writes all of text to fd; an error text when it cannot.
-std::string write_all(int fd, const std::string& text, const InjectedWriteFaults& faults) {
+/// Writes all of text to fd, or says why it cannot.
+base::Result<void, std::string> write_all(int fd, const std::string& text,
+                                          const InjectedWriteFaults& faults) {
   const long fail_after = faults.full_after;
   std::size_t written = 0;
   while (written < text.size()) {
     std::size_t chunk = text.size() - written;
     if (fail_after >= 0) {
       if (written >= static_cast<std::size_t>(fail_after))
-        return "the disk is full (No space left on device)";
+        return base::fail("the disk is full (No space left on device)");
       chunk = std::min(chunk, static_cast<std::size_t>(fail_after) - written);
     }
     const ssize_t n = ::write(fd, text.data() + written, chunk);
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
-      return std::string("cannot write (") + std::strerror(errno) + ")";
+      return base::fail(std::string("cannot write (") + std::strerror(errno) + ")");
     written += static_cast<std::size_t>(n);
   }
   if (faults.fsync_fails)
     errno = EIO;
   if ((faults.fsync_fails || ::fsync(fd) != 0) && errno != EINVAL)
-    return std::string("cannot write (") + std::strerror(errno) + ")";
-  return "";
+    return base::fail(std::string("cannot write (") + std::strerror(errno) + ")");
+  return {};
 }
 
 /// Fills the open temporary file and puts it in the target's place.
 FileDone fill_and_replace(int fd, const std::string& temp, const Target& t, const std::string& text,
                           const InjectedWriteFaults& faults) {
-  std::string why = write_all(fd, text, faults);
+  const auto written = write_all(fd, text, faults);
+  std::string why = written ? std::string() : written.error();
   if (why.empty() && t.exists && ::fchmod(fd, t.mode) != 0)
     why = std::string("cannot keep the file's permissions (") + std::strerror(errno) + ")";
   if (!why.empty()) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "platform/canvas/canvas.h"
 #include "platform/canvas/palette.h"
 #include "platform/files.h"
@@ -203,10 +204,14 @@ protected:
   /// The file services, as the hooks name them.
   enum class FileService { query, change_directory, read, write };
 
+  /// Whether a file service may go ahead, or the reason for the user's
+  /// message why it is refused.
+  using ServiceCheck = base::Result<void, std::string>;
+
   /// Called before each file service acts. A backend may end the program
-  /// here (throw ProgramEnd), or refuse the service by returning the reason
-  /// for the user's message; "" lets it go ahead.
-  virtual std::string before_file_service(FileService /*service*/, const std::string& /*path*/) {
+  /// here (throw ProgramEnd), or refuse the service with a reason (a query
+  /// cannot be refused: its answer stands).
+  virtual ServiceCheck before_file_service(FileService /*service*/, const std::string& /*path*/) {
     return {};
   }
   /// Called after a change of directory or a write, with its outcome.

@@ -447,8 +447,8 @@ double WindowPlatform::console_input_number() {
 
 // Files.
 
-std::string WindowPlatform::before_file_service(FileService /*service*/,
-                                                const std::string& /*path*/) {
+WindowPlatform::ServiceCheck WindowPlatform::before_file_service(FileService /*service*/,
+                                                                 const std::string& /*path*/) {
   check_open();
   return {};
 }

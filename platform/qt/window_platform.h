@@ -82,7 +82,7 @@ protected:
   /// The window follows the canvas's size and title.
   void after_open_window() override;
   /// The file services end the program once the window has been closed.
-  std::string before_file_service(FileService service, const std::string& path) override;
+  ServiceCheck before_file_service(FileService service, const std::string& path) override;
   /// A file written says so in the status line.
   void after_file_service(FileService service, const std::string& path,
                           const FileDone& result) override;

@@ -68,16 +68,19 @@ struct LineParse {
   }
 };
 
-/// Parses the line of one command; returns an error text or "" when fine.
-using CommandParser = std::string (*)(LineParse&);
+/// What parsing a line gives: nothing, or why the line is wrong.
+using LineFault = base::Result<void, std::string>;
 
-std::string parse_mouse(LineParse& p) {
+/// Parses the line of one command, or says why it cannot.
+using CommandParser = LineFault (*)(LineParse&);
+
+LineFault parse_mouse(LineParse& p) {
   double v[3];
   if (p.w.size() != 4 || !p.reals(1, 3, v) || v[2] < 0 || v[2] > 7 ||
       v[2] != static_cast<int>(v[2]))
-    return "mouse takes X Y BUTTONS (a whole number 0 to 7)";
+    return base::fail("mouse takes X Y BUTTONS (a whole number 0 to 7)");
   p.mouse(v[0], v[1], static_cast<int>(v[2]));
-  return "";
+  return {};
 }
 
 /// count numbers after the command into v, then an optional button word
@@ -89,37 +92,37 @@ bool numbers_and_button(const LineParse& p, std::size_t count, double* v, int& b
          (words == count + 1 || parse_button(p.w[count + 1], buttons));
 }
 
-std::string parse_press_or_click(LineParse& p) {
+LineFault parse_press_or_click(LineParse& p) {
   double v[2];
   int buttons = 1;
   if (!numbers_and_button(p, 2, v, buttons))
-    return p.w[0] + " takes X Y [left|right|both|none]";
+    return base::fail(p.w[0] + " takes X Y [left|right|both|none]");
   p.mouse(v[0], v[1], buttons);
   if (p.w[0] == "click")
     p.mouse(v[0], v[1], 0);
-  return "";
+  return {};
 }
 
-std::string parse_release(LineParse& p) {
+LineFault parse_release(LineParse& p) {
   double v[2];
   if (p.w.size() == 1) {
     p.add(ScriptLine::Kind::mouse).keep_position = true;
-    return "";
+    return {};
   }
   if (p.w.size() != 3 || !p.reals(1, 2, v))
-    return "release takes [X Y]";
+    return base::fail("release takes [X Y]");
   p.mouse(v[0], v[1], 0);
-  return "";
+  return {};
 }
 
-std::string parse_drag(LineParse& p) {
+LineFault parse_drag(LineParse& p) {
   double v[5];
   int buttons = 1;
   if (!numbers_and_button(p, 5, v, buttons))
-    return "drag takes X1 Y1 X2 Y2 STEPS [left|right|both]";
+    return base::fail("drag takes X1 Y1 X2 Y2 STEPS [left|right|both]");
   const double steps = v[4];
   if (steps < 1 || steps > 100000 || steps != static_cast<int>(steps))
-    return "drag STEPS must be a whole number from 1 to 100000";
+    return base::fail("drag STEPS must be a whole number from 1 to 100000");
   const int n = static_cast<int>(steps);
   p.mouse(v[0], v[1], buttons);
   for (int i = 1; i <= n; ++i) {
@@ -127,47 +130,47 @@ std::string parse_drag(LineParse& p) {
     p.mouse(v[0] + (v[2] - v[0]) * t, v[1] + (v[3] - v[1]) * t, buttons);
   }
   p.mouse(v[2], v[3], 0);
-  return "";
+  return {};
 }
 
-std::string parse_answer(LineParse& p) {
+LineFault parse_answer(LineParse& p) {
   double v[1];
   if (p.w.size() != 2 || !p.reals(1, 1, v) || v[0] != static_cast<int>(v[0]))
-    return "answer takes a whole number";
+    return base::fail("answer takes a whole number");
   p.add(ScriptLine::Kind::answer).number = static_cast<int>(v[0]);
-  return "";
+  return {};
 }
 
-std::string parse_file(LineParse& p) {
+LineFault parse_file(LineParse& p) {
   const std::size_t start = p.line.find("file") + 4;
   const std::size_t path_start = p.line.find_first_not_of(" \t", start);
   if (path_start == std::string::npos)
-    return "file takes a PATH";
+    return base::fail("file takes a PATH");
   p.add(ScriptLine::Kind::file).text = p.line.substr(path_start);
-  return "";
+  return {};
 }
 
-std::string parse_type(LineParse& p) {
+LineFault parse_type(LineParse& p) {
   // Everything after "type " is the typed text, blanks included.
   const std::size_t at = p.raw.find("type");
   if (p.raw.size() > at + 4 && p.raw[at + 4] != ' ')
-    return "type takes the text after one blank";
+    return base::fail("type takes the text after one blank");
   std::string text = p.raw.size() > at + 5 ? p.raw.substr(at + 5) : std::string();
   if (!text.empty() && text.back() == '\r')
     text.pop_back();
   p.add(ScriptLine::Kind::type).text = std::move(text);
-  return "";
+  return {};
 }
 
 /// cancel, key and close: the command alone.
-std::string parse_single_word(LineParse& p) {
+LineFault parse_single_word(LineParse& p) {
   const std::string& cmd = p.w[0];
   if (p.w.size() != 1)
-    return "unknown command \"" + cmd + "\"";
+    return base::fail("unknown command \"" + cmd + "\"");
   p.add(cmd == "cancel" ? ScriptLine::Kind::cancel
         : cmd == "key"  ? ScriptLine::Kind::key
                         : ScriptLine::Kind::close);
-  return "";
+  return {};
 }
 
 struct Command {
@@ -190,21 +193,21 @@ constexpr Command commands[] = {
     {"close", parse_single_word},
 };
 
-/// Parses one line into out; returns an error text or "" when fine.
-std::string parse_line(const std::string& raw, int number, std::vector<ScriptLine>& out) {
+/// Parses one line into out, or says why it cannot.
+LineFault parse_line(const std::string& raw, int number, std::vector<ScriptLine>& out) {
   std::string line = raw;
   while (!line.empty() && is_blank(line.back()))
     line.pop_back();
   const std::size_t first = line.find_first_not_of(" \t");
   if (first == std::string::npos || line[first] == '#')
-    return "";
+    return {};
   const std::vector<std::string> w = words_of(line);
   LineParse parse{raw, line, w, out, ScriptLine{}};
   parse.base.source_line = number;
   for (const Command& command : commands)
     if (command.name == w[0])
       return command.parse(parse);
-  return "unknown command \"" + w[0] + "\"";
+  return base::fail("unknown command \"" + w[0] + "\"");
 }
 
 } // namespace
@@ -214,9 +217,8 @@ base::Result<Script, std::string> Script::parse(const std::string& text) {
   const std::vector<std::string> lines = split_lines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
-    const std::string why = parse_line(lines[i], number, out.lines);
-    if (!why.empty())
-      return base::fail("line " + std::to_string(number) + ": " + why);
+    if (const LineFault why = parse_line(lines[i], number, out.lines); !why)
+      return base::fail("line " + std::to_string(number) + ": " + why.error());
   }
   return out;
 }

@@ -205,7 +205,8 @@ void WebPlatform::after_open_window() {
   update_title();
 }
 
-std::string WebPlatform::before_file_service(FileService /*service*/, const std::string& /*path*/) {
+WebPlatform::ServiceCheck WebPlatform::before_file_service(FileService /*service*/,
+                                                           const std::string& /*path*/) {
   check_open();
   return {};
 }

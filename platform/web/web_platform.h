@@ -46,7 +46,7 @@ public:
 protected:
   void on_drawing(const DrawingCall& call) override;
   void after_open_window() override;
-  std::string before_file_service(FileService service, const std::string& path) override;
+  ServiceCheck before_file_service(FileService service, const std::string& path) override;
   void after_file_service(FileService service, const std::string& path,
                           const FileDone& result) override;
 
