@@ -83,6 +83,7 @@ private:
     has_channel_ = false;
     current_ = -1;
     decimation_target_ = -1;
+    table_values_ = 0;
     gain_target_ = std::nullopt;
   }
 
@@ -211,11 +212,23 @@ private:
     t->offset = t->listed >= t->stated ? t->stated : t->offset;
     t->stated = t->offset + count;
     t->listed = t->offset;
-    const auto size = static_cast<std::size_t>(t->stated);
-    if (std::string_view(what) == "responses")
-      s.response_list.resize(size);
-    else
-      (std::string_view(what) == "denominators" ? s.denominators : s.numerators).resize(size);
+  }
+
+  /// Makes a table at least size long, within the channel's limit of
+  /// max_resp_table_count values (memory follows the rows listed, not the
+  /// counts stated); false with a fault beyond it.
+  template <class T>
+  bool grow(std::vector<T>& table, std::size_t size, Stage& s) {
+    if (size <= table.size())
+      return true;
+    if (table_values_ + (size - table.size()) > std::size_t(max_resp_table_count)) {
+      unreadable(&s, "the tables of the channel hold more than " +
+                         std::to_string(max_resp_table_count) + " values");
+      return false;
+    }
+    table_values_ += size - table.size();
+    table.resize(size);
+    return true;
   }
 
   /// Places one row of a table; a row before its count or beyond it is a fault.
@@ -238,10 +251,12 @@ private:
                                 what + " (" +
                                 std::to_string(t == nullptr ? 0 : t->stated - t->offset) + ")");
     const auto k = static_cast<std::size_t>(t->offset + row.index);
-    if (list)
+    std::vector<double>& values =
+        std::string_view(what) == "denominators" ? s.denominators : s.numerators;
+    if (list && grow(s.response_list, k + 1, s))
       s.response_list[k] = ResponsePoint{row.values[0], row.values[1], row.values[3]};
-    else
-      (std::string_view(what) == "denominators" ? s.denominators : s.numerators)[k] = row.values[0];
+    else if (!list && grow(values, k + 1, s))
+      values[k] = row.values[0];
   }
 
   /// Coefficients (B054), FIR (B061) and response list (B055) lines.
@@ -391,6 +406,7 @@ private:
   std::optional<int> gain_target_;
   int decimation_target_ = -1; ///< index of the stage of the B057 lines, -1 none
   std::vector<Table> tables_;
+  std::size_t table_values_ = 0; ///< values in the tables of the channel so far
 };
 
 } // namespace

@@ -7,8 +7,10 @@
 /// (B054), response list (B055), FIR (B061), polynomial (B062), decimation
 /// (B057) and gain (B058) blockettes; the B058 of stage 0 is the overall
 /// sensitivity. Coefficient, FIR and response list rows are placed by their
-/// index in tables as long as their stated counts; a row beyond the count,
-/// or a table with fewer rows than stated, is a fault of its stage. FIR
+/// index in tables of their stated counts; a row beyond the count, or a
+/// table with fewer rows than stated, is a fault of its stage. Memory
+/// follows the rows listed, not the counts: a channel's tables hold at most
+/// max_resp_table_count values, a row beyond that is a fault. FIR
 /// symmetry codes A, B and C are delivered as "NONE", "ODD" and "EVEN".
 /// Carriage returns, line feeds or both end a line.
 

@@ -264,6 +264,19 @@ TEST(RespChannels, TableFaultsAreFaultsOfTheirStage) {
     EXPECT_TRUE(c[0].stages[0].unreadable) << k.name;
     EXPECT_EQ(c[0].stages[0].symmetry, "EVEN") << k.name;
   }
+  // Counts alone take no memory; rows beyond the channel's limit of values are refused.
+  std::string many = "B052F04     Channel:     BHZ\n";
+  for (int n = 1; n <= 3; ++n)
+    many += "B061F03     Stage sequence number:                 " + std::to_string(n) +
+            "\nB061F08     Number of numerators:                  1000000\n"
+            "B061F09     999999  0.5\n";
+  const auto [c, r] = read_text(many);
+  ASSERT_TRUE(r.ok());
+  ASSERT_EQ(c.size(), 1u);
+  ASSERT_EQ(c[0].stages.size(), 3u);
+  EXPECT_EQ(c[0].stages[0].numerators.size(), 1000000u);
+  EXPECT_TRUE(c[0].stages[1].numerators.empty());
+  EXPECT_EQ(c[0].faults[0], "line 7: the tables of the channel hold more than 1000000 values");
 }
 
 } // namespace
