@@ -190,6 +190,7 @@ private:
     const char* what; ///< "numerators", "denominators", "coefficients", "responses"
     int stated = 0, listed = 0;
     int offset = 0;
+    int line = 0; ///< the line of the latest count, 1-based
   };
 
   Table* table_of(const Stage& s, const char* what) {
@@ -206,9 +207,10 @@ private:
     const int count = std::isnan(n) ? 0 : static_cast<int>(n);
     Table* t = table_of(s, what);
     if (t == nullptr) {
-      tables_.push_back(Table{s.number, what, 0, 0, 0});
+      tables_.push_back(Table{s.number, what, 0, 0, 0, 0});
       t = &tables_.back();
     }
+    t->line = line_;
     t->offset = t->listed >= t->stated ? t->stated : t->offset;
     t->stated = t->offset + count;
     t->listed = t->offset;
@@ -308,7 +310,8 @@ private:
       s.decimation_factor = std::isnan(v) ? 0 : static_cast<int>(v);
   }
 
-  /// Tables with fewer rows than stated, as faults of their stages.
+  /// Tables with fewer rows than stated, as faults of their stages at the line
+  /// of their count.
   void check_tables() {
     for (const Table& t : tables_) {
       if (t.listed >= t.stated)
@@ -316,9 +319,10 @@ private:
       for (Stage& s : ch_.stages)
         if (s.number == t.stage) {
           s.unreadable = true;
-          ch_.faults.push_back("stage " + std::to_string(t.stage) + ": " +
-                               std::to_string(t.listed) + " of the " + std::to_string(t.stated) +
-                               " " + t.what + " stated are listed");
+          ch_.faults.push_back("line " + std::to_string(t.line) + ": stage " +
+                               std::to_string(t.stage) + ": " + std::to_string(t.listed) +
+                               " of the " + std::to_string(t.stated) + " " + t.what +
+                               " stated are listed");
         }
     }
     tables_.clear();

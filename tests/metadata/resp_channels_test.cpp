@@ -246,7 +246,7 @@ TEST(RespChannels, TableFaultsAreFaultsOfTheirStage) {
       {"a row beyond the count", head + "B061F09       0  0.5\nB061F09       2  0.5\n",
        "line 6: coefficient 2 lies beyond the stated number of coefficients (2)"},
       {"fewer rows than stated", head + "B061F09       0  0.5\n",
-       "stage 2: 1 of the 2 coefficients stated are listed"},
+       "line 4: stage 2: 1 of the 2 coefficients stated are listed"},
       {"a row that is no number", head + "B061F09       0  x\nB061F09       1  0.5\n",
        "line 5: the value of coefficient 0 holds no number: \"x\""},
       {"a decimation factor of 0",
