@@ -178,7 +178,7 @@ void WebPlatform::show_wait(const char* fallback, bool program_may_say) {
 void WebPlatform::update_status() { page::set_status(hint_, readout_text_); }
 
 void WebPlatform::set_wait_hint(const std::string& hint) {
-  check_open();
+  // No check_open: a hint's scope ends as the program unwinds after a close.
   program_hint_ = hint;
 }
 

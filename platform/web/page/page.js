@@ -89,8 +89,21 @@
     paintArea(ctx, scale, null);
   }
 
+  // The first frame of the model, marked for the benchmarks ('tz-first-frame').
+  let painted = false;
+  function markFirstFrame() {
+    if (painted || ops.length === 0) return;
+    painted = true;
+    performance.mark('tz-first-frame');
+  }
+
   function paint(json) {
     const changes = JSON.parse(json);
+    paintChanges(changes);
+    markFirstFrame();
+  }
+
+  function paintChanges(changes) {
     background = changes.bg;
     if (changes.w !== canvasWidth || changes.h !== canvasHeight) {
       canvasWidth = changes.w;
@@ -127,12 +140,24 @@
     if (wake) wake();
   }
 
+  // While the program waits for an event with no time limit, the page says so
+  // (data-waiting on <html>, counted in data-waits): tests and benchmarks act
+  // on a program that is at rest.
+  const root = document.documentElement;
+  let waits = 0;
+  function waiting(on) {
+    if (on) root.dataset.waits = String(++waits);
+    root.dataset.waiting = on ? 'yes' : 'no';
+  }
+
   async function nextEvent(timeout) {
     if (!closed && queue.length === 0 && timeout !== 0) {
+      if (timeout < 0) waiting(true);
       await new Promise((resolve) => {
         const timer = timeout > 0 ? setTimeout(() => { wake = null; resolve(); }, timeout) : null;
         wake = () => { wake = null; if (timer !== null) clearTimeout(timer); resolve(); };
       });
+      waiting(false);
     }
     if (closed) return 3;
     current = queue.shift() || null;
