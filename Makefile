@@ -7,7 +7,7 @@ CMAKE_ARGS ?=
 # Packages by purpose: building and running, the tests, the benchmarks and fuzzing.
 packages = $(shell grep -hv '^\#' $(foreach list,$(1),packaging/packages-$(list).txt))
 
-.PHONY: all build build-programs configure deps deps-test deps-bench deps-web work-dir run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures web-configure web serve-web test-web clean
+.PHONY: all build build-programs configure deps deps-test deps-bench deps-web work-dir run run-zephran test test-sanitize fuzz-build fuzz fuzz-smoke pictures web-configure web serve-web test-web test-browser clean
 
 all: build
 
@@ -33,6 +33,7 @@ deps-web:
 	@command -v npm > /dev/null || { \
 	  if [ "$$(id -u)" = 0 ]; then SUDO=; else SUDO=sudo; fi; \
 	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends npm; }
+	cd $(BROWSER_TESTS) && npm ci --prefer-offline --no-audit --no-fund
 
 configure:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
@@ -136,6 +137,17 @@ test-web:
 	$(MAKE) web-configure WEB_TESTS=ON
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	cd $(WEB_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	$(MAKE) test-browser
+
+# The browser sessions (tests/browser/): Debian's chromium, headless, driven
+# through puppeteer-core (pinned in tests/browser/package-lock.json, installed by
+# deps-web) on the page built in $(WEB_OUT) (by test-web, or make web), compared
+# with the desktop build's session tool.
+BROWSER_TESTS := tests/browser
+test-browser: deps deps-web configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target session
+	cd $(BROWSER_TESTS) && TZ_WEB_DIR=$(WEB_OUT) TZ_BUILD_DIR=$(abspath $(BUILD_DIR)) \
+	  node --test *.test.js
 
 # The README's pictures, from scripted sessions.
 pictures: build

@@ -91,11 +91,12 @@ const viewports = { tealwave: { width: 978, height: 822, deviceScaleFactor: 1 },
 
 /// Opens URL in a tab of its own browser context (its own store, as a fresh
 /// browser's) and waits until the program waits for its first input.
-async function openProgram(browser, url) {
+/// With TOUCH, the tab has a touch screen.
+async function openProgram(browser, url, touch = false) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const zephran = new URL(url).searchParams.get('program') === 'zephran';
-  await page.setViewport(viewports[zephran ? 'zephran' : 'tealwave']);
+  await page.setViewport({ ...viewports[zephran ? 'zephran' : 'tealwave'], hasTouch: touch });
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.errors = errors;
