@@ -60,7 +60,7 @@ describe('drawing a filter', () => {
   for (const [name, pointer] of Object.entries(pointers)) {
     test(`with the ${name}: minimum delay shows the twin's canvas`, async () => {
       const page = await s.openProgram(chromium.browser, `${server.url}/program.html?program=tealwave`,
-                                       name === 'finger');
+                                       { touch: name === 'finger' });
       await s.click(page, 500, 300);
       await s.typeFileName(page, 'twotones.sig');
       await s.click(page, 500, 300);

@@ -167,16 +167,26 @@ describe('a file of one\'s own', () => {
 describe('the self-contained page from file://', () => {
   const single = () => s.requireFile(path.join(s.webDir, 'tealwave-zephran.html'),
                                      'the single-file page (make web)');
-  for (const [program, steps] of [['tealwave', tealwave], ['zephran', zephran]]) {
-    test(`${program}: the README session from file:// shows the twin's canvas`, async () => {
-      const url = `file://${single()}${program === 'zephran' ? '?program=zephran' : ''}`;
-      const page = await s.openProgram(chromium.browser, url);
-      await run(page, steps);
-      const { png } = twinRun(program, steps, await s.stageSize(page));
-      assertSamePicture(await s.canvasPixels(page), png, `${program} from file://`);
-      await s.closeProgram(page);
-    });
-  }
+  test('its start page\'s Tealwave link, then the README session shows the twin\'s canvas',
+       async () => {
+    const page = await s.openProgram(chromium.browser, `file://${single()}`,
+                                     { program: 'tealwave', start: true });
+    await Promise.all([page.waitForNavigation(), s.clickElement(page, 'a[href="?program=tealwave"]', false)]);
+    assert.match(page.url(), /^file:.*tealwave-zephran\.html\?program=tealwave$/);
+    await s.programReady(page);
+    await run(page, tealwave);
+    const { png } = twinRun('tealwave', tealwave, await s.stageSize(page));
+    assertSamePicture(await s.canvasPixels(page), png, 'tealwave from file://');
+    await s.closeProgram(page);
+  });
+
+  test('?program=zephran: the session to the graph shows the twin\'s canvas', async () => {
+    const page = await s.openProgram(chromium.browser, `file://${single()}?program=zephran`);
+    await run(page, zephran);
+    const { png } = twinRun('zephran', zephran, await s.stageSize(page));
+    assertSamePicture(await s.canvasPixels(page), png, 'zephran from file://');
+    await s.closeProgram(page);
+  });
 });
 
 describe('closing', () => {

@@ -90,20 +90,27 @@ const viewports = { tealwave: { width: 978, height: 822, deviceScaleFactor: 1 },
                     zephran: { width: 1000, height: 822, deviceScaleFactor: 1 } };
 
 /// Opens URL in a tab of its own browser context (its own store, as a fresh
-/// browser's) and waits until the program waits for its first input.
-/// With TOUCH, the tab has a touch screen.
-async function openProgram(browser, url, touch = false) {
+/// browser's) and waits until the program waits for its first input. Options:
+/// touch (the tab has a touch screen), program (whose viewport, when the URL
+/// does not say), start (the URL is a start page: no program to wait for).
+async function openProgram(browser, url, { touch = false, program, start = false } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  const zephran = new URL(url).searchParams.get('program') === 'zephran';
-  await page.setViewport({ ...viewports[zephran ? 'zephran' : 'tealwave'], hasTouch: touch });
+  const named = program || new URL(url).searchParams.get('program');
+  await page.setViewport({ ...viewports[named === 'zephran' ? 'zephran' : 'tealwave'],
+                           hasTouch: touch });
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.errors = errors;
   await page.goto(url);
+  if (!start) await programReady(page);
+  return page;
+}
+
+/// Waits until the program of PAGE waits for its first input.
+async function programReady(page) {
   await page.waitForFunction(() => document.documentElement.dataset.waiting === 'yes' ||
                              document.querySelector('.dialog'), { timeout: 30000 });
-  return page;
 }
 
 /// Closes PAGE with its browser context.
@@ -265,7 +272,7 @@ async function arrived(dir, pattern, timeoutMs = 20000) {
   throw new Error(`no download like ${pattern} arrived in ${dir}: ${fs.readdirSync(dir)}`);
 }
 
-module.exports = { top, webDir, buildDir, requireFile, serve, launch, viewports, openProgram, closeProgram,
+module.exports = { top, webDir, buildDir, requireFile, serve, launch, viewports, openProgram, programReady, closeProgram,
                    stageSize, settle, click, clickElement, typeLine, typeFileName, canvasPixels, readPng,
                    pixelsApart, tolerance, workingCopy, gs13, twin, downloadsInto, arrived,
                    findChromium };
