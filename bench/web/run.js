@@ -11,7 +11,8 @@
 //   idle stretch while the program waits for input, with the main thread's task
 //   time over the same stretch (Performance.getMetrics TaskDuration);
 // - peak memory: the JS heap (JSHeapUsedSize), the wasm memory, and the peak RSS
-//   (VmHWM) of the renderer process that holds the tab.
+//   (VmHWM) and anonymous memory of the renderer process that holds the tab (in a
+//   browser of its own), beside a page of a few words.
 //
 //   node bench/web/run.js [--runs N] [--idle-seconds S] [--out FILE.json]
 // The page is taken from TZ_WEB_DIR (default build/web); results are printed as
@@ -98,7 +99,9 @@ async function metric(cdp, name) {
   return metrics.find((m) => m.name === name).value;
 }
 
-/// The peak RSS (VmHWM, kB) of the renderer processes of BROWSER: the largest.
+/// The renderer process of BROWSER with the largest peak RSS: { hwm, anon } in kB,
+/// its peak RSS (VmHWM) and its anonymous memory now (RssAnon: without the
+/// mapped files of chromium itself, which every renderer shares).
 function rendererPeakKb(browser) {
   const root = browser.process().pid;
   const parent = (pid) => {
@@ -108,7 +111,7 @@ function rendererPeakKb(browser) {
       return 0;
     }
   };
-  let peak = 0;
+  let peak = { hwm: 0, anon: 0 };
   for (const pid of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
     let cmdline = '';
     try {
@@ -121,7 +124,8 @@ function rendererPeakKb(browser) {
     while (up > 1 && up !== root) up = parent(up);
     if (up !== root) continue;
     const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
-    peak = Math.max(peak, Number((/VmHWM:\s+(\d+)/.exec(status) || [0, 0])[1]));
+    const field = (name) => Number((new RegExp(`${name}:\\s+(\\d+)`).exec(status) || [0, 0])[1]);
+    if (field('VmHWM') > peak.hwm) peak = { hwm: field('VmHWM'), anon: field('RssAnon') };
   }
   return peak;
 }
@@ -152,8 +156,18 @@ const sessions = {
   }],
 };
 
-/// Idle wake-ups, main-thread task time and memory after a session.
-async function idleAndMemory(browser, url, name) {
+/// Idle wake-ups, main-thread task time and memory after a session, in a
+/// browser of its own (so that its one page's renderer is the largest).
+async function idleAndMemory(url, name) {
+  const chromium = await s.launch();
+  try {
+    return await idleAndMemoryIn(chromium.browser, url, name);
+  } finally {
+    await chromium.close();
+  }
+}
+
+async function idleAndMemoryIn(browser, url, name) {
   const [program, act] = sessions[name];
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -173,11 +187,25 @@ async function idleAndMemory(browser, url, name) {
   const taskMs = ((await metric(cdp, 'TaskDuration')) - taskBefore) * 1000;
   const heap = await metric(cdp, 'JSHeapUsedSize');
   const wasm = await page.evaluate(() => Module.HEAP8.buffer.byteLength);
-  const rendererKb = rendererPeakKb(browser);
+  const renderer = rendererPeakKb(browser);
   await context.close();
   return { program, state: name, idle_seconds: idleSeconds, wake_ups: wakeUps,
            main_thread_task_ms: taskMs, js_heap_mb: heap / 1e6, wasm_memory_mb: wasm / 1e6,
-           renderer_peak_rss_mb: rendererKb / 1024 };
+           renderer_peak_rss_mb: renderer.hwm / 1024, renderer_anon_mb: renderer.anon / 1024 };
+}
+
+/// The floor of the renderer's memory: a page of a few words, in a browser of its own.
+async function blankRenderer(url) {
+  const chromium = await s.launch();
+  try {
+    const page = await chromium.browser.newPage();
+    await page.goto(`${url}/blank.html`);
+    await new Promise((r) => setTimeout(r, 1000));
+    const renderer = rendererPeakKb(chromium.browser);
+    return { peak_rss_mb: renderer.hwm / 1024, anon_mb: renderer.anon / 1024 };
+  } finally {
+    await chromium.close();
+  }
 }
 
 async function main() {
@@ -202,7 +230,8 @@ async function main() {
       }
     }
     for (const name of Object.keys(sessions))
-      results.idle.push(await idleAndMemory(chromium.browser, server.url, name));
+      results.idle.push(await idleAndMemory(server.url, name));
+    results.blank_renderer = await blankRenderer(server.url);
   } finally {
     await chromium.close();
     await server.close();
@@ -225,12 +254,15 @@ function table(r) {
   for (const [key, f] of Object.entries(r.first_frame))
     out.push(`| ${key.split(' ')[0]} | ${key.split(' ')[1]} | ${ms(f.median)} (${ms(f.min)} to ${ms(f.max)}) |`);
   out.push('', '| waiting in | wake-ups in ' + r.idle[0]?.idle_seconds +
-           ' s | main-thread tasks ms | JS heap MB | wasm memory MB | renderer peak RSS MB |',
-           '|---|---|---|---|---|---|');
+           ' s | main-thread tasks ms | JS heap MB | wasm memory MB | renderer peak RSS MB | renderer anonymous MB |',
+           '|---|---|---|---|---|---|---|');
   for (const i of r.idle) {
     out.push(`| ${i.state} | ${i.wake_ups} | ${ms(i.main_thread_task_ms)} | ` +
-             `${i.js_heap_mb.toFixed(1)} | ${i.wasm_memory_mb.toFixed(1)} | ${i.renderer_peak_rss_mb.toFixed(1)} |`);
+             `${i.js_heap_mb.toFixed(1)} | ${i.wasm_memory_mb.toFixed(1)} | ${i.renderer_peak_rss_mb.toFixed(1)} | ` +
+             `${i.renderer_anon_mb.toFixed(1)} |`);
   }
+  out.push('', `A page of a few words in a browser of its own: renderer peak RSS ` +
+           `${r.blank_renderer.peak_rss_mb.toFixed(1)} MB, anonymous ${r.blank_renderer.anon_mb.toFixed(1)} MB.`);
   return out.join('\n');
 }
 

@@ -49,6 +49,10 @@ function serve(dir) {
   const requests = [];
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    if (name === '/blank.html') { // a page of a few words, for the benchmarks' floor
+      res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!DOCTYPE html><p>A page.</p>');
+      return;
+    }
     const file = path.join(dir, path.normalize(name === '/' ? '/index.html' : name));
     requests.push(name);
     if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
