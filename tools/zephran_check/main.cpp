@@ -21,6 +21,7 @@ const char* const usage =
     "Checks the sensor stage (stage 1) of every channel epoch in RESP and StationXML\n"
     "files, folders searched recursively: the exact normalization factor A0 beside the\n"
     "stated one, the stage gain, the high-pass pair, poles, zeros and sensitivity.\n"
+    "\"-\" reads standard input; gzip-compressed files are read as what they hold.\n"
     "  --tolerance X     largest accepted relative difference (default 0.001 = 0.1 %)\n"
     "  --csv             CSV instead of the table\n"
     "  --json            JSON instead of the table\n"
