@@ -161,6 +161,8 @@ const sessions = {
 async function idleAndMemory(url, name) {
   const chromium = await s.launch();
   try {
+    // The blank tab the browser starts with has a renderer of its own.
+    for (const tab of await chromium.browser.pages()) await tab.close();
     return await idleAndMemoryIn(chromium.browser, url, name);
   } finally {
     await chromium.close();
@@ -198,7 +200,9 @@ async function idleAndMemoryIn(browser, url, name) {
 async function blankRenderer(url) {
   const chromium = await s.launch();
   try {
+    const first = await chromium.browser.pages();
     const page = await chromium.browser.newPage();
+    for (const tab of first) await tab.close();
     await page.goto(`${url}/blank.html`);
     await new Promise((r) => setTimeout(r, 1000));
     const renderer = rendererPeakKb(chromium.browser);
