@@ -43,7 +43,7 @@ void same_after_writing(const metadata::ChannelEpoch& c) {
   for (const std::string& l : lines) {
     // Codes and units with control characters cannot be RESP text; the
     // numbers must still read back.
-    if (!zephran::line_defect(l).empty())
+    if (!zephran::check_resp_line(l))
       return;
   }
   const auto parse = zephran::parse_resp(lines);

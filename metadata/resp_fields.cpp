@@ -56,20 +56,21 @@ bool is_resp_key(std::string_view line) {
          is_digit(line[3]) && line[4] == 'F' && is_digit(line[5]) && is_digit(line[6]);
 }
 
-std::string resp_line_defect(std::string_view line) {
+base::Result<void, std::string> check_resp_line(std::string_view line) {
   if (line.size() > max_resp_line_length)
-    return "the line is " + std::to_string(line.size()) +
-           " characters long; a RESP line has at most " + std::to_string(max_resp_line_length);
+    return base::fail("the line is " + std::to_string(line.size()) +
+                      " characters long; a RESP line has at most " +
+                      std::to_string(max_resp_line_length));
   for (std::size_t i = 0; i < line.size(); ++i) {
     const auto c = static_cast<unsigned char>(line[i]);
     if ((c < 0x20 && c != '\t') || c == 0x7F) {
       char code[8];
       std::snprintf(code, sizeof code, "0x%02X", c);
-      return "the control character " + std::string(code) + " at character " +
-             std::to_string(i + 1) + " shows that this is not a text file";
+      return base::fail("the control character " + std::string(code) + " at character " +
+                        std::to_string(i + 1) + " shows that this is not a text file");
     }
   }
-  return "";
+  return {};
 }
 
 std::string_view resp_field_value(std::string_view line) {

@@ -35,9 +35,9 @@ inline constexpr int max_resp_stage_number = 9999;
 /// three digits, "F", two digits.
 bool is_resp_key(std::string_view line);
 
-/// Why a line cannot be part of RESP text (longer than max_resp_line_length,
-/// or a control character other than a tab), or "" when it can.
-std::string resp_line_defect(std::string_view line);
+/// Whether a line can be part of RESP text, or why not (longer than
+/// max_resp_line_length, or a control character other than a tab).
+base::Result<void, std::string> check_resp_line(std::string_view line);
 
 /// The value text of a field line: what follows the label's colon, blanks
 /// trimmed; a line without a colon after its key (the rows of zeros, poles

@@ -82,7 +82,9 @@ std::vector<std::string> resp_lines(std::string_view text) {
   return platform::split_lines(std::string(text));
 }
 
-std::string line_defect(const std::string& line) { return metadata::resp_line_defect(line); }
+base::Result<void, std::string> check_resp_line(const std::string& line) {
+  return metadata::check_resp_line(line);
+}
 
 base::Result<void, std::string> parse_resp_line(const std::string& line, int line_number,
                                                 ParsedResp& parsed) {
@@ -132,9 +134,8 @@ base::Result<RespParse, RespError> parse_resp(const std::vector<std::string>& li
     return base::fail(RespError{0, "the file is empty", true, first});
   for (std::size_t i = first; i < lines.size(); ++i) {
     const int line_number = static_cast<int>(i) + 1;
-    const std::string defect = line_defect(lines[i]);
-    if (!defect.empty())
-      return base::fail(RespError{line_number, defect, false, i});
+    if (const auto text = check_resp_line(lines[i]); !text)
+      return base::fail(RespError{line_number, text.error(), false, i});
     result.end = i + 1;
     if (auto read = parse_resp_line(lines[i], line_number, result.resp); !read)
       return base::fail(RespError{line_number, read.error(), true, i + 1});

@@ -99,9 +99,9 @@ struct RespParse {
 /// dropped; LF, CRLF and CR end a line.
 std::vector<std::string> resp_lines(std::string_view text);
 
-/// Why a line cannot be part of a RESP text (a control character, too long),
-/// or "" when it can.
-std::string line_defect(const std::string& line);
+/// Whether a line can be part of a RESP text, or why not (a control
+/// character, too long).
+base::Result<void, std::string> check_resp_line(const std::string& line);
 
 /// Reads the lines from index first up to and including the first B058F06
 /// line (or to the end). The key of a line is its first 7 characters;

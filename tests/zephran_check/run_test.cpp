@@ -162,7 +162,7 @@ TEST_F(CheckRun, WrittenRespFilesAreReadByZephranWithTheSameValues) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::vector<std::string> lines = zephran::resp_lines(text);
   for (const std::string& line : lines)
-    EXPECT_EQ(zephran::line_defect(line), "") << line;
+    EXPECT_TRUE(zephran::check_resp_line(line)) << line;
   const auto parse = zephran::parse_resp(lines);
   ASSERT_TRUE(parse) << parse.error().what;
   EXPECT_TRUE(parse->resp.stage_ended());
