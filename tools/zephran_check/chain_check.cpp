@@ -111,7 +111,7 @@ void check_stage_gains(ChannelReport& r, const ChannelEpoch& c, double tolerance
           stage_name(s) + "'s response at its gain frequency " + number_text(s.gain_frequency) +
               " Hz is " + number_text(amplitude * std::fabs(s.gain)) + ", not its gain " +
               number_text(s.gain) + " (StageGain Value, B058F04): off by " +
-              percent_text(std::fabs(s.gain) / (amplitude * std::fabs(s.gain)) - 1));
+              percent_text(1 / amplitude - 1));
   }
 }
 
