@@ -157,6 +157,9 @@ TEST_F(Pipeline, JsonIsValidAgainstTheDocumentedSchema) {
   const Outcome none = run("--json --select 'XX.NONE.*.*' '" + data + "'");
   EXPECT_EQ(none.status, 0) << none.err;
   write(dir_ / "none.json", none.out);
+  const Outcome response = run("--json --response 0.01:100:5 --as displacement '" + data + "'");
+  EXPECT_EQ(response.status, 1) << response.err;
+  write(dir_ / "response.json", response.out);
   EXPECT_TRUE(python(R"(import json, sys
 import jsonschema
 d = sys.argv[1]
@@ -164,7 +167,7 @@ schema = json.load(open(')" +
                      schema + R"('))
 jsonschema.Draft202012Validator.check_schema(schema)
 validator = jsonschema.Draft202012Validator(schema)
-for name, channels in [('all.json', 77), ('none.json', 0)]:
+for name, channels in [('all.json', 77), ('none.json', 0), ('response.json', 77)]:
     doc = json.load(open(d + '/' + name))
     errors = list(validator.iter_errors(doc))
     assert not errors, (name, [(list(e.path), e.message) for e in errors[:5]])
