@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/canvas/damage.h"
 #include "platform/canvas/palette.h"
 #include "platform/console.h"
 
@@ -19,12 +20,16 @@ Canvas::Canvas(const TextMetrics& metrics)
 
 // What the programs draw.
 
-void Canvas::reset_list() {
+void Canvas::reset_list(bool everything) {
+  keep_shown_from(0, true);
   ops_.clear();
+  stable_ = 0;
   reported_ = 0;
   input_mark_ = 0;
-  pending_ = Changes{};
-  pending_.all = true;
+  if (everything || !compare_) {
+    pending_ = Changes{};
+    pending_.all = true;
+  }
   console_x_ = console_margin;
   console_y_ = console_margin;
   console_left_ = console_margin;
@@ -33,11 +38,11 @@ void Canvas::reset_list() {
 void Canvas::open_window(int width, int height, const std::string& title) {
   title_ = title;
   area_ = Rect::sized(0, 0, std::max(width, 1), std::max(height, 1));
-  reset_list();
+  reset_list(true);
 }
 
 void Canvas::clear_window() {
-  reset_list();
+  reset_list(false);
   end_text_line(false);
   text_lines_.emplace_back("=== clear_window ===");
 }
@@ -121,6 +126,11 @@ void Canvas::add(Op op) {
     return;
   if (op.kind == Op::Kind::fill) {
     const Rect cover = op.reach();
+    for (std::size_t i = 0; i < std::min(stable_, ops_.size()); ++i)
+      if (cover.contains(ops_[i].reach())) {
+        keep_shown_from(i, false);
+        break;
+      }
     std::size_t kept = 0;
     std::size_t kept_reported = 0;
     for (std::size_t i = 0; i < ops_.size(); ++i) {
@@ -148,11 +158,48 @@ void Canvas::collapse() {
   ops_.back().clip = area_;
   // The picture shows what the backend painted: nothing to paint again.
   reported_ = ops_.size();
+  stable_ = ops_.size();
+  shown_tail_.clear();
   input_mark_ = 0;
   pending_.areas.clear();
 }
 
+void Canvas::compare_changes(bool on) {
+  compare_ = on;
+  stable_ = ops_.size();
+  shown_tail_.clear();
+  pending_.all = true;
+}
+
+void Canvas::keep_shown_from(std::size_t i, bool move) {
+  if (!compare_ || pending_.all || i >= stable_)
+    return;
+  const auto from = ops_.begin() + static_cast<std::ptrdiff_t>(i);
+  const auto to = ops_.begin() + static_cast<std::ptrdiff_t>(stable_);
+  if (move)
+    shown_tail_.insert(shown_tail_.begin(), std::make_move_iterator(from),
+                       std::make_move_iterator(to));
+  else
+    shown_tail_.insert(shown_tail_.begin(), from, to);
+  stable_ = i;
+}
+
 Changes Canvas::take_changes() {
+  if (compare_) {
+    Changes changes;
+    changes.all = pending_.all;
+    if (!changes.all) {
+      const std::span<const Op> now(ops_);
+      changes.areas = painted_differences(stable_ > 0 ? &ops_[stable_ - 1] : nullptr,
+                                          shown_tail_, now.subspan(stable_), area_);
+    }
+    changes.first_new = ops_.size();
+    reported_ = ops_.size();
+    stable_ = ops_.size();
+    shown_tail_.clear();
+    pending_ = Changes{};
+    return changes;
+  }
   Changes changes = std::move(pending_);
   changes.first_new = changes.all ? 0 : std::min(reported_, ops_.size());
   reported_ = ops_.size();
@@ -206,6 +253,8 @@ void Canvas::scroll_up(int shift) {
   input_mark_ = std::min(input_mark_, ops_.size());
   pending_ = Changes{};
   pending_.all = true;
+  stable_ = 0;
+  shown_tail_.clear();
 }
 
 void Canvas::print_at_console(const std::string& text) {
@@ -291,6 +340,7 @@ void Canvas::erase_input_line() {
   for (std::size_t i = input_mark_; i < ops_.size(); ++i)
     if (i < reported_)
       taken = taken.united(ops_[i].reach());
+  keep_shown_from(input_mark_, true);
   ops_.resize(input_mark_);
   reported_ = std::min(reported_, ops_.size());
   if (!taken.empty() && !pending_.all)

@@ -61,10 +61,12 @@ Rgb background_rgb();
 
 /// What changed since the backend last took the changes.
 struct Changes {
-  /// Everything: paint the whole list again (open, clear, scrolling).
+  /// Everything: paint the whole list again (open, clear, scrolling; with
+  /// compared changes, open and scrolling only).
   bool all = false;
   /// Areas to paint again from the operations before first_new (a typed
-  /// line taken back).
+  /// line taken back; with compared changes, every area whose picture
+  /// changed, and first_new is the end of the list).
   std::vector<Rect> areas;
   /// Operations from here to the end are new: paint them over what is shown.
   std::size_t first_new = 0;
@@ -140,6 +142,13 @@ public:
   const std::vector<Op>& ops() const { return ops_; }
   /// What changed since the last call (everything before the first).
   Changes take_changes();
+  /// With on, take_changes compares the list as it is with the list at the
+  /// last take_changes, area by area (damage.h), and names only the areas
+  /// whose picture changed: a panel cleared and drawn again the same, or a
+  /// clear_window followed by the same drawing, changes nothing. For a
+  /// backend that paints areas of the list afresh (the window); the next
+  /// take_changes after switching names everything.
+  void compare_changes(bool on);
   /// Makes the picture that replaces the list past display_list_limit: the
   /// canvas as painted from the list now.
   void set_snapshot(std::function<std::shared_ptr<const BackendData>()> snapshot) {
@@ -173,7 +182,13 @@ private:
   void add(Op op);
   /// Past the limit: the canvas so far becomes one picture.
   void collapse();
-  void reset_list();
+  /// Empties the list (the console back at the start); with everything,
+  /// all of the canvas is to be painted again whatever it showed.
+  void reset_list(bool everything);
+  /// With compared changes: operations from i on are about to change, so
+  /// the list as last taken keeps its own copy of them (moved when the list
+  /// drops them anyway).
+  void keep_shown_from(std::size_t i, bool move);
   void fit_console_line();
   void scroll_up(int shift);
   /// Draws text at the console position and moves the position past it.
@@ -187,6 +202,11 @@ private:
   std::vector<Op> ops_;
   std::size_t reported_ = 0; ///< operations the backend has taken as drawn
   Changes pending_;          ///< what changed since take_changes
+  bool compare_ = false;
+  /// With compared changes, the list as last taken is ops_[0, stable_)
+  /// followed by shown_tail_.
+  std::size_t stable_ = 0;
+  std::vector<Op> shown_tail_;
   std::size_t input_mark_ = 0;
   std::function<std::shared_ptr<const BackendData>()> snapshot_;
   std::map<std::tuple<Face, int, std::string>, std::shared_ptr<const TextRun>> runs_;

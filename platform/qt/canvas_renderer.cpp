@@ -25,6 +25,31 @@ QSize scaled_size(QSize size, double scale) {
                canvas::scaled_length(size.height(), scale));
 }
 
+/// area (canvas pixels) grown until no slanted line crosses its edge: Qt's
+/// rasterizer clips a slanted line's outline to the painter's clip before it
+/// fills it, and a line cut at an area's edge comes out a pixel different
+/// here and there from the same line painted whole. Lines meet line, so the
+/// passes go forwards and backwards through the list until nothing grows.
+canvas::Rect with_whole_lines(canvas::Rect area, const std::vector<canvas::Op>& ops,
+                              std::size_t end) {
+  end = std::min(end, ops.size());
+  auto grow = [&area](const canvas::Op& op) {
+    if (op.kind != canvas::Op::Kind::line || op.straight())
+      return false;
+    const canvas::Rect reach = op.reach();
+    if (!reach.intersects(area) || area.contains(reach))
+      return false;
+    area = area.united(reach);
+    return true;
+  };
+  for (bool grown = true, forwards = true; grown; forwards = !forwards) {
+    grown = false;
+    for (std::size_t k = 0; k < end; ++k)
+      grown = grow(ops[forwards ? k : end - 1 - k]) || grown;
+  }
+  return area;
+}
+
 } // namespace
 
 CanvasRenderer::CanvasRenderer(canvas::Canvas& model) : model_(model) {
@@ -37,6 +62,11 @@ CanvasRenderer::CanvasRenderer(canvas::Canvas& model) : model_(model) {
 }
 
 CanvasRenderer::~CanvasRenderer() { model_.set_snapshot(nullptr); }
+
+void CanvasRenderer::set_painted_by_window(bool on) {
+  painted_by_window_ = on;
+  model_.compare_changes(on);
+}
 
 void CanvasRenderer::set_change_handler(std::function<void(const QRect&)> handler) {
   on_change_ = std::move(handler);
@@ -90,11 +120,14 @@ void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& ar
 
 void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& area,
                                 std::size_t end) const {
-  const QRect within = area.intersected(QRect(QPoint(0, 0), canvas_size()));
+  const std::vector<canvas::Op>& ops = model_.ops();
+  const QRect within =
+      to_qrect(with_whole_lines(from_qrect(area.intersected(QRect(QPoint(0, 0), canvas_size()))),
+                                ops, end))
+          .intersected(QRect(QPoint(0, 0), canvas_size()));
   if (within.isEmpty())
     return;
   const canvas::Rect seen_area = from_qrect(within);
-  const std::vector<canvas::Op>& ops = model_.ops();
   // A filled box paints over whatever lies below it: from the top of the
   // list down, the pixels of the boxes met so far need nothing below them,
   // neither the background nor an operation they cover whole. A box itself

@@ -52,11 +52,16 @@ public:
   /// The window paints the canvas straight from the list (paint_area), so
   /// that the list is painted once, where it is shown: the canvas image is
   /// then painted only when it is read.
-  void set_painted_by_window(bool on) { painted_by_window_ = on; }
+  /// The model then compares its changes (Canvas::compare_changes): only
+  /// the areas whose picture changed are repainted.
+  void set_painted_by_window(bool on);
   /// Paints area (canvas pixels) afresh, background and every operation that
   /// reaches it, with painter on a device that shows the canvas at scale
   /// (device pixels per canvas pixel) with its top-left corner at the
-  /// painter's origin. What it paints lies within the device pixels of area.
+  /// painter's origin. What it paints lies within the device pixels of area
+  /// and of the slanted lines that cross its edge, which are painted whole
+  /// (a line cut at the edge would come out different from the same line
+  /// painted whole): the pixels painted beyond area are those it shows.
   void paint_area(QPainter& painter, double scale, const QRect& area) const;
   /// Called by flush with each canvas rectangle (pixels) that changed since
   /// the last flush.

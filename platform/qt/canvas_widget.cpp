@@ -123,6 +123,8 @@ void CanvasWidget::canvas_resized() {
 }
 
 void CanvasWidget::set_caret(std::optional<QLineF> caret) {
+  if (caret == caret_)
+    return;
   if (caret_)
     canvas_changed(
         QRectF(caret_->p1(), caret_->p2()).normalized().toAlignedRect().adjusted(-1, -1, 1, 1));

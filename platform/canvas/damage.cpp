@@ -1,0 +1,176 @@
+#include "platform/canvas/damage.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::canvas {
+
+bool joins_previous(const Op* previous, const Op& op) {
+  return previous && previous->kind == Op::Kind::line && op.kind == Op::Kind::line &&
+         previous->colour == op.colour && previous->width == op.width &&
+         previous->clip == op.clip && op.a == previous->b;
+}
+
+namespace {
+
+bool same_text(const TextRun* a, const TextRun* b) {
+  if (a == b)
+    return true;
+  return a && b && a->face == b->face && a->pixel_size == b->pixel_size && a->text == b->text;
+}
+
+} // namespace
+
+bool paints_same(const Op& a, const Op& b) {
+  if (a.kind != b.kind || a.colour != b.colour || a.bounds != b.bounds || a.clip != b.clip)
+    return false;
+  switch (a.kind) {
+  case Op::Kind::fill:
+    return a.box == b.box;
+  case Op::Kind::outline:
+    return a.box == b.box && a.width == b.width;
+  case Op::Kind::line:
+    return a.a == b.a && a.b == b.b && a.width == b.width;
+  case Op::Kind::text:
+    return a.baseline == b.baseline && same_text(a.text.get(), b.text.get());
+  case Op::Kind::picture:
+    return a.box == b.box && a.picture == b.picture;
+  }
+  return false;
+}
+
+namespace {
+
+/// The cells of the canvas, row by row.
+struct Grid {
+  explicit Grid(const Rect& within)
+      : area(within), columns((within.width() + damage_cell_pixels - 1) / damage_cell_pixels),
+        rows((within.height() + damage_cell_pixels - 1) / damage_cell_pixels) {}
+  std::size_t count() const { return static_cast<std::size_t>(columns) * rows; }
+  Rect cell(std::size_t c) const {
+    const int cx = static_cast<int>(c % columns);
+    const int cy = static_cast<int>(c / columns);
+    return Rect::sized(area.left + cx * damage_cell_pixels, area.top + cy * damage_cell_pixels,
+                       damage_cell_pixels, damage_cell_pixels)
+        .intersected(area);
+  }
+  /// Calls f with every cell that r reaches.
+  template <typename F>
+  void for_cells(const Rect& r, F f) const {
+    const Rect in = r.intersected(area);
+    if (in.empty())
+      return;
+    const int c0 = (in.left - area.left) / damage_cell_pixels;
+    const int c1 = (in.right - area.left) / damage_cell_pixels;
+    const int r0 = (in.top - area.top) / damage_cell_pixels;
+    const int r1 = (in.bottom - area.top) / damage_cell_pixels;
+    for (int cy = r0; cy <= r1; ++cy)
+      for (int cx = c0; cx <= c1; ++cx)
+        f(static_cast<std::size_t>(cy) * columns + cx);
+  }
+
+  Rect area;
+  int columns;
+  int rows;
+};
+
+/// The operations of a list that reach each cell, in the list's order:
+/// cell c's are index[first[c], start[c + 1]), from the last filled box that
+/// covers the whole cell on (what lies below it is painted over).
+struct Binned {
+  std::vector<std::uint32_t> start;
+  std::vector<std::uint32_t> first;
+  std::vector<std::uint32_t> index;
+  /// Whether each operation is painted as one stroke with the one before.
+  std::vector<char> joined;
+};
+
+Binned bin(const Grid& grid, const Op* last_common, std::span<const Op> ops) {
+  Binned b;
+  b.start.assign(grid.count() + 1, 0);
+  for (const Op& op : ops)
+    grid.for_cells(op.reach(), [&](std::size_t c) { ++b.start[c + 1]; });
+  for (std::size_t c = 0; c < grid.count(); ++c)
+    b.start[c + 1] += b.start[c];
+  b.index.resize(b.start.back());
+  b.first.assign(b.start.begin(), b.start.end() - 1);
+  std::vector<std::uint32_t> next = b.first;
+  b.joined.resize(ops.size());
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    const Op& op = ops[i];
+    b.joined[i] = joins_previous(i == 0 ? last_common : &ops[i - 1], op) ? 1 : 0;
+    const Rect reach = op.reach();
+    grid.for_cells(reach, [&](std::size_t c) {
+      if (op.kind == Op::Kind::fill && reach.contains(grid.cell(c)))
+        b.first[c] = next[c];
+      b.index[next[c]++] = static_cast<std::uint32_t>(i);
+    });
+  }
+  return b;
+}
+
+/// One list's operations in one cell.
+struct CellOps {
+  std::span<const Op> ops;
+  const Binned& binned;
+  std::size_t cell;
+  std::size_t size() const { return binned.start[cell + 1] - binned.first[cell]; }
+  std::uint32_t at(std::size_t k) const { return binned.index[binned.first[cell] + k]; }
+  const Op& op(std::size_t k) const { return ops[at(k)]; }
+  bool joined(std::size_t k) const { return binned.joined[at(k)] != 0; }
+};
+
+bool same_at(const CellOps& x, std::size_t i, const CellOps& y, std::size_t j) {
+  return x.joined(i) == y.joined(j) && paints_same(x.op(i), y.op(j));
+}
+
+/// The pixels of the cell that the two lists may paint differently (empty
+/// when they paint it alike).
+Rect cell_difference(const CellOps& x, const CellOps& y, const Rect& cell) {
+  std::size_t head = 0;
+  while (head < x.size() && head < y.size() && same_at(x, head, y, head))
+    ++head;
+  std::size_t end_x = x.size();
+  std::size_t end_y = y.size();
+  while (end_x > head && end_y > head && same_at(x, end_x - 1, y, end_y - 1)) {
+    --end_x;
+    --end_y;
+  }
+  Rect changed;
+  for (std::size_t k = head; k < end_x; ++k)
+    changed = changed.united(x.op(k).reach());
+  for (std::size_t k = head; k < end_y; ++k)
+    changed = changed.united(y.op(k).reach());
+  return changed.intersected(cell);
+}
+
+} // namespace
+
+std::vector<Rect> painted_differences(const Op* last_common, std::span<const Op> before,
+                                      std::span<const Op> after, const Rect& area) {
+  std::vector<Rect> found;
+  if (area.empty() || (before.empty() && after.empty()))
+    return found;
+  const Grid grid(area);
+  const Binned was = bin(grid, last_common, before);
+  const Binned now = bin(grid, last_common, after);
+  // Changed cells next to each other in a row go together.
+  Rect run;
+  std::size_t run_end = 0;
+  for (std::size_t c = 0; c < grid.count(); ++c) {
+    const Rect changed = cell_difference(CellOps{before, was, c}, CellOps{after, now, c},
+                                         grid.cell(c));
+    if (changed.empty())
+      continue;
+    const bool continues = !run.empty() && c == run_end + 1 && c % grid.columns != 0;
+    if (!continues && !run.empty())
+      found.push_back(run);
+    run = continues ? run.united(changed) : changed;
+    run_end = c;
+  }
+  if (!run.empty())
+    found.push_back(run);
+  return found;
+}
+
+} // namespace platform::canvas
