@@ -190,8 +190,8 @@ Changes Canvas::take_changes() {
     changes.all = pending_.all;
     if (!changes.all) {
       const std::span<const Op> now(ops_);
-      changes.areas = painted_differences(stable_ > 0 ? &ops_[stable_ - 1] : nullptr,
-                                          shown_tail_, now.subspan(stable_), area_);
+      changes.areas = painted_differences(stable_ > 0 ? &ops_[stable_ - 1] : nullptr, shown_tail_,
+                                          now.subspan(stable_), area_);
     }
     changes.first_new = ops_.size();
     reported_ = ops_.size();
