@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/canvas/palette.h"
+
 namespace platform::canvas {
 
 bool joins_previous(const Op* previous, const Op& op) {
@@ -74,35 +76,88 @@ struct Grid {
   int rows;
 };
 
+/// The pixels an operation may paint, in up to four rectangles: an
+/// outline's four sides (with a pixel around each), else its reach.
+struct Parts {
+  Rect rects[4];
+  int count = 0;
+};
+
+Parts parts_of(const Op& op) {
+  Parts p;
+  if (op.kind != Op::Kind::outline) {
+    p.rects[p.count++] = op.reach();
+    return p;
+  }
+  const Point corners[4] = {{op.box.left, op.box.top},
+                            {op.box.right, op.box.top},
+                            {op.box.right, op.box.bottom},
+                            {op.box.left, op.box.bottom}};
+  for (int k = 0; k < 4; ++k) {
+    const Rect side = straight_line_pixels(corners[k], corners[(k + 1) % 4], op.width)
+                          .adjusted(-1, -1, 1, 1)
+                          .intersected(op.reach());
+    if (!side.empty())
+      p.rects[p.count++] = side;
+  }
+  return p;
+}
+
+/// Calls f once with every cell that op may paint in.
+template <typename F>
+void for_op_cells(const Grid& grid, const Op& op, std::vector<std::uint32_t>& seen,
+                  std::uint32_t mark, F f) {
+  const Parts parts = parts_of(op);
+  for (int k = 0; k < parts.count; ++k)
+    grid.for_cells(parts.rects[k], [&](std::size_t c) {
+      if (seen[c] == mark)
+        return;
+      seen[c] = mark;
+      f(c);
+    });
+}
+
 /// The operations of a list that reach each cell, in the list's order:
 /// cell c's are index[first[c], start[c + 1]), from the last filled box that
 /// covers the whole cell on (what lies below it is painted over).
 struct Binned {
   std::vector<std::uint32_t> start;
   std::vector<std::uint32_t> first;
+  /// Whether the cell's first operation is a box that covers it whole: then
+  /// only its colour counts.
+  std::vector<char> covered;
   std::vector<std::uint32_t> index;
   /// Whether each operation is painted as one stroke with the one before.
   std::vector<char> joined;
 };
 
 Binned bin(const Grid& grid, const Op* last_common, std::span<const Op> ops) {
+  // Below lists with nothing in common lies the background: a box of its
+  // colour over a whole cell paints what was there.
+  const Rgb background = last_common ? 0 : palette_rgb(background_palette_index);
   Binned b;
   b.start.assign(grid.count() + 1, 0);
+  std::vector<std::uint32_t> seen(grid.count(), 0);
+  std::uint32_t mark = 0;
   for (const Op& op : ops)
-    grid.for_cells(op.reach(), [&](std::size_t c) { ++b.start[c + 1]; });
+    for_op_cells(grid, op, seen, ++mark, [&](std::size_t c) { ++b.start[c + 1]; });
   for (std::size_t c = 0; c < grid.count(); ++c)
     b.start[c + 1] += b.start[c];
   b.index.resize(b.start.back());
   b.first.assign(b.start.begin(), b.start.end() - 1);
+  b.covered.assign(grid.count(), 0);
   std::vector<std::uint32_t> next = b.first;
   b.joined.resize(ops.size());
   for (std::size_t i = 0; i < ops.size(); ++i) {
     const Op& op = ops[i];
     b.joined[i] = joins_previous(i == 0 ? last_common : &ops[i - 1], op) ? 1 : 0;
     const Rect reach = op.reach();
-    grid.for_cells(reach, [&](std::size_t c) {
-      if (op.kind == Op::Kind::fill && reach.contains(grid.cell(c)))
-        b.first[c] = next[c];
+    for_op_cells(grid, op, seen, ++mark, [&](std::size_t c) {
+      if (op.kind == Op::Kind::fill && reach.contains(grid.cell(c))) {
+        const bool blank = !last_common && op.colour == background;
+        b.first[c] = next[c] + (blank ? 1 : 0);
+        b.covered[c] = blank ? 0 : 1;
+      }
       b.index[next[c]++] = static_cast<std::uint32_t>(i);
     });
   }
@@ -118,9 +173,14 @@ struct CellOps {
   std::uint32_t at(std::size_t k) const { return binned.index[binned.first[cell] + k]; }
   const Op& op(std::size_t k) const { return ops[at(k)]; }
   bool joined(std::size_t k) const { return binned.joined[at(k)] != 0; }
+  bool covered() const { return binned.covered[cell] != 0; }
 };
 
 bool same_at(const CellOps& x, std::size_t i, const CellOps& y, std::size_t j) {
+  // Two boxes that cover the whole cell paint it alike in the same colour,
+  // whatever their size.
+  if (i == 0 && j == 0 && x.covered() && y.covered())
+    return x.op(0).colour == y.op(0).colour;
   return x.joined(i) == y.joined(j) && paints_same(x.op(i), y.op(j));
 }
 
@@ -137,11 +197,37 @@ Rect cell_difference(const CellOps& x, const CellOps& y, const Rect& cell) {
     --end_y;
   }
   Rect changed;
+  auto add = [&changed, &cell](const Op& op) {
+    const Parts parts = parts_of(op);
+    for (int k = 0; k < parts.count; ++k)
+      changed = changed.united(parts.rects[k].intersected(cell));
+  };
   for (std::size_t k = head; k < end_x; ++k)
-    changed = changed.united(x.op(k).reach());
+    add(x.op(k));
   for (std::size_t k = head; k < end_y; ++k)
-    changed = changed.united(y.op(k).reach());
-  return changed.intersected(cell);
+    add(y.op(k));
+  return changed;
+}
+
+/// Joins each rectangle to one above it of the same width that it touches.
+std::vector<Rect> join_rows(const std::vector<Rect>& rects) {
+  constexpr std::size_t looked_back = 64;
+  std::vector<Rect> joined;
+  joined.reserve(rects.size());
+  for (const Rect& r : rects) {
+    bool done = false;
+    for (std::size_t k = joined.size(); k-- > 0 && joined.size() - k <= looked_back;) {
+      Rect& above = joined[k];
+      if (above.left == r.left && above.right == r.right && above.bottom + 1 == r.top) {
+        above.bottom = r.bottom;
+        done = true;
+        break;
+      }
+    }
+    if (!done)
+      joined.push_back(r);
+  }
+  return joined;
 }
 
 } // namespace
@@ -158,8 +244,8 @@ std::vector<Rect> painted_differences(const Op* last_common, std::span<const Op>
   Rect run;
   std::size_t run_end = 0;
   for (std::size_t c = 0; c < grid.count(); ++c) {
-    const Rect changed = cell_difference(CellOps{before, was, c}, CellOps{after, now, c},
-                                         grid.cell(c));
+    const Rect changed =
+        cell_difference(CellOps{before, was, c}, CellOps{after, now, c}, grid.cell(c));
     if (changed.empty())
       continue;
     const bool continues = !run.empty() && c == run_end + 1 && c % grid.columns != 0;
@@ -170,7 +256,7 @@ std::vector<Rect> painted_differences(const Op* last_common, std::span<const Op>
   }
   if (!run.empty())
     found.push_back(run);
-  return found;
+  return join_rows(found);
 }
 
 } // namespace platform::canvas

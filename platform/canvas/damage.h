@@ -10,7 +10,10 @@
 /// those operations are the same in both, one for one (paints_same). The
 /// canvas is cut into cells of damage_cell_pixels; in each cell the
 /// operations that reach it are compared from the last box that covers the
-/// whole cell; where they differ, the cell's changed pixels are bounded by
+/// whole cell (of such a box only its colour counts, not its size, and
+/// where the lists have nothing in common a box of the background's colour
+/// is the background the list starts from); where
+/// they differ, the cell's changed pixels are bounded by
 /// the reach of the operations between the longest equal beginning and end
 /// of the two sequences.
 

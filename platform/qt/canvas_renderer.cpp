@@ -194,7 +194,10 @@ void CanvasRenderer::paint_pending() {
       QPainter painter(&canvas_);
       paint_area(painter, 1, within, changes.first_new);
     }
-    change_.add(within);
+    if (painted_by_window_)
+      change_.add_exact(within);
+    else
+      change_.add(within);
   }
   if (changes.first_new >= ops.size())
     return;

@@ -24,6 +24,19 @@ namespace {
 
 constexpr std::uint32_t red = 0xAA0000;
 
+/// Pixels of painted outside device that are neither left as they were
+/// (0xFF00FF) nor those of whole.
+int painted_elsewhere_wrong(const QImage& painted, const QImage& whole, const QRect& device) {
+  int wrong = 0;
+  for (int y = 0; y < painted.height(); ++y)
+    for (int x = 0; x < painted.width(); ++x) {
+      const std::uint32_t p = painted.pixel(x, y) & 0xFFFFFFu;
+      if (!device.contains(x, y) && p != 0xFF00FF && p != (whole.pixel(x, y) & 0xFFFFFFu))
+        ++wrong;
+    }
+  return wrong;
+}
+
 class ScaledCanvasTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -158,8 +171,38 @@ TEST_F(ScaledCanvasTest, AnAreaPaintedAfreshIsThatAreaOfTheWholePicture) {
       }
       const QRect device = platform::qt::device_rect(area, scale).intersected(whole.rect());
       EXPECT_TRUE(same_pixels(painted.copy(device), whole.copy(device)));
-      EXPECT_EQ(count_colour(painted, 0xFF00FF, painted.rect()),
-                painted.width() * painted.height() - device.width() * device.height());
+      // Beyond the area only what the picture shows there (slanted lines
+      // that cross its edge are painted whole).
+      EXPECT_EQ(painted_elsewhere_wrong(painted, whole, device), 0);
+    }
+  }
+}
+
+TEST_F(ScaledCanvasTest, SlantedLinesCutByAnAreaComeOutAsPaintedWhole) {
+  // Qt clips a slanted line's outline to the painter's clip before filling
+  // it: a line of width 2 cut at an area's edge came out a pixel different
+  // here and there, and the window showed pixels the picture has not.
+  display->open_window(240, 160, "cut lines");
+  display->set_colour(0);
+  display->set_line_width(2);
+  for (int i = 0; i < 40; ++i)
+    display->draw_line(5 + 5 * i, 20 + (i * 37) % 120, 10 + 5 * i, 20 + ((i + 1) * 37) % 120);
+  display->set_colour(4);
+  display->set_line_width(3);
+  display->draw_line(0, 159, 239, 0);
+  for (double scale : {1.0, 1.014, 1.5, 2.0}) {
+    const QImage whole = renderer->render(scale);
+    for (int k = 0; k < 24; ++k) {
+      const QRect area(7 * k % 200, 11 * k % 130, 13 + k % 5 * 7, 9 + k % 4 * 11);
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", area " << area.x() << ","
+                                      << area.y() << " " << area.width() << "x" << area.height());
+      QImage painted = whole.copy();
+      {
+        QPainter painter(&painted);
+        painter.fillRect(platform::qt::device_rect(area, scale), QColor(0xFF00FF));
+        renderer->paint_area(painter, scale, area);
+      }
+      EXPECT_TRUE(same_pixels(painted, whole));
     }
   }
 }
