@@ -25,16 +25,25 @@ QSize scaled_size(QSize size, double scale) {
                canvas::scaled_length(size.height(), scale));
 }
 
-/// area (canvas pixels) grown until no slanted line crosses its edge: Qt's
-/// rasterizer clips a slanted line's outline to the painter's clip before it
-/// fills it, and a line cut at an area's edge comes out a pixel different
-/// here and there from the same line painted whole. Lines meet line, so the
-/// passes go forwards and backwards through the list until nothing grows.
+/// True for a slanted line that Qt's rasterizer, at scale, clips to the
+/// painter's clip rectangle before it fills its outline: an aliased one more
+/// than a device pixel wide. Cut at an area's edge, such a line comes out a
+/// pixel different here and there from the same line painted whole.
+bool cut_by_clip(const canvas::Op& op, double scale) {
+  if (op.kind != canvas::Op::Kind::line || op.straight() || canvas::smooth_lines_at(scale))
+    return false;
+  const double device_width = scale == 1.0 ? op.width : std::max(1.0, std::round(op.width * scale));
+  return device_width >= 2;
+}
+
+/// area (canvas pixels) grown until no line cut_by_clip crosses its edge.
+/// Lines meet line, so the passes go forwards and backwards through the
+/// list until nothing grows.
 canvas::Rect with_whole_lines(canvas::Rect area, const std::vector<canvas::Op>& ops,
-                              std::size_t end) {
+                              std::size_t end, double scale) {
   end = std::min(end, ops.size());
-  auto grow = [&area](const canvas::Op& op) {
-    if (op.kind != canvas::Op::Kind::line || op.straight())
+  auto grow = [&area, scale](const canvas::Op& op) {
+    if (!cut_by_clip(op, scale))
       return false;
     const canvas::Rect reach = op.reach();
     if (!reach.intersects(area) || area.contains(reach))
@@ -118,12 +127,31 @@ void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& ar
   paint_area(painter, scale, area, model_.ops().size());
 }
 
-void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& area,
-                                std::size_t end) const {
+void CanvasRenderer::paint_areas(QPainter& painter, double scale,
+                                 const std::vector<QRect>& areas) const {
+  const std::vector<QRect> grown = painted_areas(areas, scale);
+  if (grown.size() <= 1) {
+    for (const QRect& area : grown)
+      paint_area(painter, scale, area, model_.ops().size());
+    return;
+  }
+  // One pass within the region of them all: a clip of more than one
+  // rectangle is applied pixel by pixel, so each pixel is painted once.
+  QRect bounds;
+  QRegion region;
+  for (const QRect& area : grown) {
+    bounds |= area;
+    region += device_rect(area, scale);
+  }
+  paint_area(painter, scale, bounds, model_.ops().size(), region);
+}
+
+void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& area, std::size_t end,
+                                const QRegion& region) const {
   const std::vector<canvas::Op>& ops = model_.ops();
   const QRect within =
       to_qrect(with_whole_lines(from_qrect(area.intersected(QRect(QPoint(0, 0), canvas_size()))),
-                                ops, end))
+                                ops, end, scale))
           .intersected(QRect(QPoint(0, 0), canvas_size()));
   if (within.isEmpty())
     return;
@@ -157,9 +185,37 @@ void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& ar
     covered += reach_q;
   }
   std::reverse(shown.begin(), shown.end());
-  for (const QRect& part : QRegion(within) - covered)
-    painter.fillRect(device_rect(part, scale), background_colour());
-  paint_ops(painter, scale, shown, 0, shown.size(), within);
+  {
+    painter.save();
+    if (!region.isEmpty())
+      painter.setClipRegion(region, Qt::IntersectClip);
+    for (const QRect& part : QRegion(within) - covered)
+      painter.fillRect(device_rect(part, scale), background_colour());
+    painter.restore();
+  }
+  paint_ops(painter, scale, shown, 0, shown.size(), within, region);
+}
+
+std::vector<QRect> CanvasRenderer::painted_areas(const std::vector<QRect>& areas,
+                                                 double scale) const {
+  const QRect whole(QPoint(0, 0), canvas_size());
+  const std::vector<canvas::Op>& ops = model_.ops();
+  std::vector<canvas::Rect> grown;
+  for (const QRect& area : areas) {
+    const canvas::Rect r =
+        with_whole_lines(from_qrect(area.intersected(whole)), ops, ops.size(), scale);
+    if (r.empty() || std::any_of(grown.begin(), grown.end(),
+                                 [&r](const canvas::Rect& g) { return g.contains(r); }))
+      continue;
+    // Areas that meet one curve grow to the same rectangle: it is painted once.
+    std::erase_if(grown, [&r](const canvas::Rect& g) { return r.contains(g); });
+    grown.push_back(r);
+  }
+  std::vector<QRect> painted;
+  painted.reserve(grown.size());
+  for (const canvas::Rect& r : grown)
+    painted.push_back(to_qrect(r));
+  return painted;
 }
 
 void CanvasRenderer::flush() {

@@ -12,10 +12,12 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/canvas/canvas.h"
 #include "platform/qt/changed_areas.h"
@@ -59,10 +61,16 @@ public:
   /// reaches it, with painter on a device that shows the canvas at scale
   /// (device pixels per canvas pixel) with its top-left corner at the
   /// painter's origin. What it paints lies within the device pixels of area
-  /// and of the slanted lines that cross its edge, which are painted whole
-  /// (a line cut at the edge would come out different from the same line
-  /// painted whole): the pixels painted beyond area are those it shows.
+  /// and of the slanted lines that cross its edge where Qt would cut them
+  /// differently (aliased ones wider than a device pixel), which are painted
+  /// whole: the pixels painted beyond area are those it shows.
   void paint_area(QPainter& painter, double scale, const QRect& area) const;
+  /// Paints the areas (canvas pixels) as paint_area would, each pixel once.
+  void paint_areas(QPainter& painter, double scale, const std::vector<QRect>& areas) const;
+  /// The areas (canvas pixels) as paint_area paints them at scale: each grown
+  /// to the slanted lines that cross its edge, an area inside another left
+  /// out.
+  std::vector<QRect> painted_areas(const std::vector<QRect>& areas, double scale) const;
   /// Called by flush with each canvas rectangle (pixels) that changed since
   /// the last flush.
   void set_change_handler(std::function<void(const QRect&)> handler);
@@ -76,8 +84,10 @@ public:
   bool save_png(const std::string& path);
 
 private:
-  /// Paints area with the operations before end only.
-  void paint_area(QPainter& painter, double scale, const QRect& area, std::size_t end) const;
+  /// Paints area with the operations before end only; where region (device
+  /// pixels) is not empty, only within it.
+  void paint_area(QPainter& painter, double scale, const QRect& area, std::size_t end,
+                  const QRegion& region = QRegion()) const;
   /// Takes the model's changes: paints them onto the canvas image (unless it
   /// is stale) and counts their pixels as changed.
   void paint_pending();

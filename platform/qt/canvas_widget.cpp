@@ -13,6 +13,7 @@
 #include <QStaticText>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform::qt {
 
@@ -185,6 +186,7 @@ bool CanvasWidget::paint_canvas_in_place(QPainter& painter, const QRegion& regio
   const QRect shown(QPoint(0, 0), renderer_.scaled_canvas_size(p.device_scale));
   QPainter canvas_painter(&device);
   canvas_painter.translate(canvas_origin);
+  std::vector<QRect> areas;
   for (const QRect& r : region) {
     const QRect on_canvas =
         to_device.mapRect(QRectF(r)).toAlignedRect().translated(-canvas_origin).intersected(shown);
@@ -192,8 +194,9 @@ bool CanvasWidget::paint_canvas_in_place(QPainter& painter, const QRegion& regio
       continue;
     const QRectF canvas_pixels(QPointF(on_canvas.topLeft()) / p.device_scale,
                                QSizeF(on_canvas.size()) / p.device_scale);
-    renderer_.paint_area(canvas_painter, p.device_scale, canvas_pixels.toAlignedRect());
+    areas.push_back(canvas_pixels.toAlignedRect());
   }
+  renderer_.paint_areas(canvas_painter, p.device_scale, areas);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QRawFont>
+#include <QRegion>
 #include <QTextLayout>
 #include <QTextLine>
 #include <QTransform>
@@ -52,17 +53,17 @@ QRect straight_pixels(const Op& op) {
 }
 
 /// What the painter is set up for; changed only when an operation needs
-/// something else. base (device pixels, may be null) bounds every clip. The
+/// something else. base (device pixels, may be null) bounds every clip, and
+/// so does region where it is not empty (its bounding rectangle is base). The
 /// painter is left as it was found: an area painted after another with the
 /// same painter is not clipped to the one before.
 class PainterState {
 public:
-  PainterState(QPainter& painter, double scale, const QRect& base)
-      : painter_(painter), scale_(scale), base_(base) {
+  PainterState(QPainter& painter, double scale, const QRect& base, const QRegion& region)
+      : painter_(painter), scale_(scale), base_(base), region_(region) {
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing, false);
-    if (!base_.isNull())
-      painter_.setClipRect(base_);
+    clip_to_base();
   }
   ~PainterState() { painter_.restore(); }
   PainterState(const PainterState&) = delete;
@@ -75,14 +76,14 @@ public:
     clipped_ = needed;
     clip_ = op.clip;
     if (!needed) {
-      if (base_.isNull())
-        painter_.setClipping(false);
-      else
-        painter_.setClipRect(base_);
+      clip_to_base();
       return;
     }
     const QRect device = to_qrect(canvas::device_rect(op.clip, scale_));
-    painter_.setClipRect(base_.isNull() ? device : device.intersected(base_));
+    if (!region_.isEmpty())
+      painter_.setClipRegion(region_.intersected(device));
+    else
+      painter_.setClipRect(base_.isNull() ? device : device.intersected(base_));
   }
 
   void smooth(bool on) {
@@ -92,9 +93,19 @@ public:
   }
 
 private:
+  void clip_to_base() {
+    if (!region_.isEmpty())
+      painter_.setClipRegion(region_);
+    else if (!base_.isNull())
+      painter_.setClipRect(base_);
+    else
+      painter_.setClipping(false);
+  }
+
   QPainter& painter_;
   double scale_;
   QRect base_;
+  QRegion region_;
   bool clipped_ = false;
   canvas::Rect clip_;
   bool smooth_ = false;
@@ -326,8 +337,9 @@ const ShapedText& shaped(const canvas::TextRun& run) {
 }
 
 void paint_ops(QPainter& painter, double scale, const std::vector<Op>& ops, std::size_t first,
-               std::size_t last, const QRect& only) {
-  PainterState state(painter, scale, only.isNull() ? QRect() : device_rect(only, scale));
+               std::size_t last, const QRect& only, const QRegion& only_region) {
+  PainterState state(painter, scale, only.isNull() ? QRect() : device_rect(only, scale),
+                     only_region);
   const canvas::Rect within = from_qrect(only);
   std::size_t i = first;
   while (i < last) {

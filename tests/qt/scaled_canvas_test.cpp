@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas_test_support.h"
 #include "platform/canvas/palette.h"
@@ -204,6 +205,17 @@ TEST_F(ScaledCanvasTest, SlantedLinesCutByAnAreaComeOutAsPaintedWhole) {
       }
       EXPECT_TRUE(same_pixels(painted, whole));
     }
+    // Several areas at once, painted within the region of them all.
+    const std::vector<QRect> areas = {QRect(3, 5, 40, 30), QRect(30, 20, 25, 60),
+                                      QRect(120, 90, 50, 9), QRect(200, 2, 30, 150)};
+    QImage painted = whole.copy();
+    {
+      QPainter painter(&painted);
+      for (const QRect& area : areas)
+        painter.fillRect(platform::qt::device_rect(area, scale), QColor(0xFF00FF));
+      renderer->paint_areas(painter, scale, areas);
+    }
+    EXPECT_TRUE(same_pixels(painted, whole)) << "scale " << scale;
   }
 }
 
