@@ -107,6 +107,10 @@ Parts parts_of(const Op& op) {
 template <typename F>
 void for_op_cells(const Grid& grid, const Op& op, std::vector<std::uint32_t>& seen,
                   std::uint32_t mark, F f) {
+  if (op.kind != Op::Kind::outline) { // one rectangle: each cell once
+    grid.for_cells(op.reach(), f);
+    return;
+  }
   const Parts parts = parts_of(op);
   for (int k = 0; k < parts.count; ++k)
     grid.for_cells(parts.rects[k], [&](std::size_t c) {
@@ -198,6 +202,10 @@ Rect cell_difference(const CellOps& x, const CellOps& y, const Rect& cell) {
   }
   Rect changed;
   auto add = [&changed, &cell](const Op& op) {
+    if (op.kind != Op::Kind::outline) {
+      changed = changed.united(op.reach().intersected(cell));
+      return;
+    }
     const Parts parts = parts_of(op);
     for (int k = 0; k < parts.count; ++k)
       changed = changed.united(parts.rects[k].intersected(cell));
@@ -237,13 +245,23 @@ std::vector<Rect> painted_differences(const Op* last_common, std::span<const Op>
   std::vector<Rect> found;
   if (area.empty() || (before.empty() && after.empty()))
     return found;
-  const Grid grid(area);
+  // Cells only where either list reaches (a typed key changes one text).
+  Rect reached;
+  for (const Op& op : before)
+    reached = reached.united(op.reach());
+  for (const Op& op : after)
+    reached = reached.united(op.reach());
+  const Grid grid(reached.intersected(area));
+  if (grid.area.empty())
+    return found;
   const Binned was = bin(grid, last_common, before);
   const Binned now = bin(grid, last_common, after);
   // Changed cells next to each other in a row go together.
   Rect run;
   std::size_t run_end = 0;
   for (std::size_t c = 0; c < grid.count(); ++c) {
+    if (was.start[c + 1] == was.first[c] && now.start[c + 1] == now.first[c])
+      continue; // nothing after the box that covers it, if any, in both
     const Rect changed =
         cell_difference(CellOps{before, was, c}, CellOps{after, now, c}, grid.cell(c));
     if (changed.empty())

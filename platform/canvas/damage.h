@@ -8,14 +8,14 @@
 /// reach holds it, in order, from the last filled box that covers it (a box
 /// paints over everything below it). Two lists paint a pixel alike when
 /// those operations are the same in both, one for one (paints_same). The
-/// canvas is cut into cells of damage_cell_pixels; in each cell the
-/// operations that reach it are compared from the last box that covers the
-/// whole cell (of such a box only its colour counts, not its size, and
-/// where the lists have nothing in common a box of the background's colour
-/// is the background the list starts from); where
-/// they differ, the cell's changed pixels are bounded by
+/// part of the canvas the two lists reach is cut into cells of
+/// damage_cell_pixels; in each cell the operations that reach it are
+/// compared from the last box that covers the whole cell (of such a box
+/// only its colour counts, not its size, and where the lists have nothing
+/// in common a box of the background's colour is the background the list
+/// starts from); where they differ, the cell's changed pixels are bounded by
 /// the reach of the operations between the longest equal beginning and end
-/// of the two sequences.
+/// of the two sequences. An outline counts by its four sides.
 
 #include <span>
 #include <vector>

@@ -32,32 +32,58 @@ QSize scaled_size(QSize size, double scale) {
 bool cut_by_clip(const canvas::Op& op, double scale) {
   if (op.kind != canvas::Op::Kind::line || op.straight() || canvas::smooth_lines_at(scale))
     return false;
+  // At scale 1 a line within its own clip is painted as if uncut whatever
+  // the area (draw_ops.cpp).
+  if (scale == 1.0 && op.clip.contains(op.bounds))
+    return false;
   const double device_width = scale == 1.0 ? op.width : std::max(1.0, std::round(op.width * scale));
   return device_width >= 2;
 }
 
-/// area (canvas pixels) grown until no line cut_by_clip crosses its edge.
-/// Lines meet line, so the passes go forwards and backwards through the
-/// list until nothing grows.
-canvas::Rect with_whole_lines(canvas::Rect area, const std::vector<canvas::Op>& ops,
-                              std::size_t end, double scale) {
-  end = std::min(end, ops.size());
-  auto grow = [&area, scale](const canvas::Op& op) {
-    if (!cut_by_clip(op, scale))
-      return false;
-    const canvas::Rect reach = op.reach();
-    if (!reach.intersects(area) || area.contains(reach))
-      return false;
-    area = area.united(reach);
-    return true;
-  };
-  for (bool grown = true, forwards = true; grown; forwards = !forwards) {
-    grown = false;
-    for (std::size_t k = 0; k < end; ++k)
-      grown = grow(ops[forwards ? k : end - 1 - k]) || grown;
+/// The lines cut_by_clip among the operations before end, in runs of lines
+/// that each meet the one before (a curve): an area that meets a line of a
+/// run grows to the whole run's box, until no such line crosses its edge.
+class WholeLines {
+public:
+  WholeLines(const std::vector<canvas::Op>& ops, std::size_t end, double scale) {
+    end = std::min(end, ops.size());
+    for (std::size_t k = 0; k < end; ++k) {
+      if (!cut_by_clip(ops[k], scale))
+        continue;
+      const canvas::Rect reach = ops[k].reach();
+      if (runs_.empty() || !reach.intersects(reaches_.back()))
+        runs_.push_back(Run{reach, reaches_.size(), reaches_.size()});
+      reaches_.push_back(reach);
+      runs_.back().box = runs_.back().box.united(reach);
+      runs_.back().end = reaches_.size();
+    }
   }
-  return area;
-}
+  canvas::Rect grow(canvas::Rect area) const {
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (const Run& run : runs_) {
+        if (!run.box.intersects(area) || area.contains(run.box))
+          continue;
+        for (std::size_t k = run.first; k < run.end; ++k)
+          if (reaches_[k].intersects(area)) {
+            area = area.united(run.box);
+            grown = true;
+            break;
+          }
+      }
+    }
+    return area;
+  }
+
+private:
+  struct Run {
+    canvas::Rect box;
+    std::size_t first;
+    std::size_t end;
+  };
+  std::vector<Run> runs_;
+  std::vector<canvas::Rect> reaches_;
+};
 
 } // namespace
 
@@ -124,35 +150,19 @@ void CanvasRenderer::paint(QPainter& painter, double scale) const {
 }
 
 void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& area) const {
-  paint_area(painter, scale, area, model_.ops().size());
+  paint_areas(painter, scale, {area});
 }
 
 void CanvasRenderer::paint_areas(QPainter& painter, double scale,
                                  const std::vector<QRect>& areas) const {
-  const std::vector<QRect> grown = painted_areas(areas, scale);
-  if (grown.size() <= 1) {
-    for (const QRect& area : grown)
-      paint_area(painter, scale, area, model_.ops().size());
-    return;
-  }
-  // One pass within the region of them all: a clip of more than one
-  // rectangle is applied pixel by pixel, so each pixel is painted once.
-  QRect bounds;
-  QRegion region;
-  for (const QRect& area : grown) {
-    bounds |= area;
-    region += device_rect(area, scale);
-  }
-  paint_area(painter, scale, bounds, model_.ops().size(), region);
+  for (const QRect& area : painted_areas(areas, scale))
+    paint_area(painter, scale, area, model_.ops().size());
 }
 
-void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& area, std::size_t end,
-                                const QRegion& region) const {
+void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& area,
+                                std::size_t end) const {
   const std::vector<canvas::Op>& ops = model_.ops();
-  const QRect within =
-      to_qrect(with_whole_lines(from_qrect(area.intersected(QRect(QPoint(0, 0), canvas_size()))),
-                                ops, end, scale))
-          .intersected(QRect(QPoint(0, 0), canvas_size()));
+  const QRect within = area.intersected(QRect(QPoint(0, 0), canvas_size()));
   if (within.isEmpty())
     return;
   const canvas::Rect seen_area = from_qrect(within);
@@ -185,25 +195,19 @@ void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& ar
     covered += reach_q;
   }
   std::reverse(shown.begin(), shown.end());
-  {
-    painter.save();
-    if (!region.isEmpty())
-      painter.setClipRegion(region, Qt::IntersectClip);
-    for (const QRect& part : QRegion(within) - covered)
-      painter.fillRect(device_rect(part, scale), background_colour());
-    painter.restore();
-  }
-  paint_ops(painter, scale, shown, 0, shown.size(), within, region);
+  for (const QRect& part : QRegion(within) - covered)
+    painter.fillRect(device_rect(part, scale), background_colour());
+  paint_ops(painter, scale, shown, 0, shown.size(), within);
 }
 
 std::vector<QRect> CanvasRenderer::painted_areas(const std::vector<QRect>& areas,
                                                  double scale) const {
   const QRect whole(QPoint(0, 0), canvas_size());
   const std::vector<canvas::Op>& ops = model_.ops();
+  const WholeLines lines(ops, ops.size(), scale);
   std::vector<canvas::Rect> grown;
   for (const QRect& area : areas) {
-    const canvas::Rect r =
-        with_whole_lines(from_qrect(area.intersected(whole)), ops, ops.size(), scale);
+    const canvas::Rect r = lines.grow(from_qrect(area.intersected(whole)));
     if (r.empty() || std::any_of(grown.begin(), grown.end(),
                                  [&r](const canvas::Rect& g) { return g.contains(r); }))
       continue;
@@ -248,12 +252,10 @@ void CanvasRenderer::paint_pending() {
       continue;
     if (!canvas_stale_) {
       QPainter painter(&canvas_);
-      paint_area(painter, 1, within, changes.first_new);
+      const WholeLines lines(ops, changes.first_new, 1);
+      paint_area(painter, 1, to_qrect(lines.grow(from_qrect(within))), changes.first_new);
     }
-    if (painted_by_window_)
-      change_.add_exact(within);
-    else
-      change_.add(within);
+    change_.add(within);
   }
   if (changes.first_new >= ops.size())
     return;

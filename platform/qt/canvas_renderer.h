@@ -12,7 +12,6 @@
 
 #include <QImage>
 #include <QRect>
-#include <QRegion>
 #include <QSize>
 #include <cstddef>
 #include <functional>
@@ -65,7 +64,7 @@ public:
   /// differently (aliased ones wider than a device pixel), which are painted
   /// whole: the pixels painted beyond area are those it shows.
   void paint_area(QPainter& painter, double scale, const QRect& area) const;
-  /// Paints the areas (canvas pixels) as paint_area would, each pixel once.
+  /// Paints the areas (canvas pixels) as paint_area would.
   void paint_areas(QPainter& painter, double scale, const std::vector<QRect>& areas) const;
   /// The areas (canvas pixels) as paint_area paints them at scale: each grown
   /// to the slanted lines that cross its edge, an area inside another left
@@ -84,10 +83,9 @@ public:
   bool save_png(const std::string& path);
 
 private:
-  /// Paints area with the operations before end only; where region (device
-  /// pixels) is not empty, only within it.
-  void paint_area(QPainter& painter, double scale, const QRect& area, std::size_t end,
-                  const QRegion& region = QRegion()) const;
+  /// Paints area with the operations before end only, as it is (grown by
+  /// the caller where needed).
+  void paint_area(QPainter& painter, double scale, const QRect& area, std::size_t end) const;
   /// Takes the model's changes: paints them onto the canvas image (unless it
   /// is stale) and counts their pixels as changed.
   void paint_pending();

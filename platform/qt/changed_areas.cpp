@@ -39,25 +39,6 @@ void ChangedAreas::add(const QRect& r) {
   rects_.push_back(r);
 }
 
-void ChangedAreas::add_exact(const QRect& r) {
-  if (r.isEmpty())
-    return;
-  if (rects_.size() >= most_exact_rects) {
-    add(r);
-    return;
-  }
-  for (std::size_t i = 0; i < rects_.size(); ++i) {
-    if (rects_[i].contains(r))
-      return;
-    if (rects_[i].intersects(r)) {
-      rects_[i] |= r;
-      absorb_overlaps(i);
-      return;
-    }
-  }
-  rects_.push_back(r);
-}
-
 void ChangedAreas::absorb_overlaps(std::size_t i) {
   for (bool joined = true; joined;) {
     joined = false;

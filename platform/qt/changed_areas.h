@@ -18,15 +18,9 @@ public:
   /// A change joins a rectangle when that adds at most this many pixels to
   /// what the two cover apart (nearby small changes go together).
   static constexpr long long join_slack = 64 * 64;
-  /// Rectangles add_exact keeps apart at most.
-  static constexpr std::size_t most_exact_rects = 256;
 
   /// Adds the pixels of r.
   void add(const QRect& r);
-  /// Adds the pixels of r, kept apart from the rectangles before unless it
-  /// overlaps one (areas found to have changed, which lie apart already):
-  /// up to most_exact_rects, then as add does.
-  void add_exact(const QRect& r);
   /// Everything within r changed.
   void set_all(const QRect& r);
   bool empty() const { return rects_.empty(); }

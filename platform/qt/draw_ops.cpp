@@ -53,14 +53,13 @@ QRect straight_pixels(const Op& op) {
 }
 
 /// What the painter is set up for; changed only when an operation needs
-/// something else. base (device pixels, may be null) bounds every clip, and
-/// so does region where it is not empty (its bounding rectangle is base). The
+/// something else. base (device pixels, may be null) bounds every clip. The
 /// painter is left as it was found: an area painted after another with the
 /// same painter is not clipped to the one before.
 class PainterState {
 public:
-  PainterState(QPainter& painter, double scale, const QRect& base, const QRegion& region)
-      : painter_(painter), scale_(scale), base_(base), region_(region) {
+  PainterState(QPainter& painter, double scale, const QRect& base)
+      : painter_(painter), scale_(scale), base_(base) {
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing, false);
     clip_to_base();
@@ -80,10 +79,37 @@ public:
       return;
     }
     const QRect device = to_qrect(canvas::device_rect(op.clip, scale_));
-    if (!region_.isEmpty())
-      painter_.setClipRegion(region_.intersected(device));
+    painter_.setClipRect(base_.isNull() ? device : device.intersected(base_));
+  }
+
+  /// True for a line that Qt would cut at the edge of the area painted (an
+  /// aliased one more than a pixel wide, at scale 1, that crosses it):
+  /// through a clip of more than one rectangle that reaches beyond the line
+  /// it is painted as if uncut.
+  bool cuts(const Op& op) const {
+    return scale_ == 1.0 && op.width >= 2 && !base_.isNull() && !op.straight() &&
+           op.clip.contains(op.bounds) && !base_.contains(to_qrect(op.bounds));
+  }
+  /// Clips to the area and the two far corners of op's bounds, which its
+  /// pixels never reach (room is kept around every line); undone by
+  /// clip_to_base.
+  void clip_around(const Op& op) {
+    const QRect b = to_qrect(op.bounds);
+    QRegion around(base_);
+    around += QRect(b.topLeft(), QSize(1, 1));
+    around += QRect(b.bottomRight(), QSize(1, 1));
+    painter_.setClipRegion(around);
+  }
+  /// Back to the area's clip, whatever clip_for set before.
+  void forget_clip() {
+    clip_to_base();
+    clipped_ = false;
+  }
+  void clip_to_base() {
+    if (!base_.isNull())
+      painter_.setClipRect(base_);
     else
-      painter_.setClipRect(base_.isNull() ? device : device.intersected(base_));
+      painter_.setClipping(false);
   }
 
   void smooth(bool on) {
@@ -93,19 +119,9 @@ public:
   }
 
 private:
-  void clip_to_base() {
-    if (!region_.isEmpty())
-      painter_.setClipRegion(region_);
-    else if (!base_.isNull())
-      painter_.setClipRect(base_);
-    else
-      painter_.setClipping(false);
-  }
-
   QPainter& painter_;
   double scale_;
   QRect base_;
-  QRegion region_;
   bool clipped_ = false;
   canvas::Rect clip_;
   bool smooth_ = false;
@@ -138,24 +154,35 @@ bool same_run(const Op& head, const Op& op) {
 
 /// Lines ops[first, last) of one colour and width at scale 1: the exact
 /// aliased pixels.
-void paint_lines_one_to_one(QPainter& painter, const std::vector<Op>& ops, std::size_t first,
-                            std::size_t last) {
+void paint_lines_one_to_one(QPainter& painter, PainterState& state, const std::vector<Op>& ops,
+                            std::size_t first, std::size_t last) {
   const Op& head = ops[first];
   const QColor colour = to_qcolor(head.colour);
   std::vector<QLine> lines;
+  std::vector<std::size_t> cut;
   lines.reserve(last - first);
   for (std::size_t i = first; i < last; ++i) {
     // Level and upright lines (points too) are the boxes of their pixels:
     // the same pixels as the pen's, without stroking a path.
     if (ops[i].straight())
       painter.fillRect(straight_pixels(ops[i]), colour);
+    else if (state.cuts(ops[i]))
+      cut.push_back(i);
     else
       lines.emplace_back(qpoint(ops[i].a), qpoint(ops[i].b));
   }
-  if (lines.empty())
+  if (lines.empty() && cut.empty())
     return;
+  // Lines of one colour: the order among them does not show.
   painter.setPen(line_pen(colour, head.width, Qt::SquareCap));
-  painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+  if (!lines.empty())
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+  for (std::size_t i : cut) {
+    state.clip_around(ops[i]);
+    painter.drawLine(qpoint(ops[i].a), qpoint(ops[i].b));
+  }
+  if (!cut.empty())
+    state.forget_clip();
 }
 
 /// Lines at another scale: level and upright ones as crisp boxes of device
@@ -337,9 +364,8 @@ const ShapedText& shaped(const canvas::TextRun& run) {
 }
 
 void paint_ops(QPainter& painter, double scale, const std::vector<Op>& ops, std::size_t first,
-               std::size_t last, const QRect& only, const QRegion& only_region) {
-  PainterState state(painter, scale, only.isNull() ? QRect() : device_rect(only, scale),
-                     only_region);
+               std::size_t last, const QRect& only) {
+  PainterState state(painter, scale, only.isNull() ? QRect() : device_rect(only, scale));
   const canvas::Rect within = from_qrect(only);
   std::size_t i = first;
   while (i < last) {
@@ -375,7 +401,7 @@ void paint_ops(QPainter& painter, double scale, const std::vector<Op>& ops, std:
       while (end < last && same_run(op, ops[end]))
         ++end;
       if (scale == 1.0)
-        paint_lines_one_to_one(painter, ops, i, end);
+        paint_lines_one_to_one(painter, state, ops, i, end);
       else
         paint_lines_scaled(painter, state, scale, ops, i, end);
       i = end;

@@ -13,7 +13,6 @@
 #include <QList>
 #include <QPainterPath>
 #include <QRect>
-#include <QRegion>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -52,12 +51,10 @@ struct CanvasPicture final : canvas::BackendData {
 /// Paints ops[first, last) with painter, which paints on a device showing the
 /// canvas at scale (device pixels per canvas pixel). Runs of lines of one
 /// colour and width are drawn together. With only set (canvas pixels), just
-/// that area is painted, by the operations that reach it; with only_region
-/// too (device pixels within only), just that region of it. The painter's
-/// state is left changed.
+/// that area is painted, by the operations that reach it. The painter's state
+/// is left changed.
 void paint_ops(QPainter& painter, double scale, const std::vector<canvas::Op>& ops,
-               std::size_t first, std::size_t last, const QRect& only = QRect(),
-               const QRegion& only_region = QRegion());
+               std::size_t first, std::size_t last, const QRect& only = QRect());
 
 /// The device rectangle covering canvas pixels r at scale.
 QRect device_rect(const QRect& r, double scale);
