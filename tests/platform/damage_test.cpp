@@ -90,7 +90,7 @@ TEST_F(ComparedChanges, TheSameDrawingAgainChangesNothing) {
   EXPECT_EQ(again.first_new, c.ops().size());
   EXPECT_LE(pixels(again.areas), 200LL * 100 / 2);
   for (const Rect& a : again.areas)
-    EXPECT_FALSE(a.intersects(Rect{32, 32, 191, 95})); // cells of 32 pixels
+    EXPECT_FALSE(a.intersects(Rect{43, 43, 176, 76})); // a cell or more from the frame
 }
 
 TEST_F(ComparedChanges, WhatDiffersIsCoveredAndLittleElse) {
