@@ -59,10 +59,11 @@ public:
   /// Paints area (canvas pixels) afresh, background and every operation that
   /// reaches it, with painter on a device that shows the canvas at scale
   /// (device pixels per canvas pixel) with its top-left corner at the
-  /// painter's origin. What it paints lies within the device pixels of area
-  /// and of the slanted lines that cross its edge where Qt would cut them
-  /// differently (aliased ones wider than a device pixel), which are painted
-  /// whole: the pixels painted beyond area are those it shows.
+  /// painter's origin. What it paints lies within the device pixels of area,
+  /// grown at scales other than 1 below 2 to the runs of aliased slanted
+  /// lines wider than a device pixel that cross its edge (Qt would cut them
+  /// differently from the same lines painted whole): the pixels painted
+  /// beyond area are those it shows.
   void paint_area(QPainter& painter, double scale, const QRect& area) const;
   /// Paints the areas (canvas pixels) as paint_area would.
   void paint_areas(QPainter& painter, double scale, const std::vector<QRect>& areas) const;
