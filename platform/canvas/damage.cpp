@@ -56,6 +56,21 @@ struct Grid {
                        damage_cell_pixels, damage_cell_pixels)
         .intersected(area);
   }
+  /// The columns (left, right) and rows (top, bottom) of the cells that r
+  /// covers whole.
+  Rect whole_cells(const Rect& r) const {
+    const Rect in = r.intersected(area);
+    if (in.empty())
+      return Rect{};
+    const int cell = damage_cell_pixels;
+    // A cell ends at the next cell's start or at the area's edge.
+    auto last = [cell](int from, int to, int edge, int count) {
+      return to == edge ? count - 1 : (to - from + 1) / cell - 1;
+    };
+    return Rect{(in.left - area.left + cell - 1) / cell, (in.top - area.top + cell - 1) / cell,
+                last(area.left, in.right, area.right, columns),
+                last(area.top, in.bottom, area.bottom, rows)};
+  }
   /// Calls f with every cell that r reaches.
   template <typename F>
   void for_cells(const Rect& r, F f) const {
@@ -155,10 +170,17 @@ Binned bin(const Grid& grid, const Op* last_common, std::span<const Op> ops) {
   for (std::size_t i = 0; i < ops.size(); ++i) {
     const Op& op = ops[i];
     b.joined[i] = joins_previous(i == 0 ? last_common : &ops[i - 1], op) ? 1 : 0;
-    const Rect reach = op.reach();
-    for_op_cells(grid, op, seen, ++mark, [&](std::size_t c) {
-      if (op.kind == Op::Kind::fill && reach.contains(grid.cell(c))) {
-        const bool blank = !last_common && op.colour == background;
+    if (op.kind != Op::Kind::fill) {
+      for_op_cells(grid, op, seen, ++mark,
+                   [&](std::size_t c) { b.index[next[c]++] = static_cast<std::uint32_t>(i); });
+      continue;
+    }
+    const bool blank = !last_common && op.colour == background;
+    const Rect whole = grid.whole_cells(op.reach());
+    grid.for_cells(op.reach(), [&](std::size_t c) {
+      const int cx = static_cast<int>(c % grid.columns);
+      const int cy = static_cast<int>(c / grid.columns);
+      if (cx >= whole.left && cx <= whole.right && cy >= whole.top && cy <= whole.bottom) {
         b.first[c] = next[c] + (blank ? 1 : 0);
         b.covered[c] = blank ? 0 : 1;
       }
