@@ -62,9 +62,9 @@ struct Grid {
     const Rect in = r.intersected(area);
     if (in.empty())
       return Rect{};
-    const int cell = damage_cell_pixels;
+    constexpr int cell = damage_cell_pixels;
     // A cell ends at the next cell's start or at the area's edge.
-    auto last = [cell](int from, int to, int edge, int count) {
+    auto last = [](int from, int to, int edge, int count) {
       return to == edge ? count - 1 : (to - from + 1) / cell - 1;
     };
     return Rect{(in.left - area.left + cell - 1) / cell, (in.top - area.top + cell - 1) / cell,
