@@ -82,7 +82,7 @@ std::size_t form_end(std::string_view text, std::size_t i) {
   return i;
 }
 
-enum class Form { significant, fixed, exponent, signed_exponent };
+enum class Form { significant, signed_significant, fixed, exponent, signed_exponent };
 
 /// v printed in the C locale with a literal format of printf.
 std::string printed(Form form, int precision, double v) {
@@ -91,6 +91,9 @@ std::string printed(Form form, int precision, double v) {
   switch (form) {
   case Form::significant:
     std::snprintf(text, sizeof text, "%.*g", precision, v);
+    break;
+  case Form::signed_significant:
+    std::snprintf(text, sizeof text, "%+.*g", precision, v);
     break;
   case Form::fixed:
     std::snprintf(text, sizeof text, "%.*f", precision, v);
@@ -175,7 +178,9 @@ Result<long long, NumberFault> read_whole_number(std::string_view text, long lon
   return static_cast<long long>(v);
 }
 
-std::string significant(double v, int digits) { return printed(Form::significant, digits, v); }
+std::string significant(double v, int digits, bool with_sign) {
+  return printed(with_sign ? Form::signed_significant : Form::significant, digits, v);
+}
 
 std::string fixed(double v, int decimals) { return printed(Form::fixed, decimals, v); }
 

@@ -58,8 +58,9 @@ Result<long long, NumberFault> read_whole_number(std::string_view text, long lon
                                                  long long high);
 
 /// v with at most digits significant digits, in the shorter of the plain and the
-/// exponent form ("0.125", "85.3", "1e+07"; printf's %.*g).
-std::string significant(double v, int digits);
+/// exponent form, a sign in front when with_sign ("0.125", "85.3", "1e+07", "+1.85";
+/// printf's %.*g, %+.*g).
+std::string significant(double v, int digits, bool with_sign = false);
 
 /// v with decimals digits after the point ("0.42", "-1.00"; printf's %.*f).
 std::string fixed(double v, int decimals);

@@ -100,6 +100,8 @@ TEST(NumberText, FormsOfPrintfInTheCLocale) {
   EXPECT_EQ(base::significant(0.125, 6), "0.125");
   EXPECT_EQ(base::significant(1e7, 3), "1e+07");
   EXPECT_EQ(base::significant(3.3957e9, 17), "3395700000");
+  EXPECT_EQ(base::significant(1.85, 3, true), "+1.85");
+  EXPECT_EQ(base::significant(-100, 3, true), "-100");
   EXPECT_EQ(base::fixed(-1, 2), "-1.00");
   EXPECT_EQ(base::fixed(0.424, 2), "0.42");
   EXPECT_EQ(base::exponent_form(123.45, 5), "1.23450e+02");

@@ -10,6 +10,7 @@
 
 #include "metadata/units.h"
 #include "tools/zephran_check/chain.h"
+#include "tools/zephran_check/finding_text.h"
 
 namespace zephran_check {
 namespace {
@@ -24,18 +25,6 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 /// the response still counts as flat at f.
 constexpr double flat_change = 0.01;
 constexpr double flat_step = 0.95;
-
-std::string number_text(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", v);
-  return buffer;
-}
-
-std::string percent_text(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%+.3g %%", 100 * v);
-  return buffer;
-}
 
 void add(ChannelReport& r, Level level, const char* code, std::string text) {
   r.findings.push_back(Finding{level, code, std::move(text)});

@@ -12,6 +12,7 @@
 #include "metadata/units.h"
 #include "tools/zephran_check/chain_check.h"
 #include "tools/zephran_check/diagnosis.h"
+#include "tools/zephran_check/finding_text.h"
 #include "zephran/stage_values.h"
 
 namespace zephran_check {
@@ -22,18 +23,6 @@ using metadata::Stage;
 using metadata::StageKind;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-std::string number_text(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", v);
-  return buffer;
-}
-
-std::string percent_text(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%+.3g %%", 100 * v);
-  return buffer;
-}
 
 void add(ChannelReport& r, Level level, const char* code, std::string text) {
   r.findings.push_back(Finding{level, code, std::move(text)});

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "tools/zephran_check/finding_text.h"
+
 namespace zephran_check {
 namespace {
 
@@ -16,18 +18,8 @@ using metadata::Stage;
 constexpr double two_pi = 2 * std::numbers::pi;
 constexpr const char* a0_field = "the normalization factor (B053F07, <NormalizationFactor>)";
 
-std::string number_text(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", v);
-  return buffer;
-}
-
 /// A relative difference as "to 4.4e-07".
-std::string within_text(double d) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "to %.2g", std::fabs(d));
-  return buffer;
-}
+std::string within_text(double d) { return "to " + base::significant(std::fabs(d), 2); }
 
 /// d explains a deviation at the normalization frequency: small enough, and
 /// at least ten times smaller.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/number_text.h"
 #include "tools/zephran_check/chain.h"
 #include "tools/zephran_check/dates.h"
 
@@ -18,17 +19,9 @@ constexpr double left = 90, right = 770;
 constexpr double amp_top = 50, amp_bottom = 320;
 constexpr double phase_top = 360, phase_bottom = 560;
 
-std::string num(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.1f", v);
-  return b;
-}
+std::string num(double v) { return base::fixed(v, 1); }
 
-std::string six(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.6g", v);
-  return b;
-}
+std::string six(double v) { return base::significant(v, 6); }
 
 std::string escaped(const std::string& s) {
   std::string out;

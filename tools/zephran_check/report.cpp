@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/number_text.h"
 #include "metadata/numbers.h"
 #include "tools/zephran_check/dates.h"
 
@@ -17,18 +18,15 @@ enum class Digits { six, deviation, shortest };
 std::string number_or(double v, Digits digits, const char* missing) {
   if (!std::isfinite(v))
     return missing;
-  char b[32];
   switch (digits) {
   case Digits::six:
-    std::snprintf(b, sizeof b, "%.6g", v);
-    break;
+    return base::significant(v, 6);
   case Digits::deviation:
-    std::snprintf(b, sizeof b, "%+.2e", v);
-    break;
+    return base::exponent_form(v, 2, true);
   case Digits::shortest:
-    return metadata::exact_text(v);
+    break;
   }
-  return b;
+  return metadata::exact_text(v);
 }
 
 std::string g(double v) { return number_or(v, Digits::six, "-"); }
@@ -44,9 +42,7 @@ std::string table_date(const std::string& written) {
 std::string high_pass(const ChannelReport& r) {
   if (!r.has_high_pass || !std::isfinite(r.hp_period) || !std::isfinite(r.hp_damping))
     return "-";
-  char b[64];
-  std::snprintf(b, sizeof b, "T=%.4g s h=%.4g", r.hp_period, r.hp_damping);
-  return b;
+  return "T=" + base::significant(r.hp_period, 4) + " s h=" + base::significant(r.hp_damping, 4);
 }
 
 /// Appends text padded to width (at least one blank after it).

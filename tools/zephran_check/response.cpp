@@ -74,9 +74,7 @@ std::string motion_units(const std::string& length, int power) {
 std::string six(double v) {
   if (!std::isfinite(v))
     return "-";
-  char b[32];
-  std::snprintf(b, sizeof b, "%.6g", v);
-  return b;
+  return base::significant(v, 6);
 }
 
 std::string shortest(double v, const char* missing) {
