@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -31,20 +32,17 @@ int fail(const std::string& message) {
   return bad_usage;
 }
 
-bool parse_screen(const std::string& text, int& width, int& height) {
+/// The screen size of "WIDTHxHEIGHT" in pixels, each from 1 to 100000; nothing when
+/// the text is not of that form.
+std::optional<platform::ScreenArea> parse_screen(const std::string& text) {
   const std::size_t x = text.find('x');
-  if (x == std::string::npos || x == 0 || x + 1 >= text.size())
-    return false;
-  char* end = nullptr;
-  const long w = std::strtol(text.c_str(), &end, 10);
-  if (end != text.c_str() + x)
-    return false;
-  const long h = std::strtol(text.c_str() + x + 1, &end, 10);
-  if (*end != '\0' || w <= 0 || h <= 0 || w > 100000 || h > 100000)
-    return false;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return true;
+  if (x == std::string::npos)
+    return std::nullopt;
+  const auto w = base::read_whole_number(std::string_view(text).substr(0, x), 1, 100000);
+  const auto h = base::read_whole_number(std::string_view(text).substr(x + 1), 1, 100000);
+  if (!w || !h)
+    return std::nullopt;
+  return platform::ScreenArea{0, 0, static_cast<int>(*w), static_cast<int>(*h)};
 }
 
 /// The script on standard input, at most as long as a script file may be.
@@ -93,11 +91,10 @@ base::Result<Arguments, std::string> parse_arguments(int argc, char** argv) {
         return base::fail("--png-scale takes a factor from 0.25 to 8, for example 2");
       args.png_scale = *scale;
     } else if (arg == "--screen" && has_value) {
-      int w = 0;
-      int h = 0;
-      if (!parse_screen(argv[++i], w, h))
+      const auto screen = parse_screen(argv[++i]);
+      if (!screen)
         return base::fail("--screen takes WIDTHxHEIGHT, for example 1366x768");
-      args.options.screen = {0, 0, w, h};
+      args.options.screen = *screen;
     } else {
       return base::fail("unknown or incomplete option \"" + arg + "\"");
     }

@@ -66,6 +66,7 @@ TEST(SessionTool, ExitStatuses) {
       {"", "", 2},                                  // no program, no script
       {"nosuch -", "", 2},                          // unknown program
       {"tealwave - --screen 12", "", 2},            // bad screen
+      {"tealwave - --screen 1366x0", "", 2},        // no height
       {"tealwave - --bogus", "", 2},                // unknown option
       {"tealwave /nonexistent/script", "", 2},      // script that cannot be read
       {"tealwave -", "click here there\n", 2},      // line that cannot be parsed
