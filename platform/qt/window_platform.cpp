@@ -389,6 +389,9 @@ QString WindowPlatform::read_line(bool number) {
   check_open();
   show_wait(number ? number_wait_hint : line_wait_hint, !number);
   ensure_shown();
+  // The empty line's caret goes out with the prompt, in one repaint.
+  canvas().begin_input_line();
+  show_edited_line(LineEditor(history_));
   // Keys typed before the line is asked for are not part of it: what is
   // pending goes first (the prompt is painted meanwhile), then the keys
   // count until Enter.
