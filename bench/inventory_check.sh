@@ -28,23 +28,8 @@ mkdir -p "$INV"
 [ -d "$INV/parts" ] || $PY "$ROOT/bench/make_inventory.py" "$DATA" "$INV/parts" 200 --files 60
 [ -f "$INV/inv200.xml.gz" ] || gzip -1 -n -c "$INV/inv200.xml" > "$INV/inv200.xml.gz"
 
-# best_of N command...: the smallest wall time (s) of N runs, the largest
-# peak resident size (kB) and the smallest CPU time (user + system, s), as
-# "seconds kilobytes cpu-seconds". On a machine shared with other work the CPU
-# time of a one-core run is the steadier figure.
-best_of() {
-  local n=$1 best="" peak=0 cpu=""
-  shift
-  for _ in $(seq "$n"); do
-    /usr/bin/time -f "%e %M %U %S" -o "$OUT/time.txt" "$@" > /dev/null 2> "$OUT/stderr.txt"
-    read -r s kb u k <<< "$(tail -1 "$OUT/time.txt")" # after any "Command exited" line
-    c=$(awk "BEGIN {print $u + $k}")
-    if [ -z "$best" ] || awk "BEGIN {exit !($s < $best)}"; then best=$s; fi
-    if [ -z "$cpu" ] || awk "BEGIN {exit !($c < $cpu)}"; then cpu=$c; fi
-    [ "$kb" -gt "$peak" ] && peak=$kb
-  done
-  echo "$best $peak $cpu"
-}
+# best_of N command...: "wall-seconds peak-kilobytes cpu-seconds" (bench/best_of.sh).
+source "$ROOT/bench/best_of.sh"
 
 read -r lint200 lint200_kb lint200_cpu <<< "$(best_of "$REPS" xmllint --stream --noout "$INV/inv200.xml")"
 read -r one200 one200_kb one200_cpu <<< "$(best_of "$REPS" "$CHECK" --jobs 1 --csv "$INV/inv200.xml")"

@@ -27,21 +27,8 @@ mkdir -p "$INV"
 [ -f "$INV/inv200.xml" ] || $PY "$ROOT/bench/make_inventory.py" "$DATA" "$INV/inv200.xml" 200
 [ -f "$INV/inv20.xml" ] || $PY "$ROOT/bench/make_inventory.py" "$DATA" "$INV/inv20.xml" 20
 
-# best_of N command...: "wall-seconds peak-kilobytes cpu-seconds", the
-# smallest wall and CPU time and the largest peak resident size of N runs.
-best_of() {
-  local n=$1 best="" peak=0 cpu=""
-  shift
-  for _ in $(seq "$n"); do
-    /usr/bin/time -f "%e %M %U %S" -o "$OUT/time.txt" "$@" > /dev/null 2> "$OUT/stderr.txt"
-    read -r s kb u k <<< "$(tail -1 "$OUT/time.txt")"
-    c=$(awk "BEGIN {print $u + $k}")
-    if [ -z "$best" ] || awk "BEGIN {exit !($s < $best)}"; then best=$s; fi
-    if [ -z "$cpu" ] || awk "BEGIN {exit !($c < $cpu)}"; then cpu=$c; fi
-    [ "$kb" -gt "$peak" ] && peak=$kb
-  done
-  echo "$best $peak $cpu"
-}
+# best_of N command...: "wall-seconds peak-kilobytes cpu-seconds" (bench/best_of.sh).
+source "$ROOT/bench/best_of.sh"
 
 # Interleaved, so that a change of the machine's load falls on both.
 lint="" check=""

@@ -26,14 +26,6 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double flat_change = 0.01;
 constexpr double flat_step = 0.95;
 
-void add(ChannelReport& r, Level level, const char* code, std::string text) {
-  r.findings.push_back(Finding{level, code, std::move(text)});
-}
-
-bool same_frequency(double a, double b) {
-  return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
-}
-
 std::string stage_name(const Stage& s) { return "stage " + std::to_string(s.number); }
 
 /// The sample rate into each stage in turn, as the chain sets it.
@@ -83,11 +75,12 @@ void check_stage_gains(ChannelReport& r, const ChannelEpoch& c, double tolerance
     if (fir) {
       const double sum = fir_sum(s);
       if (!(std::fabs(sum - 1) <= tolerance))
-        add(r, Level::error, "fir-gain-off",
-            "the coefficients of " + stage_name(s) + " sum to " + number_text(sum) +
-                ", not 1: its amplitude at 0 Hz is " + number_text(std::fabs(sum * s.gain)) +
-                " where its gain (StageGain Value, B058F04) states " + number_text(s.gain) +
-                "; normalize the coefficients");
+        add_finding(r, Level::error, "fir-gain-off",
+                    "the coefficients of " + stage_name(s) + " sum to " + number_text(sum) +
+                        ", not 1: its amplitude at 0 Hz is " +
+                        number_text(std::fabs(sum * s.gain)) +
+                        " where its gain (StageGain Value, B058F04) states " + number_text(s.gain) +
+                        "; normalize the coefficients");
       if (s.gain_frequency == 0)
         continue;
     }
@@ -96,11 +89,12 @@ void check_stage_gains(ChannelReport& r, const ChannelEpoch& c, double tolerance
       continue;
     const double amplitude = std::abs(v.value);
     if (!(std::fabs(amplitude - 1) <= tolerance))
-      add(r, Level::error, "stage-gain-off",
-          stage_name(s) + "'s response at its gain frequency " + number_text(s.gain_frequency) +
-              " Hz is " + number_text(amplitude * std::fabs(s.gain)) + ", not its gain " +
-              number_text(s.gain) + " (StageGain Value, B058F04): off by " +
-              percent_text(1 / amplitude - 1));
+      add_finding(r, Level::error, "stage-gain-off",
+                  stage_name(s) + "'s response at its gain frequency " +
+                      number_text(s.gain_frequency) + " Hz is " +
+                      number_text(amplitude * std::fabs(s.gain)) + ", not its gain " +
+                      number_text(s.gain) + " (StageGain Value, B058F04): off by " +
+                      percent_text(1 / amplitude - 1));
   }
 }
 
@@ -112,9 +106,10 @@ void check_stage_units(ChannelReport& r, const ChannelEpoch& c) {
     if (a.output.name.empty() || b.input.name.empty() ||
         metadata::same_unit(a.output.name, b.input.name))
       continue;
-    add(r, Level::error, "stage-units",
-        stage_name(b) + "'s input units (InputUnits, RESP response in units lookup) are " +
-            b.input.name + " where " + stage_name(a) + "'s output units are " + a.output.name);
+    add_finding(r, Level::error, "stage-units",
+                stage_name(b) + "'s input units (InputUnits, RESP response in units lookup) are " +
+                    b.input.name + " where " + stage_name(a) + "'s output units are " +
+                    a.output.name);
   }
 }
 
@@ -123,11 +118,12 @@ void check_rate(ChannelReport& r, const ChannelEpoch& c) {
   const ChainRate end = chain_output_rate(c);
   r.chain_rate = end.last != nullptr ? end.rate : nan;
   if (end.last != nullptr && c.sample_rate > 0 && !same_frequency(end.rate, c.sample_rate))
-    add(r, Level::error, "decimation-vs-sample-rate",
-        "the decimation chain ends at " + number_text(end.rate) + " samples/s (stage " +
-            std::to_string(end.last->number) + ": " + number_text(end.last->decimation_input_rate) +
-            " samples/s in, factor " + std::to_string(end.last->decimation_factor) +
-            ") while the channel's SampleRate is " + number_text(c.sample_rate));
+    add_finding(r, Level::error, "decimation-vs-sample-rate",
+                "the decimation chain ends at " + number_text(end.rate) + " samples/s (stage " +
+                    std::to_string(end.last->number) + ": " +
+                    number_text(end.last->decimation_input_rate) + " samples/s in, factor " +
+                    std::to_string(end.last->decimation_factor) +
+                    ") while the channel's SampleRate is " + number_text(c.sample_rate));
 }
 
 /// The sensitivity's frequency against the flat part of the response.
@@ -138,7 +134,8 @@ void check_flat(ChannelReport& r, const ChannelEpoch& c, double f, double amplit
       continue;
     const double change = std::abs(v.value) / amplitude - 1;
     if (std::fabs(change) > flat_change) {
-      add(r, Level::note, "sensitivity-not-flat",
+      add_finding(
+          r, Level::note, "sensitivity-not-flat",
           "the overall sensitivity's frequency " + number_text(f) +
               " Hz (InstrumentSensitivity Frequency, stage 0 B058F05) lies where the response "
               "is not flat: its amplitude changes by " +
@@ -155,24 +152,24 @@ void check_amplitude(ChannelReport& r, const ChannelEpoch& c, double tolerance) 
   const ChainValue chain = chain_response(c, sens.frequency);
   if (!chain.not_evaluated.empty()) {
     if (!c.stages.empty() && c.faults.empty()) // an unreadable value is named already
-      add(r, Level::note, "chain-not-evaluated",
-          "the whole chain is not evaluated: " + chain.not_evaluated);
+      add_finding(r, Level::note, "chain-not-evaluated",
+                  "the whole chain is not evaluated: " + chain.not_evaluated);
     return;
   }
   r.chain_amplitude = std::abs(chain.value);
   r.chain_phase = std::arg(chain.value) * 180 / std::numbers::pi;
   if (r.chain_amplitude == 0) {
-    add(r, Level::error, "chain-vs-sensitivity",
-        "the whole chain's amplitude at " + number_text(sens.frequency) +
-            " Hz is 0, the stated overall sensitivity " + number_text(sens.value));
+    add_finding(r, Level::error, "chain-vs-sensitivity",
+                "the whole chain's amplitude at " + number_text(sens.frequency) +
+                    " Hz is 0, the stated overall sensitivity " + number_text(sens.value));
     return;
   }
   const double d = std::fabs(sens.value) / r.chain_amplitude - 1;
   if (!(std::fabs(d) <= tolerance))
-    add(r, Level::error, "chain-vs-sensitivity",
-        "the whole chain's amplitude at " + number_text(sens.frequency) + " Hz is " +
-            number_text(r.chain_amplitude) + ", the stated overall sensitivity " +
-            number_text(sens.value) + " differs from it by " + percent_text(d));
+    add_finding(r, Level::error, "chain-vs-sensitivity",
+                "the whole chain's amplitude at " + number_text(sens.frequency) + " Hz is " +
+                    number_text(r.chain_amplitude) + ", the stated overall sensitivity " +
+                    number_text(sens.value) + " differs from it by " + percent_text(d));
   check_flat(r, c, sens.frequency, r.chain_amplitude);
 }
 
@@ -197,8 +194,8 @@ void check_chain(ChannelReport& r, const ChannelEpoch& c, double tolerance) {
     // A zero sensitivity is a finding of its own; a polynomial is named.
     for (const Stage& s : c.stages)
       if (s.kind == StageKind::polynomial) {
-        add(r, Level::note, "chain-not-evaluated",
-            "the whole chain is not evaluated: " + stage_name(s) + " is polynomial");
+        add_finding(r, Level::note, "chain-not-evaluated",
+                    "the whole chain is not evaluated: " + stage_name(s) + " is polynomial");
         break;
       }
     return;
@@ -206,10 +203,10 @@ void check_chain(ChannelReport& r, const ChannelEpoch& c, double tolerance) {
   const ChainRate end = chain_output_rate(c);
   const double rate = c.sample_rate > 0 ? c.sample_rate : end.last != nullptr ? end.rate : 0;
   if (rate > 0 && sens.frequency > rate / 2)
-    add(r, Level::error, "sensitivity-above-nyquist",
-        "the overall sensitivity is stated at " + number_text(sens.frequency) +
-            " Hz, above the Nyquist frequency " + number_text(rate / 2) + " Hz of " +
-            number_text(rate) + " samples/s");
+    add_finding(r, Level::error, "sensitivity-above-nyquist",
+                "the overall sensitivity is stated at " + number_text(sens.frequency) +
+                    " Hz, above the Nyquist frequency " + number_text(rate / 2) + " Hz of " +
+                    number_text(rate) + " samples/s");
   check_amplitude(r, c, tolerance);
 }
 

@@ -24,32 +24,24 @@ using metadata::StageKind;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-void add(ChannelReport& r, Level level, const char* code, std::string text) {
-  r.findings.push_back(Finding{level, code, std::move(text)});
-}
-
-bool same_frequency(double a, double b) {
-  return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
-}
-
 void check_roots(ChannelReport& r, const Stage& s) {
   for (std::size_t k = 0; k < s.poles.size(); ++k) {
     const metadata::Root& p = s.poles[k];
     if (p.re > 0) {
-      add(r, Level::error, "pole-right-half-plane",
-          "pole " + std::to_string(k) + " (" + number_text(p.re) + ", " + number_text(p.im) +
-              ") lies in the right half plane");
+      add_finding(r, Level::error, "pole-right-half-plane",
+                  "pole " + std::to_string(k) + " (" + number_text(p.re) + ", " +
+                      number_text(p.im) + ") lies in the right half plane");
     } else if (p.re == 0) {
-      add(r, Level::error, "pole-on-imaginary-axis",
-          "pole " + std::to_string(k) + " (0, " + number_text(p.im) +
-              ") lies on the imaginary axis");
+      add_finding(r, Level::error, "pole-on-imaginary-axis",
+                  "pole " + std::to_string(k) + " (0, " + number_text(p.im) +
+                      ") lies on the imaginary axis");
     }
   }
   for (std::size_t k = 0; k < s.zeros.size(); ++k) {
     if (s.zeros[k].re > 0) {
-      add(r, Level::note, "zero-right-half-plane",
-          "zero " + std::to_string(k) + " (" + number_text(s.zeros[k].re) + ", " +
-              number_text(s.zeros[k].im) + ") lies in the right half plane: mixed delay");
+      add_finding(r, Level::note, "zero-right-half-plane",
+                  "zero " + std::to_string(k) + " (" + number_text(s.zeros[k].re) + ", " +
+                      number_text(s.zeros[k].im) + ") lies in the right half plane: mixed delay");
     }
   }
 }
@@ -61,21 +53,21 @@ void check_sensitivity(ChannelReport& r, const ChannelEpoch& c, const Stage& sen
     return;
   if (!sens.input.name.empty() && !sensor.input.name.empty() &&
       !metadata::same_unit(sens.input.name, sensor.input.name)) {
-    add(r, Level::error, "sensitivity-units",
-        "the overall sensitivity's input units " + sens.input.name +
-            " differ from the sensor stage's " + sensor.input.name);
+    add_finding(r, Level::error, "sensitivity-units",
+                "the overall sensitivity's input units " + sens.input.name +
+                    " differ from the sensor stage's " + sensor.input.name);
   }
   const Stage& last = c.stages.back();
   if (!sens.output.name.empty() && !last.output.name.empty() &&
       !metadata::same_unit(sens.output.name, last.output.name)) {
-    add(r, Level::error, "sensitivity-units",
-        "the overall sensitivity's output units " + sens.output.name +
-            " differ from the last stage's " + last.output.name);
+    add_finding(r, Level::error, "sensitivity-units",
+                "the overall sensitivity's output units " + sens.output.name +
+                    " differ from the last stage's " + last.output.name);
   }
   if (sens.unreadable)
     return; // its fault is a finding of its own
   if (sens.value == 0) {
-    add(r, Level::error, "zero-sensitivity", "the overall sensitivity is 0");
+    add_finding(r, Level::error, "zero-sensitivity", "the overall sensitivity is 0");
     return;
   }
   double product = 1;
@@ -85,18 +77,19 @@ void check_sensitivity(ChannelReport& r, const ChannelEpoch& c, const Stage& sen
     product *= s.gain;
   }
   if (product == 0) {
-    add(r, Level::error, "sensitivity-vs-gains",
-        "the overall sensitivity " + number_text(sens.value) +
-            " differs from the product 0 of the stage gains at " + number_text(sens.frequency) +
-            " Hz: a stage gain is 0");
+    add_finding(r, Level::error, "sensitivity-vs-gains",
+                "the overall sensitivity " + number_text(sens.value) +
+                    " differs from the product 0 of the stage gains at " +
+                    number_text(sens.frequency) + " Hz: a stage gain is 0");
     return;
   }
   const double d = sens.value / product - 1;
   if (!(std::fabs(d) <= tolerance)) {
-    add(r, Level::error, "sensitivity-vs-gains",
-        "the overall sensitivity " + number_text(sens.value) + " differs from the product " +
-            number_text(product) + " of the stage gains at " + number_text(sens.frequency) +
-            " Hz by " + percent_text(d));
+    add_finding(r, Level::error, "sensitivity-vs-gains",
+                "the overall sensitivity " + number_text(sens.value) +
+                    " differs from the product " + number_text(product) +
+                    " of the stage gains at " + number_text(sens.frequency) + " Hz by " +
+                    percent_text(d));
   }
 }
 
@@ -112,9 +105,9 @@ void evaluate(ChannelReport& r, const ChannelEpoch& c, const Stage& s,
     if (std::optional<Finding> f = diagnose_a0(c, s, e.classification.groups, r.a0_exact))
       r.findings.push_back(std::move(*f));
     else
-      add(r, Level::error, "a0-off",
-          "A0 " + number_text(r.a0_stated) + " differs from the exact " + number_text(r.a0_exact) +
-              " by " + percent_text(r.a0_deviation));
+      add_finding(r, Level::error, "a0-off",
+                  "A0 " + number_text(r.a0_stated) + " differs from the exact " +
+                      number_text(r.a0_exact) + " by " + percent_text(r.a0_deviation));
   }
   if (r.has_gain) {
     r.gain_response = n.g_sens;
@@ -148,7 +141,7 @@ void unpaired_root(ChannelReport& r, const Stage& s, const zephran::Classificati
             number_text(r.a0_exact) + " (the stated " + number_text(r.a0_stated) + " differs by " +
             percent_text(r.a0_deviation) + ")";
   }
-  add(r, Level::error, "unpaired-root", std::move(text));
+  add_finding(r, Level::error, "unpaired-root", std::move(text));
 }
 
 /// A stated count that the listed rows contradict: nothing can be computed.
@@ -158,9 +151,9 @@ bool counts_agree(ChannelReport& r, const Stage& s) {
                                              std::tuple{"poles", s.poles.size(), s.listed_poles}}) {
     if (listed < 0 || static_cast<std::size_t>(listed) == stated)
       continue;
-    add(r, Level::error, "count-mismatch",
-        "stage " + std::to_string(s.number) + " states " + std::to_string(stated) + " " + kind +
-            " but lists " + std::to_string(listed));
+    add_finding(r, Level::error, "count-mismatch",
+                "stage " + std::to_string(s.number) + " states " + std::to_string(stated) + " " +
+                    kind + " but lists " + std::to_string(listed));
     agree = false;
   }
   return agree;
@@ -170,8 +163,8 @@ bool counts_agree(ChannelReport& r, const Stage& s) {
 void check_frequencies(ChannelReport& r, const ChannelEpoch& c, const Stage& sensor) {
   auto negative = [&](double f, const std::string& field) {
     if (f < 0)
-      add(r, Level::error, "negative-frequency",
-          "the " + field + " " + number_text(f) + " Hz is negative");
+      add_finding(r, Level::error, "negative-frequency",
+                  "the " + field + " " + number_text(f) + " Hz is negative");
   };
   negative(sensor.normalization_frequency, "normalization frequency");
   for (const Stage& s : c.stages)
@@ -195,8 +188,8 @@ void check_stage(ChannelReport& r, const ChannelEpoch& c, const Stage& s, double
   check_roots(r, s);
   check_sensitivity(r, c, s, tolerance);
   if (r.zeros > metadata::max_resp_root_count || r.poles > metadata::max_resp_root_count) {
-    add(r, Level::error, "too-many-roots",
-        "more than " + std::to_string(metadata::max_resp_root_count) + " zeros or poles");
+    add_finding(r, Level::error, "too-many-roots",
+                "more than " + std::to_string(metadata::max_resp_root_count) + " zeros or poles");
     return;
   }
   const double ff = metadata::frequency_factor(s.kind);
@@ -208,8 +201,8 @@ void check_stage(ChannelReport& r, const ChannelEpoch& c, const Stage& s, double
     return;
   }
   if (fnorm == 0 && e.classification.groups.origin_zeros > 0) {
-    add(r, Level::error, "zero-hz-origin-zero",
-        "normalization at 0 Hz with a zero at the origin: no A0 can normalize it");
+    add_finding(r, Level::error, "zero-hz-origin-zero",
+                "normalization at 0 Hz with a zero at the origin: no A0 can normalize it");
     return;
   }
   evaluate(r, c, s, e, tolerance);
@@ -219,9 +212,9 @@ void check_stage(ChannelReport& r, const ChannelEpoch& c, const Stage& s, double
 void check_types(ChannelReport& r, const ChannelEpoch& c) {
   for (const Stage& s : c.stages)
     if (s.kind == StageKind::unknown)
-      add(r, Level::error, "unknown-transfer-type",
-          "stage " + std::to_string(s.number) + " has the transfer function type \"" +
-              s.transfer_type + "\", which has no known meaning");
+      add_finding(r, Level::error, "unknown-transfer-type",
+                  "stage " + std::to_string(s.number) + " has the transfer function type \"" +
+                      s.transfer_type + "\", which has no known meaning");
 }
 
 /// The sensor stage, when it is Laplace poles and zeros.
@@ -229,14 +222,14 @@ void check_sensor(ChannelReport& r, const ChannelEpoch& c, double tolerance) {
   const Stage* s = c.sensor_stage();
   if (s == nullptr) {
     r.stage_kind = "none";
-    add(r, Level::note, "not-laplace", "no response stages: not checked");
+    add_finding(r, Level::note, "not-laplace", "no response stages: not checked");
     return;
   }
   r.stage_kind = metadata::stage_kind_name(s->kind);
   if (s->kind != StageKind::laplace_rad && s->kind != StageKind::laplace_hz) {
-    add(r, Level::note, "not-laplace",
-        "stage " + std::to_string(s->number) + " is " + r.stage_kind +
-            ", not Laplace poles and zeros: not checked");
+    add_finding(r, Level::note, "not-laplace",
+                "stage " + std::to_string(s->number) + " is " + r.stage_kind +
+                    ", not Laplace poles and zeros: not checked");
     return;
   }
   r.checkable = true;
@@ -266,7 +259,7 @@ ChannelReport check_channel(const ChannelEpoch& c, const std::string& file, doub
   r.hp_period = r.hp_damping = r.asymptotic_gain = nan;
   r.chain_amplitude = r.chain_rate = nan;
   for (const std::string& fault : c.faults)
-    add(r, Level::error, "unreadable-value", fault);
+    add_finding(r, Level::error, "unreadable-value", fault);
   check_types(r, c);
   check_sensor(r, c, tolerance);
   check_chain(r, c, tolerance);

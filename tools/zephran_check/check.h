@@ -6,7 +6,10 @@
 /// the normalization frequency, the high-pass pair of a response flat to
 /// velocity, and the findings, each an error or a note.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "metadata/channel.h"
@@ -60,6 +63,16 @@ struct ChannelReport {
   bool has_error() const;
   bool has_note() const;
 };
+
+/// Appends a finding of the given level, code and text to r.findings.
+inline void add_finding(ChannelReport& r, Level level, const char* code, std::string text) {
+  r.findings.push_back(Finding{level, code, std::move(text)});
+}
+
+/// True when frequencies a and b (in Hz) agree to a relative 1e-9.
+inline bool same_frequency(double a, double b) {
+  return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
+}
 
 /// Checks the sensor stage of c. tolerance is the largest accepted relative
 /// difference of A0 and of the overall sensitivity.
