@@ -13,25 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "tests/zephran_check/test_files.h"
 #include "tools/zephran_check/run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string data = TZ_REAL_DATA;
-
-std::string bytes_of(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using zephran_check_test::bytes_of;
+const std::string& data = zephran_check_test::real_data;
 
 class Compressed : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(data + "/stationxml")) << "real data missing: " << data;
-    dir_ = fs::temp_directory_path() / ("zephran_check_gzip_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    dir_ = zephran_check_test::fresh_folder("zephran_check_gzip");
     fs::create_directories(dir_ / "folder");
     station_ = (dir_ / "station.xml").string();
     resp_ = (dir_ / "RESP.ANMO").string();

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/zephran_check/test_files.h"
 #include "tools/zephran_check/report.h"
 #include "tools/zephran_check/run.h"
 
@@ -27,19 +28,13 @@ namespace fs = std::filesystem;
 using zephran_check::Format;
 using zephran_check::Options;
 
-const std::string data = TZ_REAL_DATA;
-
-std::string bytes_of(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using zephran_check_test::bytes_of;
+const std::string& data = zephran_check_test::real_data;
 
 class CheckInputs : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zephran_check_inputs_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = zephran_check_test::fresh_folder("zephran_check_inputs");
     fs::permissions(dir_, fs::perms::all); // the user nobody enters it
     station_ = bytes_of(data + "/stationxml/IU_ANMO_00_BHZ.xml");
     ASSERT_FALSE(station_.empty()) << "real data missing: " << data;
