@@ -4,23 +4,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
 const path = require('node:path');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 const s = require('./support');
 
-let server, chromium, work;
-before(async () => {
-  s.requireFile(path.join(s.webDir, 'program.html'), 'the page (make web)');
-  server = await s.serve(s.webDir);
-  chromium = await s.launch();
-  work = s.workingCopy();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-  if (work) fs.rmSync(path.dirname(work), { recursive: true, force: true });
-});
+const env = s.usePage({ examples: true });
 
 // The README's drawn low-pass: flat, a ramp down, then flat, in the filter
 // spectrum panel (canvas pixels).
@@ -30,15 +18,6 @@ function stroke() {
   for (let x = 606; x <= 660; x += 6) points.push([x, 300 + Math.trunc((x - 600) * 160 / 60)]);
   for (let x = 666; x <= 930; x += 12) points.push([x, 470]);
   return points;
-}
-
-async function pagePoint(page, [x, y]) {
-  return page.evaluate((cx, cy) => {
-    const canvas = document.getElementById('canvas');
-    const box = canvas.getBoundingClientRect();
-    return { x: box.left + (cx + 0.5) * box.width / canvas.width,
-             y: box.top + (cy + 0.5) * box.height / canvas.height };
-  }, x, y);
 }
 
 // Each way of drawing: press at the first point, move through the others
@@ -59,16 +38,16 @@ const pointers = {
 describe('drawing a filter', () => {
   for (const [name, pointer] of Object.entries(pointers)) {
     test(`with the ${name}: minimum delay shows the twin's canvas`, async () => {
-      const page = await s.openProgram(chromium.browser, `${server.url}/program.html?program=tealwave`,
+      const page = await s.openProgram(env.chromium.browser, `${env.server.url}/program.html?program=tealwave`,
                                        { touch: name === 'finger' });
       await s.click(page, 500, 300);
       await s.typeFileName(page, 'twotones.sig');
       await s.click(page, 500, 300);
       await s.click(page, 600, 300);
       const points = stroke();
-      await s.settle(page, async () => pointer.down(page, await pagePoint(page, points[0])));
+      await s.settle(page, async () => pointer.down(page, await s.pagePoint(page, ...points[0])));
       for (const point of points.slice(1))
-        await s.settle(page, async () => pointer.move(page, await pagePoint(page, point)));
+        await s.settle(page, async () => pointer.move(page, await s.pagePoint(page, ...point)));
       await pointer.up(page);
       await page.waitForSelector('.dialog.message');
       const captions = await page.$$eval('.dialog.message button', (b) => b.map((e) => e.textContent));
@@ -77,8 +56,8 @@ describe('drawing a filter', () => {
       assert.deepEqual(page.errors, []);
       const lines = ['click 500 300', 'file data/twotones.sig', 'click 500 300', 'click 600 300',
                      ...points.map(([x, y]) => `mouse ${x} ${y} 1`), 'release', 'answer 3'];
-      const png = path.join(path.dirname(work), `drawn-${name}.png`);
-      s.twin('tealwave', lines, work, await s.stageSize(page), png);
+      const png = path.join(env.scratch, `drawn-${name}.png`);
+      s.twin('tealwave', lines, env.work, await s.stageSize(page), png);
       const apart = s.pixelsApart(await s.canvasPixels(page), s.readPng(png));
       assert.ok(apart <= s.tolerance.fraction, `${name}: ${(apart * 100).toFixed(3)} % apart`);
       await s.closeProgram(page);

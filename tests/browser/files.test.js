@@ -6,27 +6,15 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 const s = require('./support');
 
-let server, chromium, scratch;
-before(async () => {
-  s.requireFile(path.join(s.webDir, 'program.html'), 'the page (make web)');
-  server = await s.serve(s.webDir);
-  chromium = await s.launch();
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tz-files-'));
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
-});
+const env = s.usePage();
 
 /// A fresh empty folder for the downloads of one test.
 function downloadFolder(name) {
-  const dir = path.join(scratch, name);
+  const dir = path.join(env.scratch, name);
   fs.mkdirSync(dir);
   return dir;
 }
@@ -83,7 +71,7 @@ async function downloadStored(page, name, dir) {
 describe('stored outputs', () => {
   test('Tealwave\'s quake.OUT is the native one byte for byte, downloaded, and kept across a reload',
        async () => {
-    const page = await s.openProgram(chromium.browser, `${server.url}/program.html?program=tealwave`);
+    const page = await s.openProgram(env.chromium.browser, `${env.server.url}/program.html?program=tealwave`);
     const dir = downloadFolder('tealwave-out');
     await s.downloadsInto(page, dir);
     await run(page, [...tealwave, ...storeOutput]);
@@ -102,7 +90,7 @@ describe('stored outputs', () => {
   });
 
   test('Zephran\'s response.lst is the native one byte for byte', async () => {
-    const page = await s.openProgram(chromium.browser, `${server.url}/program.html?program=zephran`);
+    const page = await s.openProgram(env.chromium.browser, `${env.server.url}/program.html?program=zephran`);
     const dir = downloadFolder('zephran-lst');
     await s.downloadsInto(page, dir);
     const steps = [...zephran, enter()];
@@ -118,7 +106,7 @@ describe('stored outputs', () => {
 
 describe('downloads of the canvas', () => {
   test('Ctrl+S arrives as the twin\'s PNG, Ctrl+Shift+S as an SVG of the same canvas', async () => {
-    const page = await s.openProgram(chromium.browser, `${server.url}/program.html?program=tealwave`);
+    const page = await s.openProgram(env.chromium.browser, `${env.server.url}/program.html?program=tealwave`);
     const dir = downloadFolder('pictures');
     await s.downloadsInto(page, dir);
     await run(page, tealwave);
@@ -145,7 +133,7 @@ describe('downloads of the canvas', () => {
 
 describe('a file of one\'s own', () => {
   test('a RESP file chosen through the page\'s file input is copied in and evaluated', async () => {
-    const page = await s.openProgram(chromium.browser, `${server.url}/program.html?program=zephran`);
+    const page = await s.openProgram(env.chromium.browser, `${env.server.url}/program.html?program=zephran`);
     const own = s.requireFile(path.join(s.top, s.gs13), 'the GS-13 RESP file');
     const [chooser] = await Promise.all([page.waitForFileChooser(),
                                          s.clickElement(page, '.dialog.files .own', false)]);
@@ -169,7 +157,7 @@ describe('the self-contained page from file://', () => {
                                      'the single-file page (make web)');
   test('its start page\'s Tealwave link, then the README session shows the twin\'s canvas',
        async () => {
-    const page = await s.openProgram(chromium.browser, `file://${single()}`,
+    const page = await s.openProgram(env.chromium.browser, `file://${single()}`,
                                      { program: 'tealwave', start: true });
     await Promise.all([page.waitForNavigation(), s.clickElement(page, 'a[href="?program=tealwave"]', false)]);
     assert.match(page.url(), /^file:.*tealwave-zephran\.html\?program=tealwave$/);
@@ -181,7 +169,7 @@ describe('the self-contained page from file://', () => {
   });
 
   test('?program=zephran: the session to the graph shows the twin\'s canvas', async () => {
-    const page = await s.openProgram(chromium.browser, `file://${single()}?program=zephran`);
+    const page = await s.openProgram(env.chromium.browser, `file://${single()}?program=zephran`);
     await run(page, zephran);
     const { png } = twinRun('zephran', zephran, await s.stageSize(page));
     assertSamePicture(await s.canvasPixels(page), png, 'zephran from file://');
@@ -191,7 +179,7 @@ describe('the self-contained page from file://', () => {
 
 describe('closing', () => {
   test('the Quit button ends the program cleanly while it waits for a line', async () => {
-    const page = await s.openProgram(chromium.browser, `${server.url}/program.html?program=tealwave`);
+    const page = await s.openProgram(env.chromium.browser, `${env.server.url}/program.html?program=tealwave`);
     await run(page, tealwave.slice(0, 4));
     await s.clickElement(page, '#quit');
     await page.waitForSelector('#ended', { visible: true });

@@ -4,23 +4,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
 const path = require('node:path');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 const s = require('./support');
 
-let server, chromium, work;
-before(async () => {
-  s.requireFile(path.join(s.webDir, 'program.html'), 'the page (make web)');
-  server = await s.serve(s.webDir);
-  chromium = await s.launch();
-  work = s.workingCopy();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-  if (work) fs.rmSync(path.dirname(work), { recursive: true, force: true });
-});
+const env = s.usePage({ examples: true });
 
 // The README's Tealwave session: the title, quake.sig typed and Enter, a click to
 // the panels, then a recursive filter by name with its values. Each step is the
@@ -48,15 +36,15 @@ const zephranSession = [
 ];
 
 async function runInPage(program, steps) {
-  const page = await s.openProgram(chromium.browser, `${server.url}/program.html?program=${program}`);
+  const page = await s.openProgram(env.chromium.browser, `${env.server.url}/program.html?program=${program}`);
   for (const [act] of steps) await act(page);
   assert.deepEqual(page.errors, [], 'no script error in the page');
   return page;
 }
 
 function twinPicture(program, steps, screen, name) {
-  const png = path.join(path.dirname(work), name);
-  s.twin(program, steps.map(([, line]) => line), work, screen, png);
+  const png = path.join(env.scratch, name);
+  s.twin(program, steps.map(([, line]) => line), env.work, screen, png);
   return s.readPng(png);
 }
 
@@ -103,17 +91,17 @@ describe('the README sessions typed into the page', () => {
 describe('bad input', () => {
   test('a file name that does not exist gets the window\'s message, and nothing is lost',
        async () => {
-    const page = await s.openProgram(chromium.browser, `${server.url}/program.html?program=tealwave`);
+    const page = await s.openProgram(env.chromium.browser, `${env.server.url}/program.html?program=tealwave`);
     await s.click(page, 500, 300);
     await s.typeFileName(page, 'nowhere.sig');
     const shown = await page.$eval('.dialog.message p', (p) => p.textContent);
     // The twin's transcript holds the message box the window shows, with the
     // working directory's path where the page has /work.
-    const transcript = s.twin('tealwave', ['click 500 300', 'file data/nowhere.sig'], work,
+    const transcript = s.twin('tealwave', ['click 500 300', 'file data/nowhere.sig'], env.work,
                               await s.stageSize(page));
     const box = transcript.split('\n').find((line) => line.startsWith('message_box '));
     assert.ok(box, 'the twin shows a message box');
-    const text = JSON.parse(box.slice(box.indexOf('"'))).split('|')[0].replaceAll(work, '/work');
+    const text = JSON.parse(box.slice(box.indexOf('"'))).split('|')[0].replaceAll(env.work, '/work');
     assert.equal(shown, text);
     assert.match(shown, /nowhere\.sig.*does not exist/);
     // OK, then the file asked for again, and the session goes on as the README's.
@@ -124,8 +112,8 @@ describe('bad input', () => {
     assert.deepEqual(page.errors, []);
     const lines = ['click 500 300', 'file data/nowhere.sig', 'answer 1',
                    ...rest.map(([, line]) => line)];
-    const png = path.join(path.dirname(work), 'after-bad.png');
-    s.twin('tealwave', lines, work, await s.stageSize(page), png);
+    const png = path.join(env.scratch, 'after-bad.png');
+    s.twin('tealwave', lines, env.work, await s.stageSize(page), png);
     assertSamePicture(await s.canvasPixels(page), s.readPng(png), 'after the message');
     await s.closeProgram(page);
   });

@@ -276,7 +276,34 @@ async function arrived(dir, pattern, timeoutMs = 20000) {
   throw new Error(`no download like ${pattern} arrived in ${dir}: ${fs.readdirSync(dir)}`);
 }
 
-module.exports = { top, webDir, buildDir, requireFile, serve, launch, viewports, openProgram, programReady, closeProgram,
-                   stageSize, settle, click, clickElement, typeLine, typeFileName, canvasPixels, readPng,
+/// The hooks of a test file of the page: before its tests the page is served,
+/// chromium launched and a scratch folder of the file's own made (holding a
+/// working copy of the examples, env.work, when EXAMPLES); after them all are
+/// closed and the folder removed. Returns env, whose server, chromium, scratch
+/// (and work) the hooks set.
+function usePage({ examples = false } = {}) {
+  const { after, before } = require('node:test');
+  const env = {};
+  before(async () => {
+    requireFile(path.join(webDir, 'program.html'), 'the page (make web)');
+    env.server = await serve(webDir);
+    env.chromium = await launch();
+    if (examples) {
+      env.work = workingCopy();
+      env.scratch = path.dirname(env.work);
+    } else {
+      env.scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tz-page-'));
+    }
+  });
+  after(async () => {
+    await env.chromium?.close();
+    await env.server?.close();
+    if (env.scratch) fs.rmSync(env.scratch, { recursive: true, force: true });
+  });
+  return env;
+}
+
+module.exports = { top, webDir, buildDir, requireFile, serve, launch, usePage, viewports, openProgram, programReady,
+                   closeProgram, stageSize, settle, pagePoint, click, clickElement, typeLine, typeFileName, canvasPixels, readPng,
                    pixelsApart, tolerance, workingCopy, gs13, twin, downloadsInto, arrived,
                    findChromium };
