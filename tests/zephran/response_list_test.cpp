@@ -1,6 +1,5 @@
 // The list file: reading frequencies.lst, the lines of response.lst, the
 // messages, and a failed write that keeps the earlier list.
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -159,11 +158,7 @@ TEST(ResponseList, HundredThousandFrequencies) {
   Record r = flat(1);
   r.a0 = two_pi;
   r.groups.single_poles = {-two_pi};
-  const auto start = std::chrono::steady_clock::now();
   const RunResult run = write_list(dir, r);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::cout << "100000 frequencies written in " << seconds << " s\n";
   EXPECT_EQ(run.console[1], "          Response was stored in file response.lst");
   const std::vector<std::string> lines = lines_of(dir.read("response.lst"));
   ASSERT_EQ(lines.size(), 100001u);
