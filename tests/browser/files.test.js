@@ -47,9 +47,10 @@ async function run(page, steps) {
   assert.deepEqual(page.errors, [], 'no script error in the page');
 }
 
-/// The twin's run of STEPS in a fresh working copy; { work, png } (the canvas).
+/// The twin's run of STEPS in a fresh working copy inside the file's scratch
+/// folder; { work, png } (the canvas).
 function twinRun(program, steps, screen) {
-  const work = s.workingCopy();
+  const work = s.workingCopy(env.scratch);
   const png = path.join(path.dirname(work), 'canvas.png');
   s.twin(program, steps.map(([, line]) => line), work, screen, png);
   return { work, png: s.readPng(png) };

@@ -233,9 +233,10 @@ function pixelsApart(a, b, levels = tolerance.levels, reach = tolerance.reach) {
 const tolerance = { levels: 128, reach: 1, fraction: 0.001 };
 
 /// A fresh working copy of the examples (with the GS-13 RESP file that the
-/// README's Zephran session opens), in a temporary folder.
-function workingCopy() {
-  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tz-twin-'));
+/// README's Zephran session opens), in a new folder inside INSIDE (by default
+/// the temporary directory).
+function workingCopy(inside = os.tmpdir()) {
+  const scratch = fs.mkdtempSync(path.join(inside, 'tz-twin-'));
   const work = path.join(scratch, 'examples');
   childProcess.execFileSync(path.join(top, 'tools/copy_examples.sh'),
                             [path.join(top, 'examples'), work]);
