@@ -72,7 +72,23 @@ void CanvasWidget::set_status(const QString& hint, const QString& readout) {
     return;
   status_hint_ = hint;
   status_readout_ = readout;
-  update(status_rect());
+  request_update(status_rect());
+}
+
+void CanvasWidget::request_update(const QRect& area) {
+  if (held_) {
+    held_region_ += area;
+    return;
+  }
+  update(area);
+}
+
+void CanvasWidget::hold_updates(bool held) {
+  held_ = held;
+  if (held || held_region_.isEmpty())
+    return;
+  update(held_region_);
+  held_region_ = QRegion();
 }
 
 CanvasWidget::Placement CanvasWidget::placement() const {
@@ -110,17 +126,17 @@ void CanvasWidget::canvas_changed(const QRect& canvas_rect) {
     return;
   const Placement p = placement();
   if (p.scale == 1 && p.offset == QPointF()) {
-    update(canvas_rect);
+    request_update(canvas_rect);
     return;
   }
   const QRectF mapped(QPointF(canvas_rect.topLeft()) * p.scale + p.offset,
                       QSizeF(canvas_rect.size()) * p.scale);
-  update(mapped.toAlignedRect().adjusted(-1, -1, 1, 1));
+  request_update(mapped.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void CanvasWidget::canvas_resized() {
   updateGeometry();
-  update();
+  request_update(rect());
 }
 
 void CanvasWidget::set_caret(std::optional<QLineF> caret) {
@@ -136,6 +152,7 @@ void CanvasWidget::set_caret(std::optional<QLineF> caret) {
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
+  ++paint_count_;
   const Placement p = placement();
   const double dpr = devicePixelRatioF();
   const QSize shown_size = renderer_.scaled_canvas_size(p.device_scale);

@@ -14,6 +14,7 @@
 #include <QStaticText>
 #include <QString>
 #include <QWidget>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -75,6 +76,13 @@ public:
   /// the pointer's readout or a notice (right). Never part of the canvas.
   void set_status(const QString& hint, const QString& readout);
   const QString& status_hint() const { return status_hint_; }
+
+  /// While held, what the widget is told to repaint (canvas, caret, status
+  /// line) is only gathered; releasing asks for all of it at once, so that
+  /// everything one input event causes goes out in one repaint.
+  void hold_updates(bool held);
+  /// Paint events the widget has had: for tests of how often it repaints.
+  std::size_t paint_count() const { return paint_count_; }
   const QString& status_readout() const { return status_readout_; }
   /// Where the status line lies (widget pixels).
   QRect status_rect() const;
@@ -123,6 +131,9 @@ private:
   const QStaticText& status_text(const QString& text, int width);
 
   void report_placed();
+  /// Repaints area (widget pixels) now or, while updates are held, once
+  /// they are released.
+  void request_update(const QRect& area);
 
   CanvasRenderer& renderer_;
   Handlers handlers_;
@@ -133,6 +144,9 @@ private:
   /// The pixels of the image the window's painter paints into (its backing
   /// store), as an image of their own; see paint_canvas_in_place.
   QImage device_;
+  bool held_ = false;
+  QRegion held_region_;
+  std::size_t paint_count_ = 0;
 };
 
 /// Buttons held as the platform counts them: 1 left, 2 right, 4 middle.

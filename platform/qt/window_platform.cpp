@@ -78,6 +78,7 @@ WindowPlatform::WindowPlatform(std::unique_ptr<QApplication> app, const std::str
     update_status();
   };
   window_ = std::make_unique<CanvasWidget>(renderer_, std::move(handlers));
+  window_->hold_updates(true); // released where the program waits
   close_filter_ = std::make_unique<WindowCloseFilter>(*window_, [this] { on_close(); });
   if (QCoreApplication* core = QCoreApplication::instance())
     core->installNativeEventFilter(close_filter_.get());
@@ -174,12 +175,20 @@ void WindowPlatform::present() {
 
 void WindowPlatform::wait_for_events() {
   present();
+  // What the program drew since it last waited, and what the input it was
+  // answering changed (the status line, the caret), goes out in one repaint,
+  // here, where the program waits for the next input; the polls in between
+  // only gather it.
+  window_->hold_updates(false);
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  window_->hold_updates(true);
 }
 
 void WindowPlatform::show_before_dialog() {
   ensure_shown();
   present();
+  // A dialogue runs a loop of its own: the window repaints as it comes.
+  window_->hold_updates(false);
   const QWindow* handle = window_->windowHandle();
   if (!handle)
     return;
@@ -294,6 +303,7 @@ void WindowPlatform::resync_mouse() {
 }
 
 void WindowPlatform::start_after_dialog() {
+  window_->hold_updates(true);
   mouse_.start_released(platform_buttons(QGuiApplication::mouseButtons()));
 }
 
