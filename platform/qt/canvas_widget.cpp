@@ -1,6 +1,7 @@
 #include "platform/qt/canvas_widget.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -89,6 +90,15 @@ void CanvasWidget::hold_updates(bool held) {
     return;
   update(held_region_);
   held_region_ = QRegion();
+}
+
+void CanvasWidget::repaint_held() {
+  if (held_region_.isEmpty())
+    return;
+  update(held_region_);
+  held_region_ = QRegion();
+  // The repaint goes out before any input that follows is processed.
+  QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 CanvasWidget::Placement CanvasWidget::placement() const {

@@ -81,6 +81,9 @@ public:
   /// line) is only gathered; releasing asks for all of it at once, so that
   /// everything one input event causes goes out in one repaint.
   void hold_updates(bool held);
+  /// Repaints what was gathered while held, now, in one paint event (with
+  /// whatever else of the widget waits to be repainted); updates stay held.
+  void repaint_held();
   /// Paint events the widget has had: for tests of how often it repaints.
   std::size_t paint_count() const { return paint_count_; }
   const QString& status_readout() const { return status_readout_; }

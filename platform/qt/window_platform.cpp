@@ -177,11 +177,10 @@ void WindowPlatform::wait_for_events() {
   present();
   // What the program drew since it last waited, and what the input it was
   // answering changed (the status line, the caret), goes out in one repaint,
-  // here, where the program waits for the next input; the polls in between
-  // only gather it.
-  window_->hold_updates(false);
+  // here, where the program waits for the next input; the polls in between,
+  // and the input the wait delivers, only gather it.
+  window_->repaint_held();
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  window_->hold_updates(true);
 }
 
 void WindowPlatform::show_before_dialog() {
