@@ -67,7 +67,9 @@ import tempfile
 import threading
 import time
 
-FLUSH_MARK = "qt.widgets.painting Flushing"
+# One line a flush: Qt also logs each widget region of it ("Flushing QRegion ... of
+# QWidget"), which would count a flush twice or more.
+FLUSH_MARK = "qt.widgets.painting Flushing top level"
 
 
 def qt_env():
