@@ -2,25 +2,17 @@
 
 #include <cstdio>
 
+#include "base/calendar.h"
+
 namespace recordings {
 namespace {
 
 constexpr std::int64_t per_second = 1000000;
 constexpr std::int64_t per_day = 86400 * per_second;
 
-bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-/// Days from 1970-01-01 to the first of January of year (proleptic Gregorian).
-std::int64_t days_to_year(int year) {
-  const std::int64_t y = year - 1;
-  return 365 * (y - 1969) + (y / 4 - 492) - (y / 100 - 19) + (y / 400 - 4);
-}
-
-constexpr int month_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
-int days_in_month(int year, int month) {
-  return month == 2 && leap(year) ? 29 : month_days[month - 1];
-}
+using base::days_in_month;
+using base::days_to_year;
+using base::leap_year;
 
 /// Reads exactly count digits at pos; false when they are not there.
 bool digits(const std::string& s, std::size_t& pos, int count, int& value) {
@@ -59,7 +51,7 @@ bool fraction(const std::string& s, std::size_t& pos, std::int64_t& micro) {
 
 } // namespace
 
-int days_in_year(int year) { return leap(year) ? 366 : 365; }
+int days_in_year(int year) { return base::days_in_year(year); }
 
 Microseconds from_year_day(int year, int day_of_year, int hour, int minute, int second,
                            std::int64_t microsecond) {
@@ -73,9 +65,9 @@ std::string iso_text(Microseconds t) {
   std::int64_t rest = t - day * per_day;
   int year = 1970;
   while (day < 0)
-    day += leap(--year) ? 366 : 365;
-  while (day >= (leap(year) ? 366 : 365))
-    day -= leap(year++) ? 366 : 365;
+    day += leap_year(--year) ? 366 : 365;
+  while (day >= (leap_year(year) ? 366 : 365))
+    day -= leap_year(year++) ? 366 : 365;
   int month = 1;
   while (day >= days_in_month(year, month))
     day -= days_in_month(year, month++);

@@ -3,25 +3,15 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/calendar.h"
+
 namespace zephran_check {
 namespace {
 
 constexpr long long seconds_per_day = 86400;
 
-bool leap_year(long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int days_in_month(long long y, int month) {
-  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && leap_year(y) ? 29 : days[month - 1];
-}
-
-/// Days from 0001-01-01 to the first of January of year y (y >= 1).
-long long days_before_year(long long y) {
-  const long long p = y - 1;
-  return 365 * p + p / 4 - p / 100 + p / 400;
-}
-
-const long long days_before_1970 = days_before_year(1970);
+using base::days_in_month;
+using base::days_to_year;
 
 /// The text of a date read from its start.
 class Scanner {
@@ -112,7 +102,7 @@ DateResult iso_date(Scanner& s, int year) {
     return base::fail(std::string("the month is not 01 to 12"));
   if (!s.take('-') || !s.digits(2, day) || day < 1 || day > days_in_month(year, month))
     return base::fail(std::string("the day is not one of its month"));
-  long long days = days_before_year(year) - days_before_1970 + day - 1;
+  long long days = days_to_year(year) + day - 1;
   for (int m = 1; m < month; ++m)
     days += days_in_month(year, m);
   Moment moment;
@@ -129,7 +119,7 @@ DateResult iso_date(Scanner& s, int year) {
 
 DateResult resp_date(Scanner& s, int year) {
   int day = 0;
-  if (!s.digits(3, day) || day < 1 || day > (leap_year(year) ? 366 : 365))
+  if (!s.digits(3, day) || day < 1 || day > base::days_in_year(year))
     return base::fail(std::string("the day of the year is not 001 to 365 (366)"));
   Moment moment;
   long long seconds = 0;
@@ -137,8 +127,7 @@ DateResult resp_date(Scanner& s, int year) {
     if (auto t = time_of_day(s, false, seconds, moment.fraction); !t)
       return base::fail(t.error());
   }
-  moment.seconds =
-      (days_before_year(year) - days_before_1970 + day - 1) * seconds_per_day + seconds;
+  moment.seconds = (days_to_year(year) + day - 1) * seconds_per_day + seconds;
   return moment;
 }
 
@@ -163,13 +152,12 @@ Parts parts(const Moment& m) {
     second += seconds_per_day;
     --days;
   }
-  const long long since_year_one = days + days_before_1970;
-  long long year = since_year_one * 400 / 146097 + 1;
-  while (days_before_year(year + 1) <= since_year_one)
+  long long year = 1970 + days * 400 / 146097;
+  while (days_to_year(year + 1) <= days)
     ++year;
-  while (days_before_year(year) > since_year_one)
+  while (days_to_year(year) > days)
     --year;
-  return {year, static_cast<int>(since_year_one - days_before_year(year)), second};
+  return {year, static_cast<int>(days - days_to_year(year)), second};
 }
 
 std::string fraction_text(const Moment& m, std::size_t at_least) {
