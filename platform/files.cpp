@@ -153,6 +153,10 @@ FileDone ReadableFile::open(const std::string& path) {
     ::close(fd_);
   fd_ = *opened;
   size_ = static_cast<std::uint64_t>(st.st_size);
+  constexpr std::int64_t ns = 1000000000;
+  stamp_ = FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     size_, std::int64_t{st.st_mtim.tv_sec} * ns + st.st_mtim.tv_nsec,
+                     std::int64_t{st.st_ctim.tv_sec} * ns + st.st_ctim.tv_nsec};
   return {};
 }
 

@@ -75,6 +75,18 @@ FileRead read_binary_file(const std::string& path, std::size_t limit);
 /// For telling a file's format from its first bytes.
 FileRead read_file_head(const std::string& path, std::size_t n);
 
+/// What tells one state of a file's content from another without reading it:
+/// the file (device and inode), its size, and the times of its last change of
+/// content and of its entry. Any write changes the size or the times.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;       ///< in bytes
+  std::int64_t modified_ns = 0; ///< content last changed, ns since 1970 (UTC)
+  std::int64_t changed_ns = 0;  ///< entry (mode, links, content) last changed, ns since 1970
+  bool operator==(const FileStamp&) const = default;
+};
+
 /// A regular file open for reading at any offset, without reading all of it:
 /// for recordings, whose readers take only the parts they need.
 class ReadableFile {
@@ -89,6 +101,8 @@ public:
   FileDone open(const std::string& path);
   /// Its size in bytes when it was opened.
   std::uint64_t size() const { return size_; }
+  /// Its stamp when it was opened (of the open file, not of whatever the path names since).
+  const FileStamp& stamp() const { return stamp_; }
   /// Copies n bytes from offset into to, or why not (a read error, or the
   /// file is shorter now).
   FileDone read_at(std::uint64_t offset, std::size_t n, char* to) const;
@@ -96,6 +110,7 @@ public:
 private:
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  FileStamp stamp_;
 };
 
 /// Faults a test makes write_text_file meet.

@@ -180,13 +180,13 @@ public:
     return rc;
   }
 
-  /// The record of length bytes at offset with its samples decoded: libmseed's
-  /// return, or why the bytes could not be read.
-  Result<int> full(std::uint64_t offset, int length, Parsed& p) {
+  /// The record of length bytes at offset, its samples decoded when
+  /// decode: libmseed's return, or why the bytes could not be read.
+  Result<int> full(std::uint64_t offset, int length, Parsed& p, bool decode = true) {
     if (auto filled = fill(offset, static_cast<std::size_t>(length)); !filled)
       return base::fail(filled.error());
     library_message().clear();
-    return msr_parse(buffer_.data(), length, &p.msr, length, 1, 0);
+    return msr_parse(buffer_.data(), length, &p.msr, length, decode ? 1 : 0, 0);
   }
 
 private:
@@ -278,6 +278,10 @@ public:
 
   /// Reads every header, or says why nothing can be used.
   Result<void> index();
+  /// Takes the headers from a record index instead.
+  void take(const RecordIndex& index);
+  /// What index() found, as a record index (nullopt when the source came from one).
+  std::optional<RecordIndex> record_index() const;
 
   std::vector<std::size_t> pieces(std::size_t t, std::size_t k) const override {
     std::vector<std::size_t> counts;
@@ -290,6 +294,11 @@ public:
                        std::vector<double>& out) override;
 
 private:
+  /// The samples of records as samples() gives them.
+  Result<void> decode(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
+                      std::vector<double>& out);
+  /// Why the record h of trace t is not what the index says, if it is not.
+  Result<void> check_indexed(const Head& h, std::size_t t);
   /// The header of the record at offset and its length; a data record's
   /// channel and head when it carries a series. Or why it cannot be read.
   Result<void> read_head(std::uint64_t offset, std::string& channel, Head& head);
@@ -302,6 +311,7 @@ private:
   std::vector<std::vector<SegmentRecords>> records_; ///< per trace, per segment
   Parsed head_;                                      ///< the record whose header was read last
   std::vector<double> decoded_;
+  bool indexed_ = false; ///< the headers came from a record index
 };
 
 Result<void> MseedSource::read_head(std::uint64_t offset, std::string& channel, Head& head) {
@@ -372,14 +382,80 @@ Result<void> MseedSource::index() {
   return {};
 }
 
+void MseedSource::take(const RecordIndex& index) {
+  format = "miniSEED";
+  indexed_ = true;
+  from_index = true;
+  for (const IndexedTrace& it : index.traces) {
+    traces.push_back(TraceShape{it.channel, it.units, {}});
+    records_.emplace_back();
+    for (const IndexedSegment& is : it.segments) {
+      SegmentShape shape{is.start, 1.0 / is.rate, 0};
+      SegmentRecords seg;
+      for (const IndexedRecord& r : is.records) {
+        seg.heads.push_back(Head{r.offset, static_cast<int>(r.length), r.start, is.rate, r.count});
+        seg.first.push_back(shape.count);
+        shape.count += r.count;
+      }
+      traces.back().segments.push_back(shape);
+      records_.back().push_back(std::move(seg));
+    }
+  }
+}
+
+std::optional<RecordIndex> MseedSource::record_index() const {
+  if (indexed_)
+    return std::nullopt;
+  RecordIndex index;
+  for (std::size_t t = 0; t < traces.size(); ++t) {
+    index.traces.push_back(IndexedTrace{traces[t].channel, traces[t].units, {}});
+    for (std::size_t k = 0; k < traces[t].segments.size(); ++k) {
+      const SegmentRecords& seg = records_[t][k];
+      IndexedSegment is{traces[t].segments[k].start, seg.heads.front().rate, {}};
+      for (const Head& h : seg.heads)
+        is.records.push_back(IndexedRecord{h.offset, static_cast<std::uint32_t>(h.length), h.start,
+                                           static_cast<std::uint32_t>(h.count)});
+      index.traces.back().segments.push_back(std::move(is));
+    }
+  }
+  return index;
+}
+
+Result<void> MseedSource::check_indexed(const Head& h, std::size_t t) {
+  Parsed p;
+  const Result<int> rc = reader_.full(h.offset, h.length, p, false);
+  const std::string at = at_offset(static_cast<std::size_t>(h.offset));
+  if (!rc)
+    return base::fail(rc.error());
+  if (*rc != MS_NOERROR)
+    return base::fail(at + " cannot be read as the index says");
+  const MSRecord& m = *p.msr;
+  const double rate = msr_samprate(p.msr);
+  if (m.reclen != h.length || m.starttime != h.start || m.samplecnt != std::int64_t(h.count) ||
+      !(std::fabs(1.0 - rate / h.rate) < 1e-4) || channel_of(m) != traces[t].channel)
+    return base::fail(at + " is not the record the index says");
+  return samples_fit(m, static_cast<std::size_t>(h.offset));
+}
+
 Result<void> MseedSource::samples(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
                                   std::vector<double>& out) {
+  Result<void> decoded = decode(t, k, from, to, out);
+  if (!decoded && indexed_)
+    index_disagrees = true;
+  return decoded;
+}
+
+Result<void> MseedSource::decode(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
+                                 std::vector<double>& out) {
   out.clear();
   const SegmentRecords& seg = records_[t][k];
   auto r = static_cast<std::size_t>(std::upper_bound(seg.first.begin(), seg.first.end(), from) -
                                     seg.first.begin());
   for (r = r == 0 ? 0 : r - 1; r < seg.heads.size() && seg.first[r] < to; ++r) {
     const Head& h = seg.heads[r];
+    if (indexed_)
+      if (auto agrees = check_indexed(h, t); !agrees)
+        return agrees;
     Parsed p;
     const Result<int> rc = reader_.full(h.offset, h.length, p);
     if (!rc)
@@ -411,6 +487,20 @@ Result<std::unique_ptr<Source>> open_mseed(std::unique_ptr<Bytes> bytes) {
   if (auto indexed = source->index(); !indexed)
     return base::fail(indexed.error());
   return std::unique_ptr<Source>(std::move(source));
+}
+
+std::unique_ptr<Source> open_mseed_indexed(std::unique_ptr<Bytes> bytes, const RecordIndex& index) {
+  quiet_library();
+  auto source = std::make_unique<MseedSource>(std::move(bytes));
+  source->take(index);
+  return source;
+}
+
+std::optional<RecordIndex> record_index_of(const Source& source) {
+  const auto* mseed = dynamic_cast<const MseedSource*>(&source);
+  if (!mseed || !source.left_out.empty())
+    return std::nullopt;
+  return mseed->record_index();
 }
 
 Result<Recording> read_mseed(const std::string& bytes) {

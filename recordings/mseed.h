@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "recordings/record_index.h"
 #include "recordings/source.h"
 #include "recordings/trace.h"
 
@@ -24,6 +25,16 @@ bool looks_like_mseed(const std::string& head);
 /// and Source::left_out says from which byte on and why; a fault in the first
 /// record, or one before any samples, is a message naming it instead.
 Result<std::unique_ptr<Source>> open_mseed(std::unique_ptr<Bytes> bytes);
+
+/// A miniSEED source whose headers come from a record index instead of a
+/// scan. Each record it decodes is checked against the index first (its
+/// length, start time, sample count, rate and channel); on any difference,
+/// or any fault of the record, samples() fails and Source::index_disagrees
+/// is set.
+std::unique_ptr<Source> open_mseed_indexed(std::unique_ptr<Bytes> bytes, const RecordIndex& index);
+
+/// The record index of a source that open_mseed made by a scan; nullopt for any other.
+std::optional<RecordIndex> record_index_of(const Source& source);
 
 /// Reads a whole file's bytes, every record decoded, or a message naming the
 /// byte offset of the first bad record.

@@ -48,6 +48,8 @@ public:
   Result<void> open(const std::string& path);
   std::uint64_t size() const override { return file_.size(); }
   Result<void> read(std::uint64_t offset, std::size_t n, char* to) const override;
+  /// The stamp of the file opened.
+  const platform::FileStamp& stamp() const { return file_.stamp(); }
 
 private:
   platform::ReadableFile file_;
@@ -82,6 +84,12 @@ public:
   /// What could not be read at the end of the file and why; empty when all was read.
   std::string left_out;
   std::uint64_t left_out_from = 0; ///< the first byte left out, when left_out says why
+  /// Whether the headers came from a record index rather than a scan of the file.
+  bool from_index = false;
+  /// Set when the headers came from a record index and a record decoded
+  /// through it did not agree with it (or could not be read): whatever was
+  /// read from this source is to be thrown away and read again after a scan.
+  bool index_disagrees = false;
 
   /// The sample counts of the pieces segment k of trace t is stored in (its
   /// records), in order: the samples of one piece are decoded together.
@@ -100,5 +108,8 @@ Result<std::unique_ptr<Source>> open_recording_file(const std::string& path);
 
 /// The same for bytes in memory, which must outlive the source.
 Result<std::unique_ptr<Source>> open_recording(const std::string& bytes);
+
+/// The same for bytes of any kind.
+Result<std::unique_ptr<Source>> open_recording(std::unique_ptr<Bytes> bytes);
 
 } // namespace recordings

@@ -13,7 +13,9 @@ namespace {
 /// Bytes read to decide the format.
 constexpr std::size_t head_bytes = 65536;
 
-Result<std::unique_ptr<Source>> open_bytes(std::unique_ptr<Bytes> bytes) {
+} // namespace
+
+Result<std::unique_ptr<Source>> open_recording(std::unique_ptr<Bytes> bytes) {
   if (bytes->size() == 0)
     return base::fail("it is empty");
   std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(bytes->size(), head_bytes)),
@@ -26,8 +28,6 @@ Result<std::unique_ptr<Source>> open_bytes(std::unique_ptr<Bytes> bytes) {
     return open_sac(std::move(bytes));
   return base::fail("it is not a recording (neither miniSEED nor SAC)");
 }
-
-} // namespace
 
 Microseconds Segment::time_of(double i) const { return start + std::llround(i * interval * 1e6); }
 
@@ -55,14 +55,14 @@ Result<void> BytesOfFile::read(std::uint64_t offset, std::size_t n, char* to) co
 }
 
 Result<std::unique_ptr<Source>> open_recording(const std::string& bytes) {
-  return open_bytes(std::make_unique<BytesInMemory>(bytes));
+  return open_recording(std::make_unique<BytesInMemory>(bytes));
 }
 
 Result<std::unique_ptr<Source>> open_recording_file(const std::string& path) {
   auto file = std::make_unique<BytesOfFile>();
   if (auto opened = file->open(path); !opened)
     return base::fail(opened.error());
-  return open_bytes(std::move(file));
+  return open_recording(std::move(file));
 }
 
 Result<Recording> read_all(Source& source) {

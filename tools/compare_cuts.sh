@@ -9,6 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ $# -gt 0 ] || set -- "$here"/../examples/recordings/*.mseed "$here"/../examples/recordings/*.sac \
   "$here"/../tests/data/real/waveforms/*
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+# Record indexes go to a cache of this run's own, never the user's.
+export XDG_CACHE_HOME="$work/cache"
 differ=0 runs=0
 while IFS= read -r opts; do
   for f in "$@"; do

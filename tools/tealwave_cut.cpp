@@ -11,6 +11,7 @@
 #include "base/number_text.h"
 #include "base/result.h"
 #include "platform/files.h"
+#include "recordings/record_index.h"
 #include "recordings/sensitivity.h"
 #include "recordings/signal_text.h"
 #include "recordings/trace.h"
@@ -23,14 +24,17 @@ constexpr int bad_input = 2;
 const char* const usage =
     "usage: tealwave-cut INPUT [-o data/NAME.sig] [--replace] [--channel NET.STA.LOC.CHA]\n"
     "                    [--start TIME | --at-peak] [--step N] [--sensitivity STATIONXML]\n"
-    "                    [--lowpass HZ]\n"
+    "                    [--lowpass HZ] [--no-index]\n"
     "Writes 256 samples of a miniSEED or SAC recording as a Tealwave signal file\n"
     "(by default data/NAME.sig for the input NAME.EXT). TIME is an ISO time\n"
     "(2015-07-18T02:40:00) or seconds after the first sample; --at-peak centres the\n"
     "window on the largest value; --step N keeps every Nth sample after a low-pass;\n"
     "--sensitivity divides the counts by the channel's overall sensitivity;\n"
     "--lowpass HZ smooths the recording first (zero phase, Butterworth of order 4);\n"
-    "an existing output is replaced only with --replace.\n";
+    "an existing output is replaced only with --replace. The records of a long\n"
+    "miniSEED file are indexed in $XDG_CACHE_HOME/tealwave-cut (else\n"
+    "~/.cache/tealwave-cut) so that later cuts from it skip reading every header;\n"
+    "--no-index neither reads nor writes that index.\n";
 
 struct Arguments {
   std::string input;
@@ -38,6 +42,7 @@ struct Arguments {
   std::string stationxml;
   bool replace = false; ///< an existing output may be replaced
   bool help = false;
+  bool use_index = true; ///< the record index in the cache may be read and written
   recordings::WindowChoice choice;
 };
 
@@ -70,6 +75,8 @@ base::Result<Arguments, std::string> parse_arguments(const std::vector<std::stri
       a.choice.at_peak = true;
     } else if (arg == "--replace") {
       a.replace = true;
+    } else if (arg == "--no-index") {
+      a.use_index = false;
     } else if (arg == "-h" || arg == "--help") {
       a.help = true;
       return a;
@@ -143,6 +150,38 @@ base::Result<void, std::string> values_refusal(const Arguments& a, const recordi
                     std::string("1e300, which a signal file does not hold"));
 }
 
+/// The opened recording and the window cut from it.
+struct Cut {
+  std::unique_ptr<recordings::Source> recording;
+  base::Result<recordings::Window, std::string> window = base::fail(std::string());
+};
+
+/// Opens the input (through the record index unless --no-index) and cuts the
+/// window; the message of a file that cannot be read. What a source opened
+/// from an index gives that is not a window, or where a record it decoded
+/// disagreed with the index, is done again after a scan, so that the index
+/// changes nothing but the time taken; an index that disagreed is removed.
+base::Result<Cut, std::string> open_and_cut(const Arguments& a) {
+  const recordings::IndexCache cache(a.use_index ? recordings::IndexCache::default_folder()
+                                                 : std::string());
+  const recordings::IndexCache* used = cache.folder().empty() ? nullptr : &cache;
+  auto opened = recordings::open_recording_file(a.input, used);
+  if (!opened)
+    return base::fail(a.input + ": " + opened.error());
+  Cut cut{std::move(*opened)};
+  cut.window = recordings::cut_window(*cut.recording, a.choice);
+  if (!cut.recording->from_index || (cut.window && !cut.recording->index_disagrees))
+    return cut;
+  if (cut.recording->index_disagrees)
+    cache.drop(a.input);
+  auto scanned = recordings::open_recording_file(a.input);
+  if (!scanned)
+    return base::fail(a.input + ": " + scanned.error());
+  cut.recording = std::move(*scanned);
+  cut.window = recordings::cut_window(*cut.recording, a.choice);
+  return cut;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -156,13 +195,13 @@ int main(int argc, char** argv) {
     std::fputs(usage, stdout);
     return 0;
   }
-  const auto opened = recordings::open_recording_file(a.input);
+  const auto opened = open_and_cut(a);
   if (!opened)
-    return fail(a.input + ": " + opened.error());
-  const std::unique_ptr<recordings::Source>& recording = *opened;
+    return fail(opened.error());
+  const std::unique_ptr<recordings::Source>& recording = opened->recording;
   if (!recording->left_out.empty())
     std::fprintf(stderr, "tealwave-cut: %s: %s\n", a.input.c_str(), recording->left_out.c_str());
-  const auto cut = recordings::cut_window(*recording, a.choice);
+  const auto& cut = opened->window;
   if (!cut)
     return fail(a.input + ": " + cut.error());
   const recordings::Window& window = *cut;

@@ -140,7 +140,7 @@ grep -qx 'end_program' "$scratch/tealwave.out" || fail "session tealwave: no end
 # of 256 numbers followed by its lines of text.
 mkdir -p "$scratch/cut/data"
 status=0
-(cd "$scratch/cut" && "$root/usr/bin/tealwave-cut" "$examples/recordings/seism.sac" --step 2) \
+(cd "$scratch/cut" && XDG_CACHE_HOME=$scratch/cache "$root/usr/bin/tealwave-cut" "$examples/recordings/seism.sac" --step 2) \
   >"$scratch/cut.out" 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "tealwave-cut exited with $status: $(tail -n 3 "$scratch/cut.out")"
 [ "$(head -n 256 "$scratch/cut/data/seism.sig" 2>/dev/null | grep -cE '^-?[0-9]')" -eq 256 ] ||

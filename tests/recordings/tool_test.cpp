@@ -27,8 +27,8 @@ protected:
   /// Runs the program in dir with arguments already quoted for the shell; its
   /// standard output and error together.
   Output cut(const std::string& args) const {
-    const std::string command =
-        "cd '" + dir.string() + "' && '" + TZ_CUT_BIN + "' " + args + " 2>&1";
+    const std::string command = "cd '" + dir.string() + "' && XDG_CACHE_HOME='" + dir.string() +
+                                "/cache' '" + TZ_CUT_BIN + "' " + args + " 2>&1";
     return run(command);
   }
   static std::string shared(const char* name) { return "'" + (waveforms / name).string() + "'"; }

@@ -1,0 +1,449 @@
+#include "recordings/record_index.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <utility>
+
+#include "recordings/mseed.h"
+
+namespace recordings {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view magic = "TWCUTIDX";
+constexpr std::uint32_t version = 1;
+/// Bytes of the magic, the version and the stamp (five numbers of 8 bytes).
+constexpr std::size_t head_size = 8 + 4 + 5 * 8;
+constexpr std::size_t checksum_size = 8;
+/// The longest record libmseed reads, in bytes.
+constexpr std::uint32_t longest_record = 1u << 20;
+constexpr std::uint32_t shortest_record = 48;
+
+std::uint64_t fnv1a(std::string_view bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+void put_fixed(std::string& out, std::uint64_t v, int bytes = 8) {
+  for (int i = 0; i < bytes; ++i)
+    out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+void put_varint(std::string& out, std::uint64_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<char>((v & 0x7f) | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<char>(v));
+}
+
+void put_signed(std::string& out, std::int64_t v) {
+  const auto u = static_cast<std::uint64_t>(v);
+  put_varint(out, (u << 1) ^ (v < 0 ? ~std::uint64_t{0} : 0));
+}
+
+void put_text(std::string& out, const std::string& text) {
+  put_varint(out, text.size());
+  out += text;
+}
+
+/// Reads what put_* wrote; every read says whether the bytes held it.
+class Reader {
+public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t left() const { return bytes_.size() - at_; }
+
+  bool fixed(std::uint64_t& v, int bytes = 8) {
+    if (left() < static_cast<std::size_t>(bytes))
+      return false;
+    v = 0;
+    for (int i = 0; i < bytes; ++i)
+      v |= std::uint64_t{static_cast<unsigned char>(bytes_[at_++])} << (8 * i);
+    return true;
+  }
+  bool varint(std::uint64_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      if (left() == 0)
+        return false;
+      const auto b = static_cast<unsigned char>(bytes_[at_++]);
+      if (shift == 63 && b > 1)
+        return false;
+      v |= std::uint64_t{b & 0x7fu} << shift;
+      if (b < 0x80)
+        return true;
+    }
+    return false;
+  }
+  bool signed_varint(std::int64_t& v) {
+    std::uint64_t u = 0;
+    if (!varint(u))
+      return false;
+    v = static_cast<std::int64_t>((u >> 1) ^ (~(u & 1) + 1));
+    return true;
+  }
+  bool text(std::string& out) {
+    std::uint64_t n = 0;
+    if (!varint(n) || n > left())
+      return false;
+    out.assign(bytes_.substr(at_, static_cast<std::size_t>(n)));
+    at_ += static_cast<std::size_t>(n);
+    return true;
+  }
+
+private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+/// The time of sample i of a segment from start at rate, as SegmentShape tells it.
+Microseconds time_at(Microseconds start, double rate, std::size_t i) {
+  return SegmentShape{start, 1.0 / rate, 1}.time_of(static_cast<double>(i));
+}
+
+void put_segment(std::string& out, const IndexedSegment& s, std::uint64_t& end) {
+  put_signed(out, s.start);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &s.rate, sizeof bits);
+  put_fixed(out, bits);
+  put_varint(out, s.records.size());
+  std::size_t first = 0;
+  for (const IndexedRecord& r : s.records) {
+    put_signed(out, static_cast<std::int64_t>(r.offset - end));
+    put_varint(out, r.length);
+    put_varint(out, r.count);
+    put_signed(out, r.start - time_at(s.start, s.rate, first));
+    end = r.offset + r.length;
+    first += r.count;
+  }
+}
+
+/// The failure of an index that fails a check.
+base::Failure<std::string> broken(const std::string& why) { return base::fail("the index " + why); }
+
+/// One record of segment s at sample first; end is where the record before ended.
+Result<void> read_record(Reader& in, IndexedSegment& s, std::size_t first, std::uint64_t& end,
+                         std::uint64_t file_size) {
+  std::int64_t gap = 0, late = 0;
+  std::uint64_t length = 0, count = 0;
+  if (!in.signed_varint(gap) || !in.varint(length) || !in.varint(count) || !in.signed_varint(late))
+    return broken("ends within a record");
+  const std::uint64_t offset = end + static_cast<std::uint64_t>(gap);
+  if (length < shortest_record || length > longest_record || offset > file_size ||
+      length > file_size - offset)
+    return broken("names a record outside the file");
+  if (count == 0 || count > 2 * length)
+    return broken("gives a record a sample count it cannot hold");
+  const Microseconds expected = time_at(s.start, s.rate, first);
+  if (std::llabs(late) > std::llround(0.5e6 / s.rate))
+    return broken("puts a record away from where its segment continues");
+  s.records.push_back(IndexedRecord{offset, static_cast<std::uint32_t>(length), expected + late,
+                                    static_cast<std::uint32_t>(count)});
+  end = offset + length;
+  return {};
+}
+
+Result<void> read_segment(Reader& in, IndexedSegment& s, std::uint64_t& end,
+                          std::uint64_t file_size) {
+  std::uint64_t bits = 0, n = 0;
+  if (!in.signed_varint(s.start) || !in.fixed(bits) || !in.varint(n))
+    return broken("ends within a segment");
+  std::memcpy(&s.rate, &bits, sizeof bits);
+  if (!(s.rate > 0) || !std::isfinite(s.rate) || !std::isfinite(1.0 / s.rate) ||
+      std::fabs(static_cast<double>(s.start)) > 1e17)
+    return broken("gives a segment an impossible rate or start");
+  if (n == 0 || n > in.left() / 4)
+    return broken("gives a segment an impossible number of records");
+  s.records.reserve(static_cast<std::size_t>(n));
+  std::size_t first = 0;
+  for (std::uint64_t r = 0; r < n; ++r) {
+    if (auto read = read_record(in, s, first, end, file_size); !read)
+      return read;
+    first += s.records.back().count;
+  }
+  if (s.records.front().start != s.start)
+    return broken("starts a segment elsewhere than its first record");
+  return {};
+}
+
+/// Whether the segments of a trace follow in time, as the scan joins them.
+bool in_time_order(const IndexedTrace& t) {
+  for (std::size_t k = 1; k < t.segments.size(); ++k)
+    if (t.segments[k].start < t.segments[k - 1].records.back().start)
+      return false;
+  for (const IndexedSegment& s : t.segments)
+    for (std::size_t r = 1; r < s.records.size(); ++r)
+      if (s.records[r].start < s.records[r - 1].start)
+        return false;
+  return true;
+}
+
+/// Whether no two records of the index share a byte of the file.
+bool apart(const RecordIndex& index) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+  for (const IndexedTrace& t : index.traces)
+    for (const IndexedSegment& s : t.segments)
+      for (const IndexedRecord& r : s.records)
+        spans.emplace_back(r.offset, r.offset + r.length);
+  std::sort(spans.begin(), spans.end());
+  for (std::size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].first < spans[i - 1].second)
+      return false;
+  return true;
+}
+
+Result<void> read_trace(Reader& in, IndexedTrace& t, std::uint64_t& end, std::uint64_t file_size) {
+  std::uint64_t n = 0;
+  if (!in.text(t.channel) || !in.text(t.units) || !in.varint(n))
+    return broken("ends within a trace");
+  if (t.channel.empty() || t.units != "counts")
+    return broken("names a trace the scan cannot have found");
+  if (n == 0 || n > in.left() / 8)
+    return broken("gives a trace an impossible number of segments");
+  t.segments.resize(static_cast<std::size_t>(n));
+  for (IndexedSegment& s : t.segments)
+    if (auto read = read_segment(in, s, end, file_size); !read)
+      return read;
+  if (!in_time_order(t))
+    return broken("holds segments or records out of time order");
+  return {};
+}
+
+std::int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+} // namespace
+
+std::size_t RecordIndex::records() const {
+  std::size_t n = 0;
+  for (const IndexedTrace& t : traces)
+    for (const IndexedSegment& s : t.segments)
+      n += s.records.size();
+  return n;
+}
+
+std::string encode_index(const RecordIndex& index, const platform::FileStamp& stamp) {
+  std::string out(magic);
+  put_fixed(out, version, 4);
+  for (const std::uint64_t v :
+       {stamp.device, stamp.inode, stamp.size, static_cast<std::uint64_t>(stamp.modified_ns),
+        static_cast<std::uint64_t>(stamp.changed_ns)})
+    put_fixed(out, v);
+  put_varint(out, index.traces.size());
+  std::uint64_t end = 0;
+  for (const IndexedTrace& t : index.traces) {
+    put_text(out, t.channel);
+    put_text(out, t.units);
+    put_varint(out, t.segments.size());
+    for (const IndexedSegment& s : t.segments)
+      put_segment(out, s, end);
+  }
+  put_fixed(out, fnv1a(out));
+  return out;
+}
+
+Result<RecordIndex> decode_index_body(std::string_view body, std::uint64_t file_size) {
+  Reader in(body);
+  std::uint64_t n = 0;
+  if (!in.varint(n) || n == 0 || n > in.left() / 8)
+    return broken("gives an impossible number of traces");
+  RecordIndex index;
+  index.traces.resize(static_cast<std::size_t>(n));
+  std::uint64_t end = 0;
+  for (IndexedTrace& t : index.traces)
+    if (auto read = read_trace(in, t, end, file_size); !read)
+      return base::fail(read.error());
+  if (in.left() != 0)
+    return broken("goes on after its last trace");
+  for (std::size_t a = 0; a < index.traces.size(); ++a)
+    for (std::size_t b = a + 1; b < index.traces.size(); ++b)
+      if (index.traces[a].channel == index.traces[b].channel)
+        return broken("names a channel twice");
+  if (!apart(index))
+    return broken("puts two records on the same bytes");
+  return index;
+}
+
+Result<RecordIndex> decode_index(std::string_view bytes, const platform::FileStamp& stamp) {
+  if (bytes.size() < head_size + checksum_size || bytes.substr(0, magic.size()) != magic)
+    return broken("is not an index");
+  Reader head(bytes.substr(magic.size(), head_size - magic.size()));
+  std::uint64_t v = 0;
+  if (!head.fixed(v, 4) || v != version)
+    return broken("is of another version");
+  platform::FileStamp found;
+  std::uint64_t modified = 0, changed = 0;
+  head.fixed(found.device);
+  head.fixed(found.inode);
+  head.fixed(found.size);
+  head.fixed(modified);
+  head.fixed(changed);
+  found.modified_ns = static_cast<std::int64_t>(modified);
+  found.changed_ns = static_cast<std::int64_t>(changed);
+  if (!(found == stamp))
+    return broken("is of another state of the file");
+  const std::string_view signed_part = bytes.substr(0, bytes.size() - checksum_size);
+  Reader tail(bytes.substr(signed_part.size()));
+  if (!tail.fixed(v) || v != fnv1a(signed_part))
+    return broken("does not match its checksum");
+  return decode_index_body(signed_part.substr(head_size), stamp.size);
+}
+
+IndexCache::IndexCache(std::string folder, std::uint64_t bound)
+    : folder_(std::move(folder)), bound_(bound) {}
+
+std::string IndexCache::default_folder() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && xdg[0] == '/')
+    return std::string(xdg) + "/tealwave-cut";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/')
+    return std::string(home) + "/.cache/tealwave-cut";
+  return {};
+}
+
+std::string IndexCache::path_of(const platform::FileStamp& stamp) const {
+  std::string key;
+  put_fixed(key, stamp.device);
+  put_fixed(key, stamp.inode);
+  const std::uint64_t h = fnv1a(key);
+  static const char digits[] = "0123456789abcdef";
+  std::string name;
+  for (int shift = 60; shift >= 0; shift -= 4)
+    name.push_back(digits[(h >> shift) & 0xf]);
+  return folder_ + "/" + name + ".idx";
+}
+
+std::optional<RecordIndex> IndexCache::load(const platform::FileStamp& stamp) const {
+  if (folder_.empty())
+    return std::nullopt;
+  const std::string path = path_of(stamp);
+  const platform::FileRead read = platform::read_binary_file(path, bound_);
+  if (!read)
+    return std::nullopt;
+  Result<RecordIndex> index = decode_index(read->text, stamp);
+  if (!index)
+    return std::nullopt;
+  std::error_code ec;
+  fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
+  return std::move(*index);
+}
+
+void IndexCache::store(const RecordIndex& index, const platform::FileStamp& stamp) const {
+  if (folder_.empty())
+    return;
+  const std::string bytes = encode_index(index, stamp);
+  if (bytes.size() > bound_)
+    return;
+  std::error_code ec;
+  if (!fs::is_directory(folder_, ec)) {
+    if (!fs::create_directories(folder_, ec) || ec)
+      return;
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::replace, ec);
+  }
+  const std::string path = path_of(stamp);
+  std::random_device random;
+  const std::string temporary =
+      folder_ + "/." + fs::path(path).filename().string() + "." + std::to_string(random()) + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      fs::remove(temporary, ec);
+      return;
+    }
+  }
+  fs::rename(temporary, path, ec);
+  if (ec) {
+    fs::remove(temporary, ec);
+    return;
+  }
+  trim(path);
+}
+
+void IndexCache::trim(const std::string& kept) const {
+  struct Entry {
+    fs::file_time_type used;
+    std::uint64_t size;
+    fs::path path;
+  };
+  std::vector<Entry> entries;
+  std::uint64_t total = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e;
+    if (!it->is_regular_file(e) || e)
+      continue;
+    const std::uint64_t size = it->file_size(e);
+    const fs::file_time_type used = it->last_write_time(e);
+    if (e)
+      continue;
+    total += size;
+    entries.push_back(Entry{used, size, it->path()});
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.used < b.used; });
+  for (const Entry& e : entries) {
+    if (total <= bound_)
+      break;
+    if (e.path == fs::path(kept))
+      continue;
+    std::error_code removed;
+    if (fs::remove(e.path, removed))
+      total -= e.size;
+  }
+}
+
+void IndexCache::drop(const platform::FileStamp& stamp) const {
+  if (folder_.empty())
+    return;
+  std::error_code ec;
+  fs::remove(path_of(stamp), ec);
+}
+
+void IndexCache::drop(const std::string& path) const {
+  BytesOfFile file;
+  if (file.open(path))
+    drop(file.stamp());
+}
+
+Result<std::unique_ptr<Source>> open_recording_file(const std::string& path,
+                                                    const IndexCache* cache) {
+  if (!cache)
+    return open_recording_file(path);
+  auto file = std::make_unique<BytesOfFile>();
+  if (auto opened = file->open(path); !opened)
+    return base::fail(opened.error());
+  const platform::FileStamp stamp = file->stamp();
+  if (std::optional<RecordIndex> index = cache->load(stamp))
+    return open_mseed_indexed(std::move(file), *index);
+  Result<std::unique_ptr<Source>> source = open_recording(std::move(file));
+  if (!source)
+    return source;
+  // A file written within the last second may still be written to within the
+  // same tick of its clock, its times unchanged: it is left unindexed.
+  constexpr std::int64_t settled_ns = 1000000000;
+  if (now_ns() - stamp.modified_ns < settled_ns)
+    return source;
+  if (std::optional<RecordIndex> index = record_index_of(**source);
+      index && index->records() >= smallest_indexed)
+    cache->store(*index, stamp);
+  return source;
+}
+
+} // namespace recordings
