@@ -14,6 +14,8 @@ BIN=$1 OUT=$2 REPS=${3:-5}
 DATA=${4:-$OUT/../bench-recordings}
 mkdir -p "$DATA"
 epoch=$(date -u -d 2020-01-01T00:00:00 +%s)
+export XDG_CACHE_HOME=$(realpath -m "$OUT")/cut-cache # absolute, or the tool ignores it
+rm -rf "$XDG_CACHE_HOME"
 
 # wall command...: the wall time of one run in seconds (the clock read just
 # around it, microseconds resolution).
@@ -25,6 +27,9 @@ wall() {
   awk "BEGIN {printf \"%.4f\", ($t1 - $t0) / 1e9}"
 }
 
+# best of the times given: the smallest.
+best() { printf '%s\n' "$@" | sort -n | head -1; }
+
 # peak command...: the peak resident size of one run in kB.
 peak() {
   /usr/bin/time -f "%M" -o "$OUT/time.txt" "$@" > /dev/null 2>&1
@@ -34,13 +39,15 @@ peak() {
 iso() { date -u -d "@$((epoch + $1))" +%Y-%m-%dT%H:%M:%S; }
 
 {
-  echo "| file | window | tealwave-cut | libmseed reference | ratio | peak memory (cut / reference) |"
-  echo "|---|---|---|---|---|---|"
+  echo "| file | window | first run | writing the index | with the index | libmseed floor |" \
+    "ratio (first / writing / with) | peak memory (first / writing / with / floor) |"
+  echo "|---|---|---|---|---|---|---|---|"
 } > "$OUT/recording_cut.md"
 for mb in 5 80 320; do
   file="$DATA/bench_${mb}mb.mseed"
   if [ ! -s "$file" ] || [ ! -s "$file.samples" ]; then
     "$BIN/make_bench_recording" "$file" "$mb" | awk '{print $3}' > "$file.samples" || exit 1
+    sleep 1.1 # a file written within the last second is not indexed
   fi
   seconds=$(($(cat "$file.samples") / 100))
   for place in start middle end; do
@@ -50,20 +57,33 @@ for mb in 5 80 320; do
       end) at=$((seconds - 10)) ;;
     esac
     start=$(iso "$at")
-    cut=() ref=()
-    for _ in $(seq "$REPS"); do # alternating, one run of each at a time
-      cut+=("$(wall "$BIN/tealwave-cut" "$file" --start "$start" -o "$OUT/cut.sig" --replace)")
+    args=("$file" --start "$start" -o "$OUT/cut.sig" --replace)
+    index="$XDG_CACHE_HOME/tealwave-cut"
+    first=() writing=() with=() ref=()
+    for _ in $(seq "$REPS"); do # alternating, each run of the tool followed by one of the floor
+      first+=("$(wall "$BIN/tealwave-cut" "${args[@]}" --no-index)")
+      ref+=("$(wall "$BIN/mseed_window_reference" "$file" "$start")")
+      rm -rf "$index"
+      writing+=("$(wall "$BIN/tealwave-cut" "${args[@]}")")
+      ref+=("$(wall "$BIN/mseed_window_reference" "$file" "$start")")
+      with+=("$(wall "$BIN/tealwave-cut" "${args[@]}")")
       ref+=("$(wall "$BIN/mseed_window_reference" "$file" "$start")")
     done
-    c=$(printf '%s\n' "${cut[@]}" | sort -n | head -1)
-    r=$(printf '%s\n' "${ref[@]}" | sort -n | head -1)
-    ckb=$(peak "$BIN/tealwave-cut" "$file" --start "$start" -o "$OUT/cut.sig" --replace)
+    f=$(best "${first[@]}") w=$(best "${writing[@]}") i=$(best "${with[@]}") r=$(best "${ref[@]}")
+    fkb=$(peak "$BIN/tealwave-cut" "${args[@]}" --no-index)
+    rm -rf "$index"
+    wkb=$(peak "$BIN/tealwave-cut" "${args[@]}")
+    ikb=$(peak "$BIN/tealwave-cut" "${args[@]}")
     rkb=$(peak "$BIN/mseed_window_reference" "$file" "$start")
-    echo "$mb MB $place ($start): tealwave-cut $c s ${ckb} kB, reference $r s ${rkb} kB"
-    awk -v mb="$mb" -v p="$place" -v c="$c" -v r="$r" -v ck="$ckb" -v rk="$rkb" 'BEGIN {
-      printf "| %d MB | %s | %.1f ms | %.1f ms | %.2f | %.1f / %.1f MB |\n", mb, p, c * 1e3, r * 1e3, c / r, ck / 1024, rk / 1024
+    kept=$(cat "$index"/*.idx 2> /dev/null | wc -c)
+    echo "$mb MB $place ($start): first $f s ${fkb} kB, writing $w s ${wkb} kB," \
+      "with the index $i s ${ikb} kB (index ${kept:-0} bytes), reference $r s ${rkb} kB"
+    awk -v mb="$mb" -v p="$place" -v f="$f" -v w="$w" -v i="$i" -v r="$r" -v fk="$fkb" \
+      -v wk="$wkb" -v ik="$ikb" -v rk="$rkb" 'BEGIN {
+      printf "| %d MB | %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.2f / %.2f / %.2f | %.1f / %.1f / %.1f / %.1f MB |\n",
+        mb, p, f * 1e3, w * 1e3, i * 1e3, r * 1e3, f / r, w / r, i / r, fk / 1024, wk / 1024, ik / 1024, rk / 1024
     }' >> "$OUT/recording_cut.md"
   done
 done | tee "$OUT/recording_cut.txt"
-rm -f "$OUT/cut.sig" "$OUT/time.txt" "$OUT/stderr.txt"
+rm -rf "$OUT/cut.sig" "$OUT/time.txt" "$OUT/stderr.txt" "$XDG_CACHE_HOME"
 cat "$OUT/recording_cut.md"

@@ -226,7 +226,8 @@ struct Head {
 
 /// A segment's records, in time order, and where each one's samples begin.
 struct SegmentRecords {
-  std::vector<Head> heads;
+  double rate = 0; ///< sample rate in Hz of its first record
+  std::vector<IndexedRecord> heads;
   std::vector<std::size_t> first; ///< index in the segment of each record's first sample
 };
 
@@ -247,8 +248,10 @@ void join(std::vector<Head>& heads, std::vector<SegmentShape>& shapes,
       rate = h.rate;
       shapes.push_back(SegmentShape{h.start, 1.0 / h.rate, 0});
       records.emplace_back();
+      records.back().rate = h.rate;
     }
-    records.back().heads.push_back(h);
+    records.back().heads.push_back(IndexedRecord{h.offset, static_cast<std::uint32_t>(h.length),
+                                                 h.start, static_cast<std::uint32_t>(h.count)});
     records.back().first.push_back(shapes.back().count);
     shapes.back().count += h.count;
   }
@@ -279,13 +282,13 @@ public:
   /// Reads every header, or says why nothing can be used.
   Result<void> index();
   /// Takes the headers from a record index instead.
-  void take(const RecordIndex& index);
+  void take(RecordIndex&& index);
   /// What index() found, as a record index (nullopt when the source came from one).
   std::optional<RecordIndex> record_index() const;
 
   std::vector<std::size_t> pieces(std::size_t t, std::size_t k) const override {
     std::vector<std::size_t> counts;
-    for (const Head& h : records_[t][k].heads)
+    for (const IndexedRecord& h : records_[t][k].heads)
       counts.push_back(h.count);
     return counts;
   }
@@ -298,7 +301,7 @@ private:
   Result<void> decode(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
                       std::vector<double>& out);
   /// Why the record h of trace t is not what the index says, if it is not.
-  Result<void> check_indexed(const Head& h, std::size_t t);
+  Result<void> check_indexed(const IndexedRecord& h, double rate, std::size_t t);
   /// The header of the record at offset and its length; a data record's
   /// channel and head when it carries a series. Or why it cannot be read.
   Result<void> read_head(std::uint64_t offset, std::string& channel, Head& head);
@@ -382,18 +385,18 @@ Result<void> MseedSource::index() {
   return {};
 }
 
-void MseedSource::take(const RecordIndex& index) {
+void MseedSource::take(RecordIndex&& index) {
   format = "miniSEED";
   indexed_ = true;
   from_index = true;
-  for (const IndexedTrace& it : index.traces) {
-    traces.push_back(TraceShape{it.channel, it.units, {}});
+  for (IndexedTrace& it : index.traces) {
+    traces.push_back(TraceShape{std::move(it.channel), std::move(it.units), {}});
     records_.emplace_back();
-    for (const IndexedSegment& is : it.segments) {
+    for (IndexedSegment& is : it.segments) {
       SegmentShape shape{is.start, 1.0 / is.rate, 0};
-      SegmentRecords seg;
-      for (const IndexedRecord& r : is.records) {
-        seg.heads.push_back(Head{r.offset, static_cast<int>(r.length), r.start, is.rate, r.count});
+      SegmentRecords seg{is.rate, std::move(is.records), {}};
+      seg.first.reserve(seg.heads.size());
+      for (const IndexedRecord& r : seg.heads) {
         seg.first.push_back(shape.count);
         shape.count += r.count;
       }
@@ -411,28 +414,25 @@ std::optional<RecordIndex> MseedSource::record_index() const {
     index.traces.push_back(IndexedTrace{traces[t].channel, traces[t].units, {}});
     for (std::size_t k = 0; k < traces[t].segments.size(); ++k) {
       const SegmentRecords& seg = records_[t][k];
-      IndexedSegment is{traces[t].segments[k].start, seg.heads.front().rate, {}};
-      for (const Head& h : seg.heads)
-        is.records.push_back(IndexedRecord{h.offset, static_cast<std::uint32_t>(h.length), h.start,
-                                           static_cast<std::uint32_t>(h.count)});
-      index.traces.back().segments.push_back(std::move(is));
+      index.traces.back().segments.push_back(
+          IndexedSegment{traces[t].segments[k].start, seg.rate, seg.heads});
     }
   }
   return index;
 }
 
-Result<void> MseedSource::check_indexed(const Head& h, std::size_t t) {
+Result<void> MseedSource::check_indexed(const IndexedRecord& h, double rate, std::size_t t) {
   Parsed p;
-  const Result<int> rc = reader_.full(h.offset, h.length, p, false);
+  const Result<int> rc = reader_.full(h.offset, static_cast<int>(h.length), p, false);
   const std::string at = at_offset(static_cast<std::size_t>(h.offset));
   if (!rc)
     return base::fail(rc.error());
   if (*rc != MS_NOERROR)
     return base::fail(at + " cannot be read as the index says");
   const MSRecord& m = *p.msr;
-  const double rate = msr_samprate(p.msr);
-  if (m.reclen != h.length || m.starttime != h.start || m.samplecnt != std::int64_t(h.count) ||
-      !(std::fabs(1.0 - rate / h.rate) < 1e-4) || channel_of(m) != traces[t].channel)
+  if (m.reclen != std::int32_t(h.length) || m.starttime != h.start ||
+      m.samplecnt != std::int64_t(h.count) ||
+      !(std::fabs(1.0 - msr_samprate(p.msr) / rate) < 1e-4) || channel_of(m) != traces[t].channel)
     return base::fail(at + " is not the record the index says");
   return samples_fit(m, static_cast<std::size_t>(h.offset));
 }
@@ -452,12 +452,12 @@ Result<void> MseedSource::decode(std::size_t t, std::size_t k, std::size_t from,
   auto r = static_cast<std::size_t>(std::upper_bound(seg.first.begin(), seg.first.end(), from) -
                                     seg.first.begin());
   for (r = r == 0 ? 0 : r - 1; r < seg.heads.size() && seg.first[r] < to; ++r) {
-    const Head& h = seg.heads[r];
+    const IndexedRecord& h = seg.heads[r];
     if (indexed_)
-      if (auto agrees = check_indexed(h, t); !agrees)
+      if (auto agrees = check_indexed(h, seg.rate, t); !agrees)
         return agrees;
     Parsed p;
-    const Result<int> rc = reader_.full(h.offset, h.length, p);
+    const Result<int> rc = reader_.full(h.offset, static_cast<int>(h.length), p);
     if (!rc)
       return base::fail(rc.error());
     const auto at = static_cast<std::size_t>(h.offset);
@@ -489,10 +489,10 @@ Result<std::unique_ptr<Source>> open_mseed(std::unique_ptr<Bytes> bytes) {
   return std::unique_ptr<Source>(std::move(source));
 }
 
-std::unique_ptr<Source> open_mseed_indexed(std::unique_ptr<Bytes> bytes, const RecordIndex& index) {
+std::unique_ptr<Source> open_mseed_indexed(std::unique_ptr<Bytes> bytes, RecordIndex index) {
   quiet_library();
   auto source = std::make_unique<MseedSource>(std::move(bytes));
-  source->take(index);
+  source->take(std::move(index));
   return source;
 }
 

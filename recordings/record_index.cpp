@@ -26,12 +26,19 @@ constexpr std::size_t checksum_size = 8;
 constexpr std::uint32_t longest_record = 1u << 20;
 constexpr std::uint32_t shortest_record = 48;
 
-std::uint64_t fnv1a(std::string_view bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
+/// A checksum of bytes, 8 at a time (FNV-1a's constants over words, each
+/// word's high bits folded back in): catches flipped and cut bytes, nothing more.
+std::uint64_t checksum(std::string_view bytes) {
+  std::uint64_t h = 14695981039346656037ull ^ bytes.size();
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    h = (h ^ word) * 1099511628211ull;
+    h ^= h >> 29;
   }
+  for (; i < bytes.size(); ++i)
+    h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
   return h;
 }
 
@@ -189,8 +196,20 @@ bool in_time_order(const IndexedTrace& t) {
   return true;
 }
 
-/// Whether no two records of the index share a byte of the file.
+/// Whether no two records of the index share a byte of the file: at once
+/// when each starts where or after the one before it ended, as in a file
+/// of one channel, else by sorting them.
 bool apart(const RecordIndex& index) {
+  std::uint64_t end = 0;
+  bool in_order = true;
+  for (const IndexedTrace& t : index.traces)
+    for (const IndexedSegment& s : t.segments)
+      for (const IndexedRecord& r : s.records) {
+        in_order = in_order && r.offset >= end;
+        end = r.offset + r.length;
+      }
+  if (in_order)
+    return true;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
   for (const IndexedTrace& t : index.traces)
     for (const IndexedSegment& s : t.segments)
@@ -252,7 +271,7 @@ std::string encode_index(const RecordIndex& index, const platform::FileStamp& st
     for (const IndexedSegment& s : t.segments)
       put_segment(out, s, end);
   }
-  put_fixed(out, fnv1a(out));
+  put_fixed(out, checksum(out));
   return out;
 }
 
@@ -298,7 +317,7 @@ Result<RecordIndex> decode_index(std::string_view bytes, const platform::FileSta
     return broken("is of another state of the file");
   const std::string_view signed_part = bytes.substr(0, bytes.size() - checksum_size);
   Reader tail(bytes.substr(signed_part.size()));
-  if (!tail.fixed(v) || v != fnv1a(signed_part))
+  if (!tail.fixed(v) || v != checksum(signed_part))
     return broken("does not match its checksum");
   return decode_index_body(signed_part.substr(head_size), stamp.size);
 }
@@ -320,7 +339,7 @@ std::string IndexCache::path_of(const platform::FileStamp& stamp) const {
   std::string key;
   put_fixed(key, stamp.device);
   put_fixed(key, stamp.inode);
-  const std::uint64_t h = fnv1a(key);
+  const std::uint64_t h = checksum(key);
   static const char digits[] = "0123456789abcdef";
   std::string name;
   for (int shift = 60; shift >= 0; shift -= 4)
@@ -431,7 +450,7 @@ Result<std::unique_ptr<Source>> open_recording_file(const std::string& path,
     return base::fail(opened.error());
   const platform::FileStamp stamp = file->stamp();
   if (std::optional<RecordIndex> index = cache->load(stamp))
-    return open_mseed_indexed(std::move(file), *index);
+    return open_mseed_indexed(std::move(file), std::move(*index));
   Result<std::unique_ptr<Source>> source = open_recording(std::move(file));
   if (!source)
     return source;
