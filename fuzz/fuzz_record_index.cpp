@@ -30,9 +30,9 @@ platform::FileStamp stamp_in(const std::string& bytes) {
                              static_cast<std::int64_t>(v[4])};
 }
 
-void cut_through(const std::string& file, const recordings::RecordIndex& index) {
-  auto source =
-      recordings::open_mseed_indexed(std::make_unique<recordings::BytesInMemory>(file), index);
+void cut_through(const std::string& file, recordings::PackedIndex index) {
+  auto source = recordings::open_mseed_indexed(std::make_unique<recordings::BytesInMemory>(file),
+                                               std::move(index));
   for (const recordings::TraceShape& t : source->traces)
     for (const recordings::WindowChoice& c : fuzz_support::choices_for(t.channel))
       (void)recordings::cut_window(*source, c);
@@ -51,13 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string file = bytes;
   if (file.size() < 65536)
     file.resize(65536, '\0');
-  const auto index = recordings::decode_index_body(bytes, file.size());
+  auto index = recordings::read_index_body(bytes, file.size());
   if (!index)
     return 0;
+  const recordings::RecordIndex records = index->expanded();
   const platform::FileStamp own{0, 0, file.size(), 0, 0};
-  const auto again = recordings::decode_index(recordings::encode_index(*index, own), own);
-  if (!again || !(*again == *index))
+  const auto again = recordings::decode_index(recordings::encode_index(records, own), own);
+  if (!again || !(*again == records))
     __builtin_trap();
-  cut_through(file, *index);
+  cut_through(file, std::move(*index));
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include <libmseed.h>
@@ -282,14 +283,16 @@ public:
   /// Reads every header, or says why nothing can be used.
   Result<void> index();
   /// Takes the headers from a record index instead.
-  void take(RecordIndex&& index);
+  void take(PackedIndex&& index);
   /// What index() found, as a record index (nullopt when the source came from one).
   std::optional<RecordIndex> record_index() const;
 
   std::vector<std::size_t> pieces(std::size_t t, std::size_t k) const override {
     std::vector<std::size_t> counts;
-    for (const IndexedRecord& h : records_[t][k].heads)
+    for_records(t, k, 0, [&](const IndexedRecord& h, std::size_t) {
       counts.push_back(h.count);
+      return true;
+    });
     return counts;
   }
 
@@ -297,6 +300,15 @@ public:
                        std::vector<double>& out) override;
 
 private:
+  /// Calls each(record, index of its first sample) for the records of
+  /// segment k of trace t from the one that holds sample from on, while each
+  /// returns true.
+  void for_records(std::size_t t, std::size_t k, std::size_t from,
+                   const std::function<bool(const IndexedRecord&, std::size_t)>& each) const;
+  /// Samples from to to - 1 of the segment that lie in record h (at sample
+  /// first of its segment, of trace t, rate in Hz) appended to out.
+  Result<void> decode_record(const IndexedRecord& h, std::size_t first, double rate, std::size_t t,
+                             std::size_t from, std::size_t to, std::vector<double>& out);
   /// The samples of records as samples() gives them.
   Result<void> decode(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
                       std::vector<double>& out);
@@ -315,6 +327,7 @@ private:
   Parsed head_;                                      ///< the record whose header was read last
   std::vector<double> decoded_;
   bool indexed_ = false; ///< the headers came from a record index
+  PackedIndex packed_;   ///< that index
 };
 
 Result<void> MseedSource::read_head(std::uint64_t offset, std::string& channel, Head& head) {
@@ -385,25 +398,31 @@ Result<void> MseedSource::index() {
   return {};
 }
 
-void MseedSource::take(RecordIndex&& index) {
+void MseedSource::take(PackedIndex&& index) {
   format = "miniSEED";
   indexed_ = true;
   from_index = true;
-  for (IndexedTrace& it : index.traces) {
-    traces.push_back(TraceShape{std::move(it.channel), std::move(it.units), {}});
-    records_.emplace_back();
-    for (IndexedSegment& is : it.segments) {
-      SegmentShape shape{is.start, 1.0 / is.rate, 0};
-      SegmentRecords seg{is.rate, std::move(is.records), {}};
-      seg.first.reserve(seg.heads.size());
-      for (const IndexedRecord& r : seg.heads) {
-        seg.first.push_back(shape.count);
-        shape.count += r.count;
-      }
-      traces.back().segments.push_back(shape);
-      records_.back().push_back(std::move(seg));
-    }
+  packed_ = std::move(index);
+  for (const PackedIndex::Trace& it : packed_.traces) {
+    traces.push_back(TraceShape{it.channel, it.units, {}});
+    for (const PackedIndex::Segment& is : it.segments)
+      traces.back().segments.push_back(SegmentShape{is.start, 1.0 / is.rate, is.count});
   }
+}
+
+void MseedSource::for_records(
+    std::size_t t, std::size_t k, std::size_t from,
+    const std::function<bool(const IndexedRecord&, std::size_t)>& each) const {
+  if (indexed_) {
+    packed_.walk(t, k, from, each);
+    return;
+  }
+  const SegmentRecords& seg = records_[t][k];
+  auto r = static_cast<std::size_t>(std::upper_bound(seg.first.begin(), seg.first.end(), from) -
+                                    seg.first.begin());
+  for (r = r == 0 ? 0 : r - 1; r < seg.heads.size(); ++r)
+    if (!each(seg.heads[r], seg.first[r]))
+      return;
 }
 
 std::optional<RecordIndex> MseedSource::record_index() const {
@@ -448,28 +467,36 @@ Result<void> MseedSource::samples(std::size_t t, std::size_t k, std::size_t from
 Result<void> MseedSource::decode(std::size_t t, std::size_t k, std::size_t from, std::size_t to,
                                  std::vector<double>& out) {
   out.clear();
-  const SegmentRecords& seg = records_[t][k];
-  auto r = static_cast<std::size_t>(std::upper_bound(seg.first.begin(), seg.first.end(), from) -
-                                    seg.first.begin());
-  for (r = r == 0 ? 0 : r - 1; r < seg.heads.size() && seg.first[r] < to; ++r) {
-    const IndexedRecord& h = seg.heads[r];
-    if (indexed_)
-      if (auto agrees = check_indexed(h, seg.rate, t); !agrees)
-        return agrees;
-    Parsed p;
-    const Result<int> rc = reader_.full(h.offset, static_cast<int>(h.length), p);
-    if (!rc)
-      return base::fail(rc.error());
-    const auto at = static_cast<std::size_t>(h.offset);
-    if (*rc != MS_NOERROR)
-      return base::fail(fault_text(*rc, at, static_cast<std::size_t>(bytes_->size())));
-    if (auto decoded = samples_of(*p.msr, at, decoded_); !decoded)
-      return decoded;
-    const std::size_t a = std::max(from, seg.first[r]) - seg.first[r];
-    const std::size_t b = std::min(to, seg.first[r] + h.count) - seg.first[r];
-    out.insert(out.end(), decoded_.begin() + static_cast<std::ptrdiff_t>(a),
-               decoded_.begin() + static_cast<std::ptrdiff_t>(b));
-  }
+  const double rate = indexed_ ? packed_.traces[t].segments[k].rate : records_[t][k].rate;
+  Result<void> done;
+  for_records(t, k, from, [&](const IndexedRecord& h, std::size_t first) {
+    if (first >= to)
+      return false;
+    done = decode_record(h, first, rate, t, from, to, out);
+    return done.ok();
+  });
+  return done;
+}
+
+Result<void> MseedSource::decode_record(const IndexedRecord& h, std::size_t first, double rate,
+                                        std::size_t t, std::size_t from, std::size_t to,
+                                        std::vector<double>& out) {
+  if (indexed_)
+    if (auto agrees = check_indexed(h, rate, t); !agrees)
+      return agrees;
+  Parsed p;
+  const Result<int> rc = reader_.full(h.offset, static_cast<int>(h.length), p);
+  if (!rc)
+    return base::fail(rc.error());
+  const auto at = static_cast<std::size_t>(h.offset);
+  if (*rc != MS_NOERROR)
+    return base::fail(fault_text(*rc, at, static_cast<std::size_t>(bytes_->size())));
+  if (auto decoded = samples_of(*p.msr, at, decoded_); !decoded)
+    return decoded;
+  const std::size_t a = std::max(from, first) - first;
+  const std::size_t b = std::min(to, first + h.count) - first;
+  out.insert(out.end(), decoded_.begin() + static_cast<std::ptrdiff_t>(a),
+             decoded_.begin() + static_cast<std::ptrdiff_t>(b));
   return {};
 }
 
@@ -489,7 +516,7 @@ Result<std::unique_ptr<Source>> open_mseed(std::unique_ptr<Bytes> bytes) {
   return std::unique_ptr<Source>(std::move(source));
 }
 
-std::unique_ptr<Source> open_mseed_indexed(std::unique_ptr<Bytes> bytes, RecordIndex index) {
+std::unique_ptr<Source> open_mseed_indexed(std::unique_ptr<Bytes> bytes, PackedIndex index) {
   quiet_library();
   auto source = std::make_unique<MseedSource>(std::move(bytes));
   source->take(std::move(index));

@@ -31,7 +31,7 @@ Result<std::unique_ptr<Source>> open_mseed(std::unique_ptr<Bytes> bytes);
 /// length, start time, sample count, rate and channel); on any difference,
 /// or any fault of the record, samples() fails and Source::index_disagrees
 /// is set.
-std::unique_ptr<Source> open_mseed_indexed(std::unique_ptr<Bytes> bytes, RecordIndex index);
+std::unique_ptr<Source> open_mseed_indexed(std::unique_ptr<Bytes> bytes, PackedIndex index);
 
 /// The record index of a source that open_mseed made by a scan; nullopt for any other.
 std::optional<RecordIndex> record_index_of(const Source& source);

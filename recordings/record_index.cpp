@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -18,13 +19,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view magic = "TWCUTIDX";
-constexpr std::uint32_t version = 1;
+constexpr std::uint32_t version = 2;
 /// Bytes of the magic, the version and the stamp (five numbers of 8 bytes).
 constexpr std::size_t head_size = 8 + 4 + 5 * 8;
 constexpr std::size_t checksum_size = 8;
 /// The longest record libmseed reads, in bytes.
 constexpr std::uint32_t longest_record = 1u << 20;
 constexpr std::uint32_t shortest_record = 48;
+/// Records between two marks of a packed index.
+constexpr std::size_t mark_every = 64;
 
 /// A checksum of bytes, 8 at a time (FNV-1a's constants over words, each
 /// word's high bits folded back in): catches flipped and cut bytes, nothing more.
@@ -68,8 +71,9 @@ void put_text(std::string& out, const std::string& text) {
 /// Reads what put_* wrote; every read says whether the bytes held it.
 class Reader {
 public:
-  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  explicit Reader(std::string_view bytes, std::size_t at = 0) : bytes_(bytes), at_(at) {}
   std::size_t left() const { return bytes_.size() - at_; }
+  std::size_t at() const { return at_; }
 
   bool fixed(std::uint64_t& v, int bytes = 8) {
     if (left() < static_cast<std::size_t>(bytes))
@@ -119,7 +123,13 @@ Microseconds time_at(Microseconds start, double rate, std::size_t i) {
   return SegmentShape{start, 1.0 / rate, 1}.time_of(static_cast<double>(i));
 }
 
-void put_segment(std::string& out, const IndexedSegment& s, std::uint64_t& end) {
+/// Writes a segment's records, each after the one before (end and length
+/// are those of the record before, in the file): only its sample count when
+/// it starts where that one ended, is as long, and starts where its segment
+/// continues; otherwise also the bytes between, its length and how far its
+/// start lies from where the segment continues.
+void put_segment(std::string& out, const IndexedSegment& s, std::uint64_t& end,
+                 std::uint32_t& length) {
   put_signed(out, s.start);
   std::uint64_t bits = 0;
   std::memcpy(&bits, &s.rate, sizeof bits);
@@ -127,11 +137,17 @@ void put_segment(std::string& out, const IndexedSegment& s, std::uint64_t& end) 
   put_varint(out, s.records.size());
   std::size_t first = 0;
   for (const IndexedRecord& r : s.records) {
-    put_signed(out, static_cast<std::int64_t>(r.offset - end));
-    put_varint(out, r.length);
-    put_varint(out, r.count);
-    put_signed(out, r.start - time_at(s.start, s.rate, first));
+    const auto gap = static_cast<std::int64_t>(r.offset - end);
+    const Microseconds late = r.start - time_at(s.start, s.rate, first);
+    const bool plain = gap == 0 && r.length == length && late == 0;
+    put_varint(out, (std::uint64_t{r.count} << 1) | (plain ? 1u : 0u));
+    if (!plain) {
+      put_signed(out, gap);
+      put_varint(out, r.length);
+      put_signed(out, late);
+    }
     end = r.offset + r.length;
+    length = r.length;
     first += r.count;
   }
 }
@@ -139,29 +155,48 @@ void put_segment(std::string& out, const IndexedSegment& s, std::uint64_t& end) 
 /// The failure of an index that fails a check.
 base::Failure<std::string> broken(const std::string& why) { return base::fail("the index " + why); }
 
-/// One record of segment s at sample first; end is where the record before ended.
-Result<void> read_record(Reader& in, IndexedSegment& s, std::size_t first, std::uint64_t& end,
-                         std::uint64_t file_size) {
+/// Where decoding stands: after which bytes of the file, and at which sample of the segment.
+struct Cursor {
+  std::uint64_t end = 0;    ///< the byte after the record before
+  std::uint32_t length = 0; ///< the length of the record before
+  std::size_t first = 0;    ///< the sample of the segment at which the next record starts
+};
+
+/// The next record of segment s from in, or why it is not one a scan of a
+/// file of file_size bytes can have found.
+Result<IndexedRecord> next_record(Reader& in, const PackedIndex::Segment& s, Cursor& c,
+                                  std::uint64_t file_size) {
+  std::uint64_t head = 0, length = c.length;
   std::int64_t gap = 0, late = 0;
-  std::uint64_t length = 0, count = 0;
-  if (!in.signed_varint(gap) || !in.varint(length) || !in.varint(count) || !in.signed_varint(late))
+  if (!in.varint(head))
     return broken("ends within a record");
-  const std::uint64_t offset = end + static_cast<std::uint64_t>(gap);
+  if ((head & 1) == 0 && (!in.signed_varint(gap) || !in.varint(length) || !in.signed_varint(late)))
+    return broken("ends within a record");
+  const std::uint64_t count = head >> 1;
+  const std::uint64_t offset = c.end + static_cast<std::uint64_t>(gap);
   if (length < shortest_record || length > longest_record || offset > file_size ||
       length > file_size - offset)
     return broken("names a record outside the file");
   if (count == 0 || count > 2 * length)
     return broken("gives a record a sample count it cannot hold");
-  const Microseconds expected = time_at(s.start, s.rate, first);
   if (std::llabs(late) > std::llround(0.5e6 / s.rate))
     return broken("puts a record away from where its segment continues");
-  s.records.push_back(IndexedRecord{offset, static_cast<std::uint32_t>(length), expected + late,
-                                    static_cast<std::uint32_t>(count)});
-  end = offset + length;
-  return {};
+  const IndexedRecord r{offset, static_cast<std::uint32_t>(length),
+                        time_at(s.start, s.rate, c.first) + late,
+                        static_cast<std::uint32_t>(count)};
+  c = Cursor{offset + length, r.length, c.first + r.count};
+  return r;
 }
 
-Result<void> read_segment(Reader& in, IndexedSegment& s, std::uint64_t& end,
+/// Records read so far: where the last one started, and whether each
+/// started after the one before it in the file.
+struct Walked {
+  Microseconds last_start = 0;
+  bool in_file_order = true;
+};
+
+/// The head of a segment, then its records, checked; marks kept.
+Result<void> read_segment(Reader& in, PackedIndex::Segment& s, Cursor& c, Walked& w,
                           std::uint64_t file_size) {
   std::uint64_t bits = 0, n = 0;
   if (!in.signed_varint(s.start) || !in.fixed(bits) || !in.varint(n))
@@ -170,46 +205,49 @@ Result<void> read_segment(Reader& in, IndexedSegment& s, std::uint64_t& end,
   if (!(s.rate > 0) || !std::isfinite(s.rate) || !std::isfinite(1.0 / s.rate) ||
       std::fabs(static_cast<double>(s.start)) > 1e17)
     return broken("gives a segment an impossible rate or start");
-  if (n == 0 || n > in.left() / 4)
+  if (n == 0 || n > in.left())
     return broken("gives a segment an impossible number of records");
-  s.records.reserve(static_cast<std::size_t>(n));
-  std::size_t first = 0;
-  for (std::uint64_t r = 0; r < n; ++r) {
-    if (auto read = read_record(in, s, first, end, file_size); !read)
-      return read;
-    first += s.records.back().count;
+  s.records = static_cast<std::size_t>(n);
+  s.marks.reserve(s.records / mark_every + 1);
+  c.first = 0;
+  for (std::size_t r = 0; r < s.records; ++r) {
+    if (r % mark_every == 0)
+      s.marks.push_back(PackedIndex::Mark{in.at(), c.first, c.end, c.length});
+    const std::uint64_t end = c.end;
+    const Result<IndexedRecord> record = next_record(in, s, c, file_size);
+    if (!record)
+      return base::fail(record.error());
+    if (r == 0 && record->start != s.start)
+      return broken("starts a segment elsewhere than its first record");
+    if (record->start < w.last_start)
+      return broken("holds segments or records out of time order");
+    w.last_start = record->start;
+    w.in_file_order = w.in_file_order && record->offset >= end;
   }
-  if (s.records.front().start != s.start)
-    return broken("starts a segment elsewhere than its first record");
+  s.count = c.first;
   return {};
 }
 
-/// Whether the segments of a trace follow in time, as the scan joins them.
-bool in_time_order(const IndexedTrace& t) {
-  for (std::size_t k = 1; k < t.segments.size(); ++k)
-    if (t.segments[k].start < t.segments[k - 1].records.back().start)
-      return false;
-  for (const IndexedSegment& s : t.segments)
-    for (std::size_t r = 1; r < s.records.size(); ++r)
-      if (s.records[r].start < s.records[r - 1].start)
-        return false;
-  return true;
+Result<void> read_trace(Reader& in, PackedIndex::Trace& t, Cursor& c, bool& in_file_order,
+                        std::uint64_t file_size) {
+  std::uint64_t n = 0;
+  if (!in.text(t.channel) || !in.text(t.units) || !in.varint(n))
+    return broken("ends within a trace");
+  if (t.channel.empty() || t.units != "counts")
+    return broken("names a trace the scan cannot have found");
+  if (n == 0 || n > in.left() / 10)
+    return broken("gives a trace an impossible number of segments");
+  t.segments.resize(static_cast<std::size_t>(n));
+  Walked w{std::numeric_limits<Microseconds>::min(), true};
+  for (PackedIndex::Segment& s : t.segments)
+    if (auto read = read_segment(in, s, c, w, file_size); !read)
+      return read;
+  in_file_order = in_file_order && w.in_file_order;
+  return {};
 }
 
-/// Whether no two records of the index share a byte of the file: at once
-/// when each starts where or after the one before it ended, as in a file
-/// of one channel, else by sorting them.
+/// Whether no two records of the index share a byte of the file.
 bool apart(const RecordIndex& index) {
-  std::uint64_t end = 0;
-  bool in_order = true;
-  for (const IndexedTrace& t : index.traces)
-    for (const IndexedSegment& s : t.segments)
-      for (const IndexedRecord& r : s.records) {
-        in_order = in_order && r.offset >= end;
-        end = r.offset + r.length;
-      }
-  if (in_order)
-    return true;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
   for (const IndexedTrace& t : index.traces)
     for (const IndexedSegment& s : t.segments)
@@ -220,23 +258,6 @@ bool apart(const RecordIndex& index) {
     if (spans[i].first < spans[i - 1].second)
       return false;
   return true;
-}
-
-Result<void> read_trace(Reader& in, IndexedTrace& t, std::uint64_t& end, std::uint64_t file_size) {
-  std::uint64_t n = 0;
-  if (!in.text(t.channel) || !in.text(t.units) || !in.varint(n))
-    return broken("ends within a trace");
-  if (t.channel.empty() || t.units != "counts")
-    return broken("names a trace the scan cannot have found");
-  if (n == 0 || n > in.left() / 8)
-    return broken("gives a trace an impossible number of segments");
-  t.segments.resize(static_cast<std::size_t>(n));
-  for (IndexedSegment& s : t.segments)
-    if (auto read = read_segment(in, s, end, file_size); !read)
-      return read;
-  if (!in_time_order(t))
-    return broken("holds segments or records out of time order");
-  return {};
 }
 
 std::int64_t now_ns() {
@@ -255,6 +276,42 @@ std::size_t RecordIndex::records() const {
   return n;
 }
 
+void PackedIndex::walk(std::size_t t, std::size_t k, std::size_t from,
+                       const std::function<bool(const IndexedRecord&, std::size_t)>& each) const {
+  const Segment& s = traces[t].segments[k];
+  const auto m = std::upper_bound(s.marks.begin(), s.marks.end(), from,
+                                  [](std::size_t f, const Mark& mark) { return f < mark.first; }) -
+                 1;
+  Reader in(bytes_, m->at);
+  Cursor c{m->end, m->length, m->first};
+  for (auto r = static_cast<std::size_t>(m - s.marks.begin()) * mark_every; r < s.records; ++r) {
+    const std::size_t first = c.first;
+    const Result<IndexedRecord> record = next_record(in, s, c, ~std::uint64_t{0});
+    if (!record)
+      return; // not after the checks of reading
+    if (first + record->count > from && !each(*record, first))
+      return;
+  }
+}
+
+RecordIndex PackedIndex::expanded() const {
+  RecordIndex index;
+  for (std::size_t t = 0; t < traces.size(); ++t) {
+    index.traces.push_back(IndexedTrace{traces[t].channel, traces[t].units, {}});
+    for (std::size_t k = 0; k < traces[t].segments.size(); ++k) {
+      const Segment& s = traces[t].segments[k];
+      IndexedSegment out{s.start, s.rate, {}};
+      out.records.reserve(s.records);
+      walk(t, k, 0, [&](const IndexedRecord& r, std::size_t) {
+        out.records.push_back(r);
+        return true;
+      });
+      index.traces.back().segments.push_back(std::move(out));
+    }
+  }
+  return index;
+}
+
 std::string encode_index(const RecordIndex& index, const platform::FileStamp& stamp) {
   std::string out(magic);
   put_fixed(out, version, 4);
@@ -264,27 +321,30 @@ std::string encode_index(const RecordIndex& index, const platform::FileStamp& st
     put_fixed(out, v);
   put_varint(out, index.traces.size());
   std::uint64_t end = 0;
+  std::uint32_t length = 0;
   for (const IndexedTrace& t : index.traces) {
     put_text(out, t.channel);
     put_text(out, t.units);
     put_varint(out, t.segments.size());
     for (const IndexedSegment& s : t.segments)
-      put_segment(out, s, end);
+      put_segment(out, s, end, length);
   }
   put_fixed(out, checksum(out));
   return out;
 }
 
-Result<RecordIndex> decode_index_body(std::string_view body, std::uint64_t file_size) {
-  Reader in(body);
+Result<PackedIndex> read_index_body(std::string body, std::uint64_t file_size) {
+  PackedIndex index;
+  index.bytes_ = std::move(body);
+  Reader in(index.bytes_);
   std::uint64_t n = 0;
-  if (!in.varint(n) || n == 0 || n > in.left() / 8)
+  if (!in.varint(n) || n == 0 || n > in.left() / 16)
     return broken("gives an impossible number of traces");
-  RecordIndex index;
   index.traces.resize(static_cast<std::size_t>(n));
-  std::uint64_t end = 0;
-  for (IndexedTrace& t : index.traces)
-    if (auto read = read_trace(in, t, end, file_size); !read)
+  Cursor c;
+  bool in_file_order = true;
+  for (PackedIndex::Trace& t : index.traces)
+    if (auto read = read_trace(in, t, c, in_file_order, file_size); !read)
       return base::fail(read.error());
   if (in.left() != 0)
     return broken("goes on after its last trace");
@@ -292,34 +352,39 @@ Result<RecordIndex> decode_index_body(std::string_view body, std::uint64_t file_
     for (std::size_t b = a + 1; b < index.traces.size(); ++b)
       if (index.traces[a].channel == index.traces[b].channel)
         return broken("names a channel twice");
-  if (!apart(index))
+  if (!in_file_order && !apart(index.expanded()))
     return broken("puts two records on the same bytes");
   return index;
 }
 
-Result<RecordIndex> decode_index(std::string_view bytes, const platform::FileStamp& stamp) {
-  if (bytes.size() < head_size + checksum_size || bytes.substr(0, magic.size()) != magic)
+Result<PackedIndex> read_index(std::string bytes, const platform::FileStamp& stamp) {
+  if (bytes.size() < head_size + checksum_size ||
+      std::string_view(bytes).substr(0, magic.size()) != magic)
     return broken("is not an index");
-  Reader head(bytes.substr(magic.size(), head_size - magic.size()));
+  Reader head(std::string_view(bytes).substr(magic.size(), head_size - magic.size()));
   std::uint64_t v = 0;
   if (!head.fixed(v, 4) || v != version)
     return broken("is of another version");
-  platform::FileStamp found;
-  std::uint64_t modified = 0, changed = 0;
-  head.fixed(found.device);
-  head.fixed(found.inode);
-  head.fixed(found.size);
-  head.fixed(modified);
-  head.fixed(changed);
-  found.modified_ns = static_cast<std::int64_t>(modified);
-  found.changed_ns = static_cast<std::int64_t>(changed);
-  if (!(found == stamp))
+  std::uint64_t found[5] = {};
+  for (std::uint64_t& f : found)
+    head.fixed(f);
+  if (!(platform::FileStamp{found[0], found[1], found[2], static_cast<std::int64_t>(found[3]),
+                            static_cast<std::int64_t>(found[4])} == stamp))
     return broken("is of another state of the file");
-  const std::string_view signed_part = bytes.substr(0, bytes.size() - checksum_size);
-  Reader tail(bytes.substr(signed_part.size()));
-  if (!tail.fixed(v) || v != checksum(signed_part))
+  const std::size_t signed_size = bytes.size() - checksum_size;
+  Reader tail(std::string_view(bytes).substr(signed_size));
+  if (!tail.fixed(v) || v != checksum(std::string_view(bytes).substr(0, signed_size)))
     return broken("does not match its checksum");
-  return decode_index_body(signed_part.substr(head_size), stamp.size);
+  bytes.resize(signed_size);
+  bytes.erase(0, head_size);
+  return read_index_body(std::move(bytes), stamp.size);
+}
+
+Result<RecordIndex> decode_index(std::string_view bytes, const platform::FileStamp& stamp) {
+  Result<PackedIndex> packed = read_index(std::string(bytes), stamp);
+  if (!packed)
+    return base::fail(packed.error());
+  return packed->expanded();
 }
 
 IndexCache::IndexCache(std::string folder, std::uint64_t bound)
@@ -347,14 +412,14 @@ std::string IndexCache::path_of(const platform::FileStamp& stamp) const {
   return folder_ + "/" + name + ".idx";
 }
 
-std::optional<RecordIndex> IndexCache::load(const platform::FileStamp& stamp) const {
+std::optional<PackedIndex> IndexCache::load(const platform::FileStamp& stamp) const {
   if (folder_.empty())
     return std::nullopt;
   const std::string path = path_of(stamp);
-  const platform::FileRead read = platform::read_binary_file(path, bound_);
+  platform::FileRead read = platform::read_binary_file(path, bound_);
   if (!read)
     return std::nullopt;
-  Result<RecordIndex> index = decode_index(read->text, stamp);
+  Result<PackedIndex> index = read_index(std::move(read->text), stamp);
   if (!index)
     return std::nullopt;
   std::error_code ec;
@@ -449,7 +514,7 @@ Result<std::unique_ptr<Source>> open_recording_file(const std::string& path,
   if (auto opened = file->open(path); !opened)
     return base::fail(opened.error());
   const platform::FileStamp stamp = file->stamp();
-  if (std::optional<RecordIndex> index = cache->load(stamp))
+  if (std::optional<PackedIndex> index = cache->load(stamp))
     return open_mseed_indexed(std::move(file), std::move(*index));
   Result<std::unique_ptr<Source>> source = open_recording(std::move(file));
   if (!source)

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,8 +61,50 @@ struct RecordIndex {
 };
 
 /// Files of fewer data records than this are not indexed: their scan costs
-/// about as much as reading and checking an index (about 2 us a record).
+/// about as much as reading and checking an index (about 1 us a record).
 inline constexpr std::size_t smallest_indexed = 2000;
+
+/// An index read and checked but kept in its encoded form (a few bytes a
+/// record): the shapes of its traces, and in each segment the place of every
+/// 64th record, from which the records are decoded as they are walked.
+class PackedIndex {
+public:
+  /// Where the records after a mark are decoded from.
+  struct Mark {
+    std::size_t at = 0;       ///< byte of the encoded form
+    std::size_t first = 0;    ///< the segment's sample at which the next record starts
+    std::uint64_t end = 0;    ///< the byte of the file after the record before
+    std::uint32_t length = 0; ///< the length of the record before, in bytes
+  };
+  /// A segment: its shape and the marks of its records.
+  struct Segment {
+    Microseconds start = 0; ///< time of the first sample
+    double rate = 0;        ///< sample rate in Hz
+    std::size_t records = 0;
+    std::size_t count = 0; ///< samples
+    std::vector<Mark> marks;
+  };
+  /// A channel and its segments in time order.
+  struct Trace {
+    std::string channel;
+    std::string units;
+    std::vector<Segment> segments;
+  };
+
+  std::vector<Trace> traces;
+
+  /// Calls each(record, index of its first sample in the segment) for the
+  /// records of segment k of trace t, from the one that holds sample from
+  /// on, while each returns true.
+  void walk(std::size_t t, std::size_t k, std::size_t from,
+            const std::function<bool(const IndexedRecord&, std::size_t)>& each) const;
+  /// Every record, as a RecordIndex.
+  RecordIndex expanded() const;
+
+private:
+  friend Result<PackedIndex> read_index_body(std::string body, std::uint64_t file_size);
+  std::string bytes_; ///< the encoded traces
+};
 
 /// The bytes of the index for a file of that stamp: a magic and version, the
 /// stamp, the index, a checksum.
@@ -69,11 +112,14 @@ std::string encode_index(const RecordIndex& index, const platform::FileStamp& st
 
 /// The index in bytes, if they are one for a file of exactly that stamp and
 /// pass every check; or why not.
-Result<RecordIndex> decode_index(std::string_view bytes, const platform::FileStamp& stamp);
+Result<PackedIndex> read_index(std::string bytes, const platform::FileStamp& stamp);
 
 /// The index part of encoded bytes (what follows the stamp, without the
 /// checksum) for a file of file_size bytes, checked; or why not.
-Result<RecordIndex> decode_index_body(std::string_view body, std::uint64_t file_size);
+Result<PackedIndex> read_index_body(std::string body, std::uint64_t file_size);
+
+/// read_index, every record expanded.
+Result<RecordIndex> decode_index(std::string_view bytes, const platform::FileStamp& stamp);
 
 /// The folder of record indexes, bounded in size: the oldest indexes (by
 /// their last use) are removed when a new one would exceed the bound.
@@ -94,7 +140,7 @@ public:
   std::string path_of(const platform::FileStamp& stamp) const;
   /// The index kept for a file of that stamp, when one is there and passes
   /// every check (marked as used now); nullopt otherwise.
-  std::optional<RecordIndex> load(const platform::FileStamp& stamp) const;
+  std::optional<PackedIndex> load(const platform::FileStamp& stamp) const;
   /// Keeps the index (a temporary file in the folder, renamed into place),
   /// then removes the oldest others while the folder holds more than the
   /// bound. An index larger than the bound is not kept.

@@ -144,9 +144,10 @@ TEST(RecordIndexRealFiles, ASourceFromTheIndexCutsWhatTheScanCuts) {
     }
     ASSERT_TRUE(index) << file;
     const platform::FileStamp stamp = stamp_of(file);
-    const auto back = recordings::decode_index(recordings::encode_index(*index, stamp), stamp);
+    const std::string encoded = recordings::encode_index(*index, stamp);
+    const auto back = recordings::read_index(encoded, stamp);
     ASSERT_TRUE(back) << file << ": " << back.error();
-    EXPECT_EQ(*back, *index) << file;
+    EXPECT_EQ(back->expanded(), *index) << file;
     for (const WindowChoice& choice : choices())
       for (const std::string& channel : {std::string(), (*scanned)->traces.back().channel}) {
         WindowChoice c = choice;
