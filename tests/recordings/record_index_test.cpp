@@ -280,7 +280,11 @@ std::string changed_index(const fs::path& file,
   return recordings::encode_index(index, stamp_of(file));
 }
 
-TEST_F(IndexFolder, ABrokenIndexGivesWhatTheScanGives) {
+/// The index of the long recording broken in every way the table names:
+/// bytes flipped or cut, and indexes changed and encoded again (a valid
+/// checksum over what a scan cannot have found, or over records that are
+/// not where the index says).
+std::vector<std::pair<const char*, std::string>> broken_indexes(const fs::path& recording) {
   const RecordIndex good = scanned_index(recording);
   const std::string bytes = recordings::encode_index(good, stamp_of(recording));
   auto flipped = [&](std::size_t at) {
@@ -329,7 +333,11 @@ TEST_F(IndexFolder, ABrokenIndexGivesWhatTheScanGives) {
                                          i.traces[0].segments.pop_back();
                                        })},
   };
-  for (const auto& [what, index] : broken)
+  return broken;
+}
+
+TEST_F(IndexFolder, ABrokenIndexGivesWhatTheScanGives) {
+  for (const auto& [what, index] : broken_indexes(recording))
     for (const char* options : {"", "--at-peak", "--start 2022-03-04T11:46:34.9",
                                 "--start 2022-03-04T07:00:00", "--channel XX.LONG..HHN"}) {
       const std::string without = cut(recording, std::string(options) + " --no-index");
