@@ -200,6 +200,35 @@ void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& ar
   paint_ops(painter, scale, shown, 0, shown.size(), within);
 }
 
+void CanvasRenderer::paint_areas_into(QImage& device, QPoint origin, double scale,
+                                      const std::vector<QRect>& areas) {
+  pictures_.follow(scale, origin, device.format());
+  pictures_.begin(model_.ops());
+  const QRect whole(QPoint(0, 0), canvas_size());
+  // Each area kept from the same list before is copied; the others are
+  // painted joined into a few rectangles, as the canvas's changes are.
+  std::vector<QRect> missed;
+  ChangedAreas to_paint;
+  for (const QRect& area : areas) {
+    const QRect within = area.intersected(whole);
+    if (within.isEmpty() ||
+        pictures_.copy_into(device, within, device_rect(within, scale).translated(origin)))
+      continue;
+    to_paint.add(within);
+    missed.push_back(within);
+  }
+  if (missed.empty())
+    return;
+  {
+    QPainter painter(&device);
+    painter.translate(origin);
+    paint_areas(painter, scale, to_paint.take(whole));
+  }
+  // The painter has ended: the pixels are all in the image.
+  for (const QRect& area : missed)
+    pictures_.painted(device, area, device_rect(area, scale).translated(origin));
+}
+
 std::vector<QRect> CanvasRenderer::painted_areas(const std::vector<QRect>& areas,
                                                  double scale) const {
   const QRect whole(QPoint(0, 0), canvas_size());
@@ -224,7 +253,7 @@ std::vector<QRect> CanvasRenderer::painted_areas(const std::vector<QRect>& areas
 
 void CanvasRenderer::flush() {
   paint_pending();
-  const std::vector<QRect> changed = change_.take(QRect(QPoint(0, 0), canvas_size()));
+  const std::vector<QRect> changed = change_.take_exact(QRect(QPoint(0, 0), canvas_size()));
   if (!on_change_)
     return;
   for (const QRect& r : changed)

@@ -11,6 +11,7 @@
 /// pinned Liberation family of its face (draw_ops.h).
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <cstddef>
@@ -19,12 +20,16 @@
 #include <vector>
 
 #include "platform/canvas/canvas.h"
+#include "platform/qt/area_pictures.h"
 #include "platform/qt/changed_areas.h"
 #include "platform/qt/draw_ops.h"
 
 class QPainter;
 
 namespace platform::qt {
+
+/// Bytes of pictures of painted areas the window keeps (AreaPictures).
+inline constexpr std::size_t most_kept_picture_bytes = 8u << 20;
 
 class CanvasRenderer {
 public:
@@ -67,6 +72,16 @@ public:
   void paint_area(QPainter& painter, double scale, const QRect& area) const;
   /// Paints the areas (canvas pixels) as paint_area would.
   void paint_areas(QPainter& painter, double scale, const std::vector<QRect>& areas) const;
+  /// Paints the areas (canvas pixels) into device, an image that shows the
+  /// canvas at scale with its top-left corner at origin (device pixels): an
+  /// area of a list painted before is copied from the picture kept of it
+  /// (AreaPictures), the others are painted joined into a few rectangles as
+  /// paint_areas paints them. Pixels beyond the areas within those
+  /// rectangles are painted too, as the canvas shows them.
+  void paint_areas_into(QImage& device, QPoint origin, double scale,
+                        const std::vector<QRect>& areas);
+  /// The pictures of areas paint_areas_into keeps.
+  const AreaPictures& area_pictures() const { return pictures_; }
   /// The areas (canvas pixels) as paint_area paints them at scale: each grown
   /// to the slanted lines that cross its edge, an area inside another left
   /// out.
@@ -103,6 +118,8 @@ private:
   bool canvas_stale_ = false;
   bool painted_by_window_ = false;
   std::function<void(const QRect&)> on_change_;
+  /// Pictures of the areas the window painted.
+  AreaPictures pictures_{most_kept_picture_bytes};
 };
 
 } // namespace platform::qt

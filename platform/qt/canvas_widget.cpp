@@ -183,12 +183,24 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
       painter.fillRect(r, surround_colour);
   }
 
-  if (!paint_canvas_in_place(painter, event->region(), p))
+  const bool in_place = paint_canvas_in_place(painter, event->region(), p);
+  if (!in_place)
     paint_canvas_picture(painter, area, p);
 
   if (caret_) {
-    painter.setPen(QPen(Qt::black, std::max(1.0, p.scale)));
-    painter.drawLine(QLineF(canvas_to_widget(caret_->p1()), canvas_to_widget(caret_->p2())));
+    const QPen pen(Qt::black, std::max(1.0, p.scale));
+    const QLineF line(canvas_to_widget(caret_->p1()), canvas_to_widget(caret_->p2()));
+    if (!in_place) {
+      painter.setPen(pen);
+      painter.drawLine(line);
+      return;
+    }
+    // The canvas painted in place may reach beyond the region repainted (its
+    // areas are joined): the caret is drawn again wherever it lies.
+    QPainter over(&device_);
+    over.setTransform(painter.deviceTransform());
+    over.setPen(pen);
+    over.drawLine(line);
   }
 }
 
@@ -211,8 +223,6 @@ bool CanvasWidget::paint_canvas_in_place(QPainter& painter, const QRegion& regio
   const QTransform to_device = painter.deviceTransform();
   const QPoint canvas_origin = to_device.map(QPointF(0, 0)).toPoint() + p.device_offset;
   const QRect shown(QPoint(0, 0), renderer_.scaled_canvas_size(p.device_scale));
-  QPainter canvas_painter(&device);
-  canvas_painter.translate(canvas_origin);
   std::vector<QRect> areas;
   for (const QRect& r : region) {
     const QRect on_canvas =
@@ -223,7 +233,7 @@ bool CanvasWidget::paint_canvas_in_place(QPainter& painter, const QRegion& regio
                                QSizeF(on_canvas.size()) / p.device_scale);
     areas.push_back(canvas_pixels.toAlignedRect());
   }
-  renderer_.paint_areas(canvas_painter, p.device_scale, areas);
+  renderer_.paint_areas_into(device, canvas_origin, p.device_scale, areas);
   return true;
 }
 

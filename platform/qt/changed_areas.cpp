@@ -20,6 +20,10 @@ long long waste(const QRect& a, const QRect& b) {
 void ChangedAreas::add(const QRect& r) {
   if (r.isEmpty())
     return;
+  if (exact_.size() < most_exact)
+    exact_.push_back(r);
+  else
+    too_many_ = true;
   std::size_t best = rects_.size();
   long long least = std::numeric_limits<long long>::max();
   for (std::size_t i = 0; i < rects_.size(); ++i) {
@@ -57,8 +61,12 @@ void ChangedAreas::absorb_overlaps(std::size_t i) {
 
 void ChangedAreas::set_all(const QRect& r) {
   rects_.clear();
-  if (!r.isEmpty())
+  exact_.clear();
+  too_many_ = false;
+  if (!r.isEmpty()) {
     rects_.push_back(r);
+    exact_.push_back(r);
+  }
 }
 
 std::vector<QRect> ChangedAreas::take(const QRect& bounds) {
@@ -68,6 +76,21 @@ std::vector<QRect> ChangedAreas::take(const QRect& bounds) {
     if (const QRect kept = r & bounds; !kept.isEmpty())
       within.push_back(kept);
   rects_.clear();
+  exact_.clear();
+  too_many_ = false;
+  return within;
+}
+
+std::vector<QRect> ChangedAreas::take_exact(const QRect& bounds) {
+  if (too_many_)
+    return take(bounds);
+  std::vector<QRect> within;
+  within.reserve(exact_.size());
+  for (const QRect& r : exact_)
+    if (const QRect kept = r & bounds; !kept.isEmpty())
+      within.push_back(kept);
+  rects_.clear();
+  exact_.clear();
   return within;
 }
 

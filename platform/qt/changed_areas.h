@@ -26,12 +26,20 @@ public:
   bool empty() const { return rects_.empty(); }
   /// The rectangles within bounds, which are forgotten.
   std::vector<QRect> take(const QRect& bounds);
+  /// The changes within bounds as they were added, while there are at most
+  /// most_exact of them (else the rectangles take gives); all are forgotten.
+  std::vector<QRect> take_exact(const QRect& bounds);
+
+  /// Changes kept as they were added at most.
+  static constexpr std::size_t most_exact = 64;
 
 private:
   /// Joins rects_[i] with every rectangle it now overlaps.
   void absorb_overlaps(std::size_t i);
 
   std::vector<QRect> rects_;
+  std::vector<QRect> exact_;
+  bool too_many_ = false;
 };
 
 } // namespace platform::qt
