@@ -13,6 +13,8 @@ namespace {
 
 /// Lists painted lately that are remembered (by key) for a second painting.
 constexpr std::size_t seen_lists = 64;
+/// A picture not used in this many repaints may make room for another.
+constexpr std::uint64_t unused_repaints = 64;
 
 class Hash {
 public:
@@ -103,6 +105,7 @@ void AreaPictures::clear() {
 }
 
 void AreaPictures::begin(const std::vector<canvas::Op>& ops) {
+  ++repaints_;
   ops_ = &ops;
   key_ = list_key(ops);
   list_.reset();
@@ -121,7 +124,7 @@ bool AreaPictures::copy_into(QImage& image, const QRect& area, const QRect& devi
     if (kept.list != list_ || kept.area != area || kept.device != device)
       continue;
     copy_pixels(kept.picture, kept.picture.rect(), image, device.topLeft());
-    kept.last_used = ++clock_;
+    kept.last_used = repaints_;
     ++copies_;
     return true;
   }
@@ -152,14 +155,17 @@ void AreaPictures::count_bytes() {
   }
 }
 
-void AreaPictures::make_room(std::size_t bytes) {
-  while (!kept_.empty() && kept_bytes_ + bytes > most_bytes_) {
+bool AreaPictures::make_room(std::size_t bytes) {
+  while (kept_bytes_ + bytes > most_bytes_) {
     auto oldest = std::min_element(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) {
       return a.last_used < b.last_used;
     });
+    if (oldest == kept_.end() || oldest->last_used + unused_repaints > repaints_)
+      return false;
     kept_.erase(oldest);
     count_bytes();
   }
+  return true;
 }
 
 void AreaPictures::painted(const QImage& image, const QRect& area, const QRect& device) {
@@ -171,9 +177,12 @@ void AreaPictures::painted(const QImage& image, const QRect& area, const QRect& 
                                 static_cast<std::size_t>(device.height()) *
                                 static_cast<std::size_t>(image.depth() / 8) +
                             list_bytes;
-  if (bytes > most_bytes_)
+  // A picture of most of the canvas would push out the many small ones that
+  // come back more often; pictures used lately are not pushed out by new
+  // ones (lists that come back in a cycle longer than the pictures kept
+  // would each push out the next one needed).
+  if (bytes > most_bytes_ / 4 || !make_room(bytes))
     return;
-  make_room(bytes);
   if (!list_)
     list_ = std::make_shared<const List>(List{key_, *ops_});
   Kept kept;
@@ -182,7 +191,7 @@ void AreaPictures::painted(const QImage& image, const QRect& area, const QRect& 
   kept.device = device;
   kept.picture = QImage(device.size(), format_);
   copy_pixels(image, device, kept.picture, QPoint(0, 0));
-  kept.last_used = ++clock_;
+  kept.last_used = repaints_;
   kept_.push_back(std::move(kept));
   count_bytes();
 }

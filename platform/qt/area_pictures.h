@@ -65,17 +65,19 @@ private:
     QRect area;
     QRect device;
     QImage picture;
-    std::uint64_t last_used = 0;
+    std::uint64_t last_used = 0; ///< the repaint that last painted or copied it
   };
   bool seen_before(std::uint64_t key);
-  /// Drops the least recently used pictures until bytes more fit.
-  void make_room(std::size_t bytes);
+  /// Drops the least recently used pictures until bytes more fit; false
+  /// (nothing dropped) where that would drop one used lately.
+  bool make_room(std::size_t bytes);
   void count_bytes();
 
   std::size_t most_bytes_;
   std::size_t kept_bytes_ = 0;
   std::size_t copies_ = 0;
-  std::uint64_t clock_ = 0;
+  std::uint64_t repaints_ = 0; ///< repaints begun
+
   double scale_ = 0;
   QPoint origin_;
   QImage::Format format_ = QImage::Format_Invalid;
