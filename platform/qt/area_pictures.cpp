@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
-#include <string_view>
 
 #include "platform/canvas/damage.h"
 
@@ -16,51 +14,30 @@ constexpr std::size_t seen_lists = 64;
 /// A picture not used in this many repaints may make room for another.
 constexpr std::uint64_t unused_repaints = 64;
 
-class Hash {
-public:
-  void add(std::uint64_t v) {
-    h_ ^= v + 0x9E3779B97F4A7C15ull + (h_ << 6) + (h_ >> 2);
-    h_ *= 0xFF51AFD7ED558CCDull;
-  }
-  void add(int v) { add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))); }
-  void add(canvas::Point p) {
-    add(p.x);
-    add(p.y);
-  }
-  void add(const canvas::Rect& r) {
-    add(r.left);
-    add(r.top);
-    add(r.right);
-    add(r.bottom);
-  }
-  std::uint64_t value() const { return h_; }
+std::uint64_t word(int high, int low) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) |
+         static_cast<std::uint32_t>(low);
+}
 
-private:
-  std::uint64_t h_ = 0x84222325CBF29CE4ull;
-};
-
-/// A key of everything paints_same compares, for every operation.
+/// A key of the list, quick to take at every repaint: the operations'
+/// kinds, colours, geometry and clips, a text by its run (the canvas keeps
+/// one run for each text, face and size). Two lists of one key may still
+/// differ (same_list tells).
 std::uint64_t list_key(const std::vector<canvas::Op>& ops) {
-  Hash h;
+  std::uint64_t h = 0xCBF29CE484222325ull ^ ops.size();
+  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x100000001B3ull + (h >> 29); };
   for (const canvas::Op& op : ops) {
-    h.add(static_cast<int>(op.kind));
-    h.add(static_cast<int>(op.colour));
-    h.add(op.width);
-    h.add(op.bounds);
-    h.add(op.clip);
-    h.add(op.box);
-    h.add(op.a);
-    h.add(op.b);
-    h.add(op.baseline);
-    if (op.text) {
-      h.add(static_cast<int>(op.text->face));
-      h.add(op.text->pixel_size);
-      h.add(static_cast<std::uint64_t>(std::hash<std::string_view>{}(op.text->text)));
-    }
-    h.add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(op.picture.get())));
+    mix(word(static_cast<int>(op.kind) | op.width << 8, static_cast<int>(op.colour)));
+    mix(word(op.bounds.left, op.bounds.top));
+    mix(word(op.bounds.right, op.bounds.bottom));
+    mix(word(op.clip.left, op.clip.top) ^ word(op.clip.right, op.clip.bottom) << 1);
+    mix(word(op.a.x, op.a.y) ^ word(op.b.x, op.b.y) << 1);
+    mix(word(op.box.left, op.box.top) ^ word(op.box.right, op.box.bottom) << 1 ^
+        word(op.baseline.x, op.baseline.y) << 2);
+    mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(op.text.get())) ^
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(op.picture.get())) << 1);
   }
-  h.add(static_cast<std::uint64_t>(ops.size()));
-  return h.value();
+  return h;
 }
 
 bool same_list(const std::vector<canvas::Op>& a, const std::vector<canvas::Op>& b) {

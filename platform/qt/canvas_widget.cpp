@@ -299,8 +299,14 @@ void CanvasWidget::paint_status(QPainter& painter, const QRect& status) {
   painter.setFont(font());
   painter.setPen(palette().color(QPalette::WindowText));
   const QRect text = status.adjusted(6, 1, -6, 0);
-  const StatusRoom room =
-      status_room(QFontMetrics(font()), status_hint_, status_readout_, text.width());
+  // The hint and the readout stay while the pointer rests and lines are
+  // typed: their room is measured again only when one of them changes.
+  if (!room_ || room_->hint != status_hint_ || room_->readout != status_readout_ ||
+      room_->width != text.width())
+    room_ = MeasuredRoom{status_hint_, status_readout_, text.width(),
+                         status_room(QFontMetrics(font()), status_hint_, status_readout_,
+                                     text.width())};
+  const StatusRoom room = room_->room;
   const QStaticText& readout = status_text(status_readout_, room.readout);
   const QSizeF readout_size = readout.size();
   painter.drawStaticText(QPointF(text.right() + 1 - readout_size.width(),

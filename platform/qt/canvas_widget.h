@@ -144,6 +144,14 @@ private:
   QString status_hint_;
   QString status_readout_;
   std::map<std::pair<QString, int>, QStaticText> status_texts_;
+  /// The room status_room gave the status line's hint and readout last.
+  struct MeasuredRoom {
+    QString hint;
+    QString readout;
+    int width = 0;
+    StatusRoom room;
+  };
+  std::optional<MeasuredRoom> room_;
   /// The pixels of the image the window's painter paints into (its backing
   /// store), as an image of their own; see paint_canvas_in_place.
   QImage device_;
