@@ -303,9 +303,9 @@ void CanvasWidget::paint_status(QPainter& painter, const QRect& status) {
   // typed: their room is measured again only when one of them changes.
   if (!room_ || room_->hint != status_hint_ || room_->readout != status_readout_ ||
       room_->width != text.width())
-    room_ = MeasuredRoom{status_hint_, status_readout_, text.width(),
-                         status_room(QFontMetrics(font()), status_hint_, status_readout_,
-                                     text.width())};
+    room_ = MeasuredRoom{
+        status_hint_, status_readout_, text.width(),
+        status_room(QFontMetrics(font()), status_hint_, status_readout_, text.width())};
   const StatusRoom room = room_->room;
   const QStaticText& readout = status_text(status_readout_, room.readout);
   const QSizeF readout_size = readout.size();
