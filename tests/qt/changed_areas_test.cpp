@@ -86,4 +86,37 @@ TEST(ChangedAreas, EverythingReplacesWhatWasKept) {
   EXPECT_EQ(changed.take(QRect(0, 0, 100, 50)), std::vector<QRect>{QRect(0, 0, 100, 50)});
 }
 
+TEST(ChangedAreas, GiveTheChangesAsAddedWhileTheyAreFewAndTheirRectanglesBeyond) {
+  // The window repaints the changes themselves while there are few: the
+  // cells of a view change, which joined would cover twice their pixels.
+  for (const std::size_t count :
+       {std::size_t{3}, ChangedAreas::most_exact, ChangedAreas::most_exact + 1, std::size_t{200}}) {
+    SCOPED_TRACE(testing::Message() << count << " changes");
+    ChangedAreas changed;
+    std::vector<QRect> added;
+    QRegion region;
+    for (std::size_t i = 0; i < count; ++i) {
+      const int k = static_cast<int>(i);
+      added.push_back(QRect(k * 37 % 1400, k * 53 % 1100, 32, 32 + k % 3));
+      region += added.back();
+      changed.add(added.back());
+    }
+    changed.add(QRect(1470, 1150, 40, 40)); // reaches beyond the canvas
+    added.push_back(QRect(1470, 1150, 10, 10));
+    region += added.back();
+    const std::vector<QRect> taken = changed.take_exact(canvas);
+    EXPECT_TRUE(changed.empty());
+    EXPECT_TRUE(changed.take_exact(canvas).empty()); // forgotten
+    if (count < ChangedAreas::most_exact) {
+      EXPECT_EQ(taken, added);
+      continue;
+    }
+    EXPECT_LE(taken.size(), ChangedAreas::most_rects);
+    QRegion covered;
+    for (const QRect& r : taken)
+      covered += r;
+    EXPECT_TRUE((region - covered).isEmpty());
+  }
+}
+
 } // namespace
