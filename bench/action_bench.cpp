@@ -122,6 +122,34 @@ void BM_action_drawn_impulse_response(benchmark::State& bs) {
 }
 void BM_action_zoom_view(benchmark::State& bs) { run_action(bs, bs.range(0) != 0, zoom_view); }
 
+/// The action with nothing painted but the canvas model's compared changes
+/// taken wherever the window would repaint (what the window pays before it
+/// paints a pixel); beside BM_action_*/canvas:0, which takes no changes.
+template <typename Action>
+void compared_action(benchmark::State& bs, Action action) {
+  Session session(false);
+  if (!session.ok) {
+    bs.SkipWithError("cannot read examples/data/quake.sig");
+    return;
+  }
+  session.platform.take_compared_changes();
+  try {
+    for (auto _ : bs) {
+      session.platform.rewind_mouse();
+      action(session.s, session.platform);
+      session.platform.paint_before_waiting(); // the wait for the next panel click
+    }
+  } catch (const platform::ProgramEnd&) {
+    bs.SkipWithError("the action waited for input it did not get");
+  }
+  bs.counters["areas"] = benchmark::Counter(static_cast<double>(session.platform.changed_areas()),
+                                            benchmark::Counter::kAvgIterations);
+}
+
+void BM_compared_zoom_view(benchmark::State& bs) { compared_action(bs, zoom_view); }
+void BM_compared_recursive_filter(benchmark::State& bs) { compared_action(bs, recursive_filter); }
+void BM_compared_spectrum_filter(benchmark::State& bs) { compared_action(bs, spectrum_filter); }
+
 /// One panel's curve: 255 line segments of width 2 into the canvas.
 void BM_canvas_255_lines(benchmark::State& bs) {
   bench::CannedPlatform p(true);
@@ -176,5 +204,8 @@ BENCHMARK(BM_action_drawn_impulse_response)
     ->Arg(0)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_action_zoom_view)->ArgName("canvas")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_compared_zoom_view)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_compared_recursive_filter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_compared_spectrum_filter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_canvas_255_lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_canvas_clear_window)->Unit(benchmark::kMicrosecond);

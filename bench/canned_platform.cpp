@@ -33,6 +33,13 @@ void CannedPlatform::set_typed(std::vector<std::string> lines, std::vector<doubl
 void CannedPlatform::paint_before_waiting() {
   if (canvas_) // what the window paints before it waits
     canvas_->paint_drawn();
+  else if (compared_)
+    changed_areas_ += canvas().take_changes().areas.size();
+}
+
+void CannedPlatform::take_compared_changes() {
+  compared_ = true;
+  canvas().compare_changes(true);
 }
 
 void CannedPlatform::echo_typed(const std::string& line) {

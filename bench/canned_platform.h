@@ -38,6 +38,11 @@ public:
   void set_selected_file(std::string path) { selected_file_ = std::move(path); }
   /// Paints what was drawn, where the window would before a wait.
   void paint_before_waiting();
+  /// Without painting: the canvas model compares its changes (as for the
+  /// window) and they are taken where the window would paint them.
+  void take_compared_changes();
+  /// Areas named by the compared changes taken so far.
+  std::size_t changed_areas() const { return changed_areas_; }
 
   // Platform
   platform::ScreenArea screen_size() override { return screen_; }
@@ -60,6 +65,8 @@ private:
   void echo_typed(const std::string& line);
 
   std::unique_ptr<platform::qt::OffscreenCanvas> canvas_;
+  bool compared_ = false;
+  std::size_t changed_areas_ = 0;
   platform::ScreenArea screen_;
   std::vector<platform::MouseReading> track_;
   std::size_t next_mouse_ = 0;

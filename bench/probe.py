@@ -4,7 +4,7 @@
   probe.py first-frame --runs N [--cwd DIR] -- PROGRAM [ARGS...]
   probe.py idle --seconds S [--cwd DIR] -- PROGRAM [ARGS...]
   probe.py paired-frame --runs N --peer COMMAND [--cwd DIR] -- PROGRAM [ARGS...]
-  probe.py drive --actions N [--kind mix|zoom|recursive|spectrum] [--floor] [--canvas WxH]
+  probe.py drive --actions N [--kind mix|zoom|recursive|spectrum|varied] [--floor] [--canvas WxH]
                  [--fit canvas|screen] [--latency] [--cwd DIR] -- TEALWAVE
   probe.py drive ... --minimal CHANGES -- MINIMAL_WINDOW CHANGES
   probe.py record --actions N [--kind ...] [--canvas WxH] [--fit ...] --changes CHANGES
@@ -34,7 +34,9 @@ stretch less its idle rate, measured just after over the same length of time
 (at most 5 s); the peak resident set size is that of the whole run. The kinds:
 zoom (the output view and back), recursive (a filter typed by name), spectrum
 (a filter spectrum drawn with 24 moves and answered in the message box with
-Tab and space), mix (zoom views and filters alternating). With --floor the same
+Tab and space), mix (zoom views and filters alternating), varied (recursive
+filters typed by name, with other numbers at each action: nothing drawn
+comes back the same, so a repaint cannot be answered from pictures kept). With --floor the same
 clicks land where the program ignores them (above the frame) and the same keys
 are typed while no prompt waits: what receiving the input costs. Canvas points
 are mapped to the window as it shows the canvas (--canvas, --fit).
@@ -48,7 +50,9 @@ the changed area as rectangles, and where the program opened its message box.
 window of the same size: the same xdotool input, and for each event the same
 areas repainted (a plain fill), the same box opened; what Qt itself needs.
 `--latency` runs with Qt's painting log and gives the time from sending each
-click to the program's next flush of its window.
+click to the program's next flush of its window, and the flushes per action
+(for the program and the minimal one alike: the flushes each had for the
+same input).
 
 `paired-frame` alternates a start of the program (to its first frame) and a
 start of the peer command, and gives the ratio of each pair.
@@ -279,6 +283,22 @@ DRIVE_PANEL = {2: (1000, 300), 4: (1000, 600), 5: (400, 900), 6: (1000, 900)}
 DRIVE_IGNORED = (50, 50)
 DRIVE_FILTERS = [("lp2", ["20", "0.7"]), ("hp1", ["16"]), ("bp2", ["16", "0.3"]),
                  ("lp1", ["24"]), ("he1", ["30", "8"])]
+# What each of those filters asks for: a corner period (samples) or a damping.
+DRIVE_FILTER_VALUES = {"lp2": "pd", "hp1": "p", "bp2": "pd", "lp1": "p", "he1": "pp"}
+
+
+def varied_filter(n):
+    """The filter of action n with numbers of its own: periods of 8 to 47
+    samples and dampings of 0.2 to 0.9, no two actions of the same filter
+    alike within 40 actions, so that no picture drawn before comes back."""
+    name = DRIVE_FILTERS[n % len(DRIVE_FILTERS)][0]
+    numbers = []
+    for k, what in enumerate(DRIVE_FILTER_VALUES[name]):
+        if what == "p":
+            numbers.append(str(8 + (7 * n + 13 * k) % 40))
+        else:
+            numbers.append(f"0.{2 + (3 * n) % 8}")
+    return name, numbers
 # The filter spectrum panel at the same scale (tealwave/shell/program.cpp's
 # layout, frame_left 100): frequency column 0, the top of the plot area and
 # the spectrum's base line; a column is 4 pixels wide.
@@ -356,7 +376,7 @@ def action_steps(kind, n, floor):
         steps = ([("click", at(4)), ("settle", 1), ("drag", drag), ("settle", 1)] +
                  ([] if floor else [("box",)]) + tabs + [("key", "space")])
     else:
-        name, numbers = DRIVE_FILTERS[n % len(DRIVE_FILTERS)]
+        name, numbers = varied_filter(n) if kind == "varied" else DRIVE_FILTERS[n % len(DRIVE_FILTERS)]
         steps = [("click", at(2)), ("settle", 1)]
         for text in [name] + numbers:
             steps += [("type", text), ("key", "Return")]
@@ -471,6 +491,7 @@ def drive(args):
             start_tealwave(run, pid, win, at)
         clicks = [] if args.latency else None
         cpu0 = cpu_seconds(pid)
+        flushes0 = run.flushes
         wall0 = time.perf_counter()
         for n in range(args.actions):
             for step in action_steps(args.kind, n, args.floor):
@@ -490,6 +511,8 @@ def drive(args):
         result.update({"wall_seconds": wall, "cpu_seconds": use(cpu0, cpu1),
                        "idle_rate_percent": 100 * idle_rate,
                        "cpu_ms_per_action": 1e3 * busy / args.actions})
+        if args.latency:
+            result["flushes_per_action"] = (run.flushes - flushes0) / args.actions
         if clicks:
             result.update({"clicks": len(clicks), "click_to_pixels_median_ms":
                            statistics.median(clicks), "click_to_pixels_min_ms": min(clicks)})
@@ -597,8 +620,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("mode", choices=["first-frame", "paired-frame", "idle", "drive", "record"])
     parser.add_argument("--actions", type=int, default=100)
-    parser.add_argument("--kind", choices=["mix", "zoom", "recursive", "spectrum"], default="mix",
-                        help="drive, record: the actions sent (mix alternates zoom views and filters)")
+    parser.add_argument("--kind", choices=["mix", "zoom", "recursive", "spectrum", "varied"],
+                        default="mix", help="drive, record: the actions sent (mix alternates zoom "
+                        "views and filters; varied: filters with other numbers each time)")
     parser.add_argument("--minimal", default=None,
                         help="drive: the program is bench/window/minimal_window with these changes")
     parser.add_argument("--latency", action="store_true",

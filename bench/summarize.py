@@ -70,6 +70,7 @@ def median_of(out, prefix, key):
 def window_vs_minimal(out, add):
     names = {"zoom": "the output view and back, 1:1",
              "recursive": "recursive filter typed by name, 1:1",
+             "varied": "recursive filter typed by name, other numbers each time, 1:1",
              "spectrum": "filter spectrum drawn (24 moves) and answered in its box, 1:1",
              "mix": "output views and recursive filters alternating, 1:1",
              "mix_fitted": "the mix, window as it opens (canvas painted at its scale)"}
@@ -112,16 +113,19 @@ def window_vs_minimal(out, add):
                if p and m and "click_to_pixels_median_ms" in p and "click_to_pixels_median_ms" in m]
     if latency:
         add("Click to first pixels (Qt's painting log: from sending the click to the next flush "
-            "of the window), median over the clicks:")
+            "of the window), median over the clicks; and the flushes of the window per action "
+            "in the same runs, for the same input:")
         add("")
         add(f"| actions | clicks | Tealwave ms | minimal ms | difference ms | "
-            f"target ≤ {TARGET_LATENCY_MS:g} ms |")
-        add("|---|---|---|---|---|---|")
+            f"target ≤ {TARGET_LATENCY_MS:g} ms | flushes per action, Tealwave / minimal |")
+        add("|---|---|---|---|---|---|---|")
         for k, p, m in latency:
             diff = p["click_to_pixels_median_ms"] - m["click_to_pixels_median_ms"]
+            flushes = [d.get("flushes_per_action") for d in (p, m)]
             add(f"| {names[k]} | {p['clicks']} | {p['click_to_pixels_median_ms']:.2f} | "
                 f"{m['click_to_pixels_median_ms']:.2f} | {diff:.2f} | "
-                f"{verdict(diff <= TARGET_LATENCY_MS)} |")
+                f"{verdict(diff <= TARGET_LATENCY_MS)} | "
+                f"{' / '.join('n/a' if f is None else f'{f:.1f}' for f in flushes)} |")
         add("")
 
 

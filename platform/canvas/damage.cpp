@@ -232,9 +232,10 @@ Rect cell_difference(const CellOps& x, const CellOps& y, const Rect& cell) {
     for (int k = 0; k < parts.count; ++k)
       changed = changed.united(parts.rects[k].intersected(cell));
   };
-  for (std::size_t k = head; k < end_x; ++k)
+  // Once the whole cell is named, the rest cannot add to it.
+  for (std::size_t k = head; k < end_x && changed != cell; ++k)
     add(x.op(k));
-  for (std::size_t k = head; k < end_y; ++k)
+  for (std::size_t k = head; k < end_y && changed != cell; ++k)
     add(y.op(k));
   return changed;
 }
