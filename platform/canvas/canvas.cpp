@@ -23,6 +23,7 @@ Canvas::Canvas(const TextMetrics& metrics)
 void Canvas::reset_list(bool everything) {
   keep_shown_from(0, true);
   ops_.clear();
+  reaches_.clear();
   stable_ = 0;
   reported_ = 0;
   input_mark_ = 0;
@@ -124,31 +125,38 @@ void Canvas::add(Op op) {
     op.clip = area_;
   if (op.reach().empty())
     return;
-  if (op.kind == Op::Kind::fill) {
-    const Rect cover = op.reach();
-    for (std::size_t i = 0; i < std::min(stable_, ops_.size()); ++i)
-      if (cover.contains(ops_[i].reach())) {
-        keep_shown_from(i, false);
-        break;
-      }
-    std::size_t kept = 0;
-    std::size_t kept_reported = 0;
-    for (std::size_t i = 0; i < ops_.size(); ++i) {
-      if (cover.contains(ops_[i].reach()))
-        continue;
-      if (i < reported_)
-        ++kept_reported;
-      if (kept != i)
-        ops_[kept] = std::move(ops_[i]);
-      ++kept;
-    }
-    ops_.resize(kept);
-    reported_ = kept_reported;
-    input_mark_ = std::min(input_mark_, kept);
-  }
+  if (op.kind == Op::Kind::fill)
+    drop_covered(op.reach());
+  reaches_.push_back(op.reach());
   ops_.push_back(std::move(op));
   if (ops_.size() > display_list_limit)
     collapse();
+}
+
+void Canvas::drop_covered(const Rect& cover) {
+  // The reaches alone are searched (the operations are many times larger).
+  const auto covered = [&cover](const Rect& reach) { return cover.contains(reach); };
+  const std::size_t first = static_cast<std::size_t>(
+      std::find_if(reaches_.begin(), reaches_.end(), covered) - reaches_.begin());
+  if (first == ops_.size())
+    return;
+  if (first < stable_)
+    keep_shown_from(first, false);
+  std::size_t kept = first;
+  std::size_t kept_reported = std::min(first, reported_);
+  for (std::size_t i = first; i < ops_.size(); ++i) {
+    if (covered(reaches_[i]))
+      continue;
+    if (i < reported_)
+      ++kept_reported;
+    ops_[kept] = std::move(ops_[i]);
+    reaches_[kept] = reaches_[i];
+    ++kept;
+  }
+  ops_.resize(kept);
+  reaches_.resize(kept);
+  reported_ = kept_reported;
+  input_mark_ = std::min(input_mark_, kept);
 }
 
 void Canvas::collapse() {
@@ -156,6 +164,7 @@ void Canvas::collapse() {
   ops_.clear();
   ops_.push_back(make_picture(area_, std::move(picture)));
   ops_.back().clip = area_;
+  reaches_.assign(1, ops_.back().reach());
   // The picture shows what the backend painted: nothing to paint again.
   reported_ = ops_.size();
   stable_ = ops_.size();
@@ -250,6 +259,9 @@ void Canvas::scroll_up(int shift) {
       moved.push_back(std::move(op));
   }
   ops_ = std::move(moved);
+  reaches_.clear();
+  for (const Op& op : ops_)
+    reaches_.push_back(op.reach());
   input_mark_ = std::min(input_mark_, ops_.size());
   pending_ = Changes{};
   pending_.all = true;
@@ -342,6 +354,7 @@ void Canvas::erase_input_line() {
       taken = taken.united(ops_[i].reach());
   keep_shown_from(input_mark_, true);
   ops_.resize(input_mark_);
+  reaches_.resize(input_mark_);
   reported_ = std::min(reported_, ops_.size());
   if (!taken.empty() && !pending_.all)
     pending_.areas.push_back(taken.intersected(area_));

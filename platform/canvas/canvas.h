@@ -180,6 +180,8 @@ private:
   void update_font();
   /// Adds an operation; a filled box drops those it covers.
   void add(Op op);
+  /// Drops the operations whose reach cover holds.
+  void drop_covered(const Rect& cover);
   /// Past the limit: the canvas so far becomes one picture.
   void collapse();
   /// Empties the list (the console back at the start); with everything,
@@ -200,6 +202,8 @@ private:
   Rect area_;
   std::string title_;
   std::vector<Op> ops_;
+  /// The reach of each operation of ops_, one for one.
+  std::vector<Rect> reaches_;
   std::size_t reported_ = 0; ///< operations the backend has taken as drawn
   Changes pending_;          ///< what changed since take_changes
   bool compare_ = false;

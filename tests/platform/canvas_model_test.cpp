@@ -54,6 +54,29 @@ TEST_F(CanvasModel, ShapesRoundToWholePixelsAndAFilledBoxDropsWhatItCovers) {
   EXPECT_TRUE(c.ops().empty());
 }
 
+TEST_F(CanvasModel, AFilledBoxDropsWhatItCoversWhereTheListMovedIt) {
+  // The list scrolled up and an edited line taken back: a box drops the
+  // operations it covers where they are now, not where they were drawn.
+  c.draw_line(100, 250, 150, 250);
+  const Rect drawn = c.ops().back().reach();
+  const int line = c.console_line_height();
+  c.set_console_position(4, 300 - line);
+  c.console_print("a", true);
+  c.console_print("b", false); // below the canvas: it moves up one line
+  c.begin_input_line();
+  static_cast<void>(c.show_input_line("typed", 5));
+  c.erase_input_line();
+  const Rect moved = drawn.translated(0, -line);
+  ASSERT_EQ(c.ops().front().reach(), moved);
+  const std::size_t texts = count_kind(c, Op::Kind::text);
+  c.fill_rectangle(drawn.left, drawn.top + line / 2, drawn.right, drawn.bottom + line / 2);
+  EXPECT_EQ(count_kind(c, Op::Kind::line), 1u); // where it was drawn: nothing to drop
+  c.fill_rectangle(moved.left, moved.top, moved.right, moved.bottom);
+  EXPECT_EQ(count_kind(c, Op::Kind::line), 0u);
+  EXPECT_EQ(count_kind(c, Op::Kind::text), texts);
+  EXPECT_EQ(count_kind(c, Op::Kind::fill), 2u);
+}
+
 TEST_F(CanvasModel, ALineEndReturnsToTheMarginAndZonesCountFromTheLeftEdge) {
   c.set_console_position(60, 100);
   c.console_print("ab", false);
