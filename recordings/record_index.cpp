@@ -118,9 +118,34 @@ private:
   std::size_t at_ = 0;
 };
 
-/// The time of sample i of a segment from start at rate, as SegmentShape tells it.
+/// a + b and a - b in microseconds, wrapping around instead of overflowing:
+/// an index read from a file may hold any numbers, and these only have to
+/// come back as they were written.
+Microseconds wrapping_add(Microseconds a, Microseconds b) {
+  return static_cast<Microseconds>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+Microseconds wrapping_sub(Microseconds a, Microseconds b) {
+  return static_cast<Microseconds>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+}
+
+/// The time of sample i of a segment from start at rate (in Hz), as
+/// SegmentShape tells it; start itself when that time cannot be a number of
+/// microseconds (a rate no scan can have found).
 Microseconds time_at(Microseconds start, double rate, std::size_t i) {
-  return SegmentShape{start, 1.0 / rate, 1}.time_of(static_cast<double>(i));
+  const double after = static_cast<double>(i) * (1.0 / rate) * 1e6;
+  if (!(std::fabs(after) < 9e18))
+    return start;
+  return wrapping_add(start, std::llround(after));
+}
+
+/// Whether late (in microseconds) lies within half a sample interval at rate
+/// (in Hz), as the scan rounds it.
+bool within_half_sample(Microseconds late, double rate) {
+  const double half = 0.5e6 / rate;
+  if (!(half < 9e18))
+    return true;
+  const Microseconds bound = std::llround(half);
+  return late >= -bound && late <= bound;
 }
 
 /// Writes a segment's records, each after the one before (end and length
@@ -138,7 +163,7 @@ void put_segment(std::string& out, const IndexedSegment& s, std::uint64_t& end,
   std::size_t first = 0;
   for (const IndexedRecord& r : s.records) {
     const auto gap = static_cast<std::int64_t>(r.offset - end);
-    const Microseconds late = r.start - time_at(s.start, s.rate, first);
+    const Microseconds late = wrapping_sub(r.start, time_at(s.start, s.rate, first));
     const bool plain = gap == 0 && r.length == length && late == 0;
     put_varint(out, (std::uint64_t{r.count} << 1) | (plain ? 1u : 0u));
     if (!plain) {
@@ -179,10 +204,10 @@ Result<IndexedRecord> next_record(Reader& in, const PackedIndex::Segment& s, Cur
     return broken("names a record outside the file");
   if (count == 0 || count > 2 * length)
     return broken("gives a record a sample count it cannot hold");
-  if (std::llabs(late) > std::llround(0.5e6 / s.rate))
+  if (!within_half_sample(late, s.rate))
     return broken("puts a record away from where its segment continues");
   const IndexedRecord r{offset, static_cast<std::uint32_t>(length),
-                        time_at(s.start, s.rate, c.first) + late,
+                        wrapping_add(time_at(s.start, s.rate, c.first), late),
                         static_cast<std::uint32_t>(count)};
   c = Cursor{offset + length, r.length, c.first + r.count};
   return r;
