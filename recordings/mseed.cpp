@@ -243,7 +243,7 @@ void join(std::vector<Head>& heads, std::vector<SegmentShape>& shapes,
     if (!shapes.empty() && std::fabs(1.0 - h.rate / rate) < 1e-4) {
       const SegmentShape& last = shapes.back();
       joins = std::llabs(h.start - last.time_of(static_cast<double>(last.count))) <=
-              std::llround(0.5e6 / rate);
+              rounded_microseconds(0.5e6 / rate);
     }
     if (!joins) {
       rate = h.rate;

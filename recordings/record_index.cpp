@@ -128,23 +128,15 @@ Microseconds wrapping_sub(Microseconds a, Microseconds b) {
   return static_cast<Microseconds>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
 }
 
-/// The time of sample i of a segment from start at rate (in Hz), as
-/// SegmentShape tells it; start itself when that time cannot be a number of
-/// microseconds (a rate no scan can have found).
+/// The time of sample i of a segment from start at rate (in Hz), as SegmentShape tells it.
 Microseconds time_at(Microseconds start, double rate, std::size_t i) {
-  const double after = static_cast<double>(i) * (1.0 / rate) * 1e6;
-  if (!(std::fabs(after) < 9e18))
-    return start;
-  return wrapping_add(start, std::llround(after));
+  return SegmentShape{start, 1.0 / rate, 1}.time_of(static_cast<double>(i));
 }
 
 /// Whether late (in microseconds) lies within half a sample interval at rate
 /// (in Hz), as the scan rounds it.
 bool within_half_sample(Microseconds late, double rate) {
-  const double half = 0.5e6 / rate;
-  if (!(half < 9e18))
-    return true;
-  const Microseconds bound = std::llround(half);
+  const Microseconds bound = rounded_microseconds(0.5e6 / rate);
   return late >= -bound && late <= bound;
 }
 

@@ -1,5 +1,7 @@
 #include "recordings/time.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "base/calendar.h"
@@ -52,6 +54,21 @@ bool fraction(const std::string& s, std::size_t& pos, std::int64_t& micro) {
 } // namespace
 
 int days_in_year(int year) { return base::days_in_year(year); }
+
+Microseconds rounded_microseconds(double microseconds) {
+  constexpr auto bound = static_cast<double>(farthest_time);
+  if (std::isnan(microseconds))
+    return 0;
+  if (microseconds <= -bound)
+    return -farthest_time;
+  if (microseconds >= bound)
+    return farthest_time;
+  return std::llround(microseconds);
+}
+
+Microseconds later_by(Microseconds start, Microseconds after) {
+  return std::clamp(start + after, -farthest_time, farthest_time);
+}
 
 Microseconds from_year_day(int year, int day_of_year, int hour, int minute, int second,
                            std::int64_t microsecond) {

@@ -12,6 +12,19 @@ namespace recordings {
 /// A point in time in microseconds since 1970-01-01T00:00:00 UTC.
 using Microseconds = std::int64_t;
 
+/// Times are held within this many microseconds of 1970 (some 126,000
+/// years, beyond any recording's), so that the sum or difference of two
+/// never overflows.
+inline constexpr Microseconds farthest_time = 4'000'000'000'000'000'000;
+
+/// A number of microseconds, rounded to the nearest whole one; held at
+/// -farthest_time or farthest_time beyond them, 0 when it is not a number.
+Microseconds rounded_microseconds(double microseconds);
+
+/// start + after, held within farthest_time of 1970 (both in microseconds,
+/// each within it).
+Microseconds later_by(Microseconds start, Microseconds after);
+
 /// Microseconds from a calendar date given as year and day of the year (1 is
 /// 1 January) and a time of day; second may exceed 59 and microsecond 999999
 /// (they carry over).

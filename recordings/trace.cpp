@@ -29,10 +29,12 @@ Result<std::unique_ptr<Source>> open_recording(std::unique_ptr<Bytes> bytes) {
   return base::fail("it is not a recording (neither miniSEED nor SAC)");
 }
 
-Microseconds Segment::time_of(double i) const { return start + std::llround(i * interval * 1e6); }
+Microseconds Segment::time_of(double i) const {
+  return later_by(start, rounded_microseconds(i * interval * 1e6));
+}
 
 Microseconds SegmentShape::time_of(double i) const {
-  return start + std::llround(i * interval * 1e6);
+  return later_by(start, rounded_microseconds(i * interval * 1e6));
 }
 
 Result<void> BytesInMemory::read(std::uint64_t offset, std::size_t n, char* to) const {

@@ -97,7 +97,7 @@ Result<void> fits(const Source& source, const TraceShape& trace, const Place& p,
 Result<Place> place_at(const TraceShape& trace, Microseconds t) {
   for (std::size_t k = 0; k < trace.segments.size(); ++k) {
     const SegmentShape& seg = trace.segments[k];
-    const auto half = std::llround(seg.interval * 0.5e6);
+    const Microseconds half = rounded_microseconds(seg.interval * 0.5e6);
     if (t < seg.start - half) {
       return base::fail("the start " + iso_text(t) +
                         (k == 0 ? " lies before the first sample at " + iso_text(seg.start)

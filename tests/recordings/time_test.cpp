@@ -1,7 +1,11 @@
 // Sample times: calendar arithmetic and the ISO text in both directions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "recordings/time.h"
+#include "recordings/trace.h"
+#include "recordings/window.h"
 
 namespace {
 
@@ -44,6 +48,39 @@ TEST(Times, ShorterFormsAndRefusedTexts) {
                           "2015-07-18T02:60", "2015-07-18T02:40:00.1234567", "2015-07-18T02:40:00.",
                           "2015-07-18x", "12.5", "2015-07-18T02:40:00 UTC"})
     EXPECT_FALSE(parse_iso(bad).has_value()) << bad;
+}
+
+// A sample interval no recording has (a rate a header can still state) puts
+// later samples at the farthest time instead of overflowing; a window cut
+// from such a segment starts at its first sample, the nearest to any start.
+TEST(Times, FarBeyondAnyRecordingHeldAtTheBound) {
+  using recordings::farthest_time;
+  using recordings::rounded_microseconds;
+  EXPECT_EQ(rounded_microseconds(2.5), 3);
+  EXPECT_EQ(rounded_microseconds(-2.5), -3);
+  EXPECT_EQ(rounded_microseconds(1e30), farthest_time);
+  EXPECT_EQ(rounded_microseconds(-1e30), -farthest_time);
+  EXPECT_EQ(rounded_microseconds(NAN), 0);
+
+  const recordings::SegmentShape shape{farthest_time - 5, 1e-6, 100};
+  EXPECT_EQ(shape.time_of(3), farthest_time - 2);
+  EXPECT_EQ(shape.time_of(10), farthest_time);
+  const recordings::SegmentShape slow{from_year_day(2015, 199, 0, 0, 0, 0), 1e30, 300};
+  EXPECT_EQ(slow.time_of(0), slow.start);
+  EXPECT_EQ(slow.last(), farthest_time);
+
+  recordings::Recording r;
+  r.format = "miniSEED";
+  r.traces.push_back({"XX.SLOW..BHZ", "counts", {}});
+  r.traces[0].segments.push_back({slow.start, 1e30, std::vector<double>(300, 1.0)});
+  for (const char* start : {"2015-07-18T00:00:00", "1e11", "0"}) {
+    recordings::WindowChoice choice;
+    choice.start = start;
+    const auto cut = recordings::cut_window(r, choice);
+    ASSERT_TRUE(cut) << start << ": " << cut.error();
+    EXPECT_EQ(cut->values.size(), 256u) << start;
+    EXPECT_EQ(cut->start, slow.start) << start;
+  }
 }
 
 } // namespace
