@@ -172,7 +172,7 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
 
   const QRect status = status_rect();
   if (event->region().intersects(status))
-    paint_status(painter, status);
+    paint_status(painter, status, event->region());
 
   // The surround, where the window is wider or taller than the canvas.
   if (!shown_area.toAlignedRect().contains(area)) {
@@ -290,7 +290,62 @@ StatusRoom status_room(const QFontMetrics& metrics, const QString& hint, const Q
   return {std::max(0, hint_room), std::max(0, width - std::max(0, hint_room) - gap)};
 }
 
-void CanvasWidget::paint_status(QPainter& painter, const QRect& status) {
+bool CanvasWidget::StatusPicture::same_line(const StatusPicture& other) const {
+  return hint == other.hint && readout == other.readout && font == other.font &&
+         ground == other.ground && rule == other.rule && ink == other.ink &&
+         device == other.device && format == other.format;
+}
+
+void CanvasWidget::paint_status(QPainter& painter, const QRect& status, const QRegion& region) {
+  // The line is kept only where its device pixels are the widget's shifted
+  // by whole pixels in an image a picture can be copied from.
+  QImage* target = painted_image(painter);
+  const QTransform to_device = painter.deviceTransform();
+  const QPoint shift(static_cast<int>(std::lround(to_device.dx())),
+                     static_cast<int>(std::lround(to_device.dy())));
+  const QRect device = status.translated(shift);
+  if (!target || to_device.type() > QTransform::TxTranslate ||
+      QPointF(shift) != QPointF(to_device.dx(), to_device.dy()) ||
+      !target->rect().contains(device)) {
+    draw_status(painter, status);
+    return;
+  }
+  const QPalette& colours = palette();
+  StatusPicture line{status_hint_,
+                     status_readout_,
+                     font().key(),
+                     colours.color(QPalette::Window).rgba(),
+                     colours.color(QPalette::Mid).rgba(),
+                     colours.color(QPalette::WindowText).rgba(),
+                     device,
+                     target->format(),
+                     QImage(),
+                     ++status_paints_};
+  for (StatusPicture& kept : status_pictures_) {
+    if (!kept.same_line(line))
+      continue;
+    kept.last_used = line.last_used;
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(status.topLeft(), kept.picture);
+    painter.restore();
+    ++status_copies_;
+    return;
+  }
+  draw_status(painter, status);
+  // Only a line painted whole has all its pixels in the image.
+  if (!(QRegion(status) - region).isEmpty())
+    return;
+  constexpr std::size_t most_kept = 8;
+  if (status_pictures_.size() >= most_kept)
+    status_pictures_.erase(std::min_element(
+        status_pictures_.begin(), status_pictures_.end(),
+        [](const StatusPicture& a, const StatusPicture& b) { return a.last_used < b.last_used; }));
+  line.picture = target->copy(device);
+  status_pictures_.push_back(std::move(line));
+}
+
+void CanvasWidget::draw_status(QPainter& painter, const QRect& status) {
   painter.save();
   painter.setClipRect(status);
   painter.fillRect(status, palette().color(QPalette::Window));

@@ -6,6 +6,7 @@
 /// pixels.
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineF>
 #include <QPainter>
 #include <QPointF>
@@ -15,10 +16,12 @@
 #include <QString>
 #include <QWidget>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/qt/canvas_renderer.h"
@@ -86,6 +89,8 @@ public:
   void repaint_held();
   /// Paint events the widget has had: for tests of how often it repaints.
   std::size_t paint_count() const { return paint_count_; }
+  /// Repaints of the status line copied from a picture kept of it.
+  std::size_t status_copies() const { return status_copies_; }
   const QString& status_readout() const { return status_readout_; }
   /// Where the status line lies (widget pixels).
   QRect status_rect() const;
@@ -128,7 +133,11 @@ private:
   /// Paints area (widget pixels) of the canvas as a picture painted afresh.
   void paint_canvas_picture(QPainter& painter, const QRect& area, const Placement& p);
   void report_mouse(const QMouseEvent* event, bool is_move, bool is_press);
-  void paint_status(QPainter& painter, const QRect& status);
+  /// Paints the status line (widget pixels) within region, copied from a
+  /// picture kept of the same line at the same device pixels where there is
+  /// one; a line painted whole into the window's image is kept.
+  void paint_status(QPainter& painter, const QRect& status, const QRegion& region);
+  void draw_status(QPainter& painter, const QRect& status);
   /// text laid out in the widget's font, elided to width pixels, kept for
   /// the next time it is shown.
   const QStaticText& status_text(const QString& text, int width);
@@ -152,6 +161,25 @@ private:
     StatusRoom room;
   };
   std::optional<MeasuredRoom> room_;
+  /// A status line as painted: its pixels are made by its texts, the font
+  /// and colours it is painted in, and where in which kind of image it lies.
+  struct StatusPicture {
+    QString hint;
+    QString readout;
+    QString font;
+    QRgb ground = 0;
+    QRgb rule = 0;
+    QRgb ink = 0;
+    QRect device; ///< where it lies in the image (device pixels)
+    QImage::Format format = QImage::Format_Invalid;
+    QImage picture;
+    std::uint64_t last_used = 0;
+    bool same_line(const StatusPicture& other) const;
+  };
+  /// The few lines shown lately (the hints of a wait and of a typed line).
+  std::vector<StatusPicture> status_pictures_;
+  std::uint64_t status_paints_ = 0;
+  std::size_t status_copies_ = 0;
   /// The pixels of the image the window's painter paints into (its backing
   /// store), as an image of their own; see paint_canvas_in_place.
   QImage device_;

@@ -244,4 +244,38 @@ TEST(StatusLine, HintAndReadoutNeverOverlapHoweverNarrowTheWindow) {
   }
 }
 
+TEST(StatusLine, LinesShownAgainAreTheirOwnWhateverWasKept) {
+  // A status line shown again is copied from a picture kept of it: it must
+  // be the line painted afresh, never one kept of other texts or of a line
+  // of another width.
+  const QString wait = "Click a panel";
+  const QString typing = "Type a filter name and press Enter";
+  const QString readout = "at 12,34";
+  auto line_of = [](TestWindow& t, const QString& hint, const QString& right) {
+    t.window->set_status(hint, right);
+    return t.window->grab(t.window->status_rect()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  TestWindow t;
+  const QImage waiting = line_of(t, wait, readout);
+  const QImage typed = line_of(t, typing, readout);
+  const QImage bare = line_of(t, wait, QString());
+  EXPECT_FALSE(tz_test::same_pixels(waiting, typed));
+  EXPECT_FALSE(tz_test::same_pixels(waiting, bare));
+  const std::size_t copies = t.window->status_copies();
+  EXPECT_TRUE(tz_test::same_pixels(line_of(t, wait, readout), waiting));
+  EXPECT_TRUE(tz_test::same_pixels(line_of(t, typing, readout), typed));
+  EXPECT_TRUE(tz_test::same_pixels(line_of(t, wait, QString()), bare));
+  EXPECT_GE(t.window->status_copies(), copies + 3);
+  // Painted by a widget that never kept one: the same pixels.
+  TestWindow fresh;
+  EXPECT_TRUE(tz_test::same_pixels(line_of(fresh, wait, readout), waiting));
+  // A wider line with the same texts is painted, not copied from the narrower.
+  TestWindow wide(420, 200);
+  const QImage wide_line = line_of(wide, wait, readout);
+  t.window->resize(420, 200 + qt::status_line_height);
+  const QImage widened = line_of(t, wait, readout);
+  ASSERT_EQ(widened.size(), wide_line.size());
+  EXPECT_TRUE(tz_test::same_pixels(widened, wide_line));
+}
+
 } // namespace
