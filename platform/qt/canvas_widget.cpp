@@ -313,7 +313,7 @@ void CanvasWidget::paint_status(QPainter& painter, const QRect& status, const QR
   const QPalette& colours = palette();
   StatusPicture line{status_hint_,
                      status_readout_,
-                     font().key(),
+                     font(),
                      colours.color(QPalette::Window).rgba(),
                      colours.color(QPalette::Mid).rgba(),
                      colours.color(QPalette::WindowText).rgba(),

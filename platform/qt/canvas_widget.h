@@ -5,6 +5,7 @@
 /// of the widget's size and screen, and hands mouse, key and close events to the platform in canvas
 /// pixels.
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineF>
@@ -166,7 +167,7 @@ private:
   struct StatusPicture {
     QString hint;
     QString readout;
-    QString font;
+    QFont font;
     QRgb ground = 0;
     QRgb rule = 0;
     QRgb ink = 0;
