@@ -144,6 +144,9 @@ void compared_action(benchmark::State& bs, Action action) {
   }
   bs.counters["areas"] = benchmark::Counter(static_cast<double>(session.platform.changed_areas()),
                                             benchmark::Counter::kAvgIterations);
+  // The display list's length after the last action: a list that grows with
+  // every action makes each later comparison and repaint dearer.
+  bs.counters["ops"] = static_cast<double>(session.platform.operation_count());
 }
 
 void BM_compared_zoom_view(benchmark::State& bs) { compared_action(bs, zoom_view); }
@@ -206,6 +209,8 @@ BENCHMARK(BM_action_drawn_impulse_response)
 BENCHMARK(BM_action_zoom_view)->ArgName("canvas")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_compared_zoom_view)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_compared_recursive_filter)->Unit(benchmark::kMicrosecond);
+// A fixed session length, so that the list's length after it can be compared.
+BENCHMARK(BM_compared_recursive_filter)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_compared_spectrum_filter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_canvas_255_lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_canvas_clear_window)->Unit(benchmark::kMicrosecond);

@@ -43,6 +43,8 @@ public:
   void take_compared_changes();
   /// Areas named by the compared changes taken so far.
   std::size_t changed_areas() const { return changed_areas_; }
+  /// Operations in the canvas model's display list now.
+  std::size_t operation_count() const { return canvas().ops().size(); }
 
   // Platform
   platform::ScreenArea screen_size() override { return screen_; }
