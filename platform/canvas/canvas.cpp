@@ -1,7 +1,9 @@
 #include "platform/canvas/canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <utility>
 
 #include "platform/canvas/damage.h"
 #include "platform/canvas/palette.h"
@@ -10,6 +12,50 @@
 namespace platform::canvas {
 
 Rgb background_rgb() { return palette_rgb(background_palette_index); }
+
+namespace {
+
+/// Slots of the smallest digest table.
+constexpr std::size_t smallest_digest_table = 64;
+
+} // namespace
+
+std::uint64_t DigestTable::exchange(std::uint64_t digest, std::uint64_t number) {
+  // At most half full, so that a search ends soon at an empty slot.
+  if (2 * (used_ + 1) > slots_.size())
+    grow();
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = digest & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.number == 0) {
+      slot = Slot{digest, number};
+      ++used_;
+      return 0;
+    }
+    if (slot.digest == digest)
+      return std::exchange(slot.number, number);
+  }
+}
+
+void DigestTable::clear() {
+  if (used_ == 0)
+    return;
+  const std::size_t wanted = std::bit_ceil(std::max(smallest_digest_table, 4 * used_));
+  if (slots_.size() > 2 * wanted)
+    slots_.assign(wanted, Slot{});
+  else
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+  used_ = 0;
+}
+
+void DigestTable::grow() {
+  std::vector<Slot> old(std::max(smallest_digest_table, 2 * slots_.size()));
+  old.swap(slots_);
+  used_ = 0;
+  for (const Slot& slot : old)
+    if (slot.number != 0)
+      exchange(slot.digest, slot.number);
+}
 
 Canvas::Canvas(const TextMetrics& metrics)
     : metrics_(metrics), area_(Rect::sized(0, 0, default_canvas_width, default_canvas_height)),
@@ -24,6 +70,9 @@ void Canvas::reset_list(bool everything) {
   keep_shown_from(0, true);
   ops_.clear();
   reaches_.clear();
+  numbers_.clear();
+  lines_.clear();
+  later_drops_.clear();
   stable_ = 0;
   reported_ = 0;
   input_mark_ = 0;
@@ -120,6 +169,27 @@ void Canvas::draw_text(double x, double y, const std::string& text) {
 
 // The display list.
 
+namespace {
+
+/// True for an operation the line index holds: a level or upright line.
+bool indexed_line(const Op& op) { return op.kind == Op::Kind::line && op.straight(); }
+
+/// A digest of what a line paints: its ends, width, colour and clip.
+std::uint64_t line_digest(const Op& op) {
+  const auto pair = [](int high, int low) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) |
+           static_cast<std::uint32_t>(low);
+  };
+  std::uint64_t h = pair(op.a.x, op.a.y) * 0x9E3779B97F4A7C15u;
+  h ^= pair(op.b.x, op.b.y) * 0xC2B2AE3D27D4EB4Fu;
+  h ^= pair(static_cast<int>(op.colour), op.width) * 0x165667B19E3779F9u;
+  h ^= pair(op.clip.left, op.clip.top) * 0xD6E8FEB86659FD93u;
+  h ^= pair(op.clip.right, op.clip.bottom) * 0xFF51AFD7ED558CCDu;
+  return h ^ (h >> 31);
+}
+
+} // namespace
+
 void Canvas::add(Op op) {
   if (op.clip.empty())
     op.clip = area_;
@@ -127,10 +197,108 @@ void Canvas::add(Op op) {
     return;
   if (op.kind == Op::Kind::fill)
     drop_covered(op.reach());
+  else if (indexed_line(op) && !joins_previous(ops_.empty() ? nullptr : &ops_.back(), op))
+    index_line(op);
   reaches_.push_back(op.reach());
   ops_.push_back(std::move(op));
+  numbers_.push_back(next_number_++);
   if (ops_.size() > display_list_limit)
     collapse();
+}
+
+void Canvas::index_line(const Op& op) {
+  // Entries of lines gone since are found out when they are used, and the
+  // index is made again before they outnumber the list.
+  if (lines_.size() > 2 * ops_.size() + lines_kept_beyond_list)
+    index_all_lines();
+  const std::uint64_t digest = line_digest(op);
+  const std::uint64_t copy = lines_.exchange(digest, next_number_);
+  if (copy == 0)
+    return;
+  const std::size_t i = position_of(copy);
+  if (i == ops_.size() || !paints_same(ops_[i], op))
+    return;
+  // The edited line is taken back to the list as it was at begin_input_line,
+  // op with it: the copy before it stays the one to find.
+  if (input_open_ && i < input_mark_) {
+    lines_.exchange(digest, copy);
+    return;
+  }
+  drop_earlier_copy(op, i);
+}
+
+void Canvas::drop_earlier_copy(const Op& op, std::size_t i) {
+  // A copy the backend was shown stays in the list the comparison starts
+  // from: it goes once the changes are taken, when the list shown is the
+  // list as it is (keeping the shown list's own copy from there on would
+  // compare everything drawn since).
+  if (compare_ && !pending_.all && i < stable_) {
+    later_drops_.push_back(Drop{numbers_[i], next_number_});
+    return;
+  }
+  const Op& after = i + 1 < ops_.size() ? ops_[i + 1] : op;
+  if (copy_may_go(i, after))
+    remove_at(i);
+}
+
+bool Canvas::copy_may_go(std::size_t i, const Op& after) const {
+  // The edited line is taken back to the list as it was at begin_input_line.
+  if (input_open_ && i < input_mark_)
+    return false;
+  const Op* before = i > 0 ? &ops_[i - 1] : nullptr;
+  return !joins_previous(before, ops_[i]) && !joins_previous(&ops_[i], after) &&
+         !joins_previous(before, after);
+}
+
+void Canvas::drop_later() {
+  for (const Drop& drop : later_drops_) {
+    const std::size_t i = position_of(drop.copy);
+    const std::size_t j = position_of(drop.kept);
+    // Either may have gone since (a box, the edited line taken back).
+    if (i >= j || j == ops_.size() || !paints_same(ops_[i], ops_[j]))
+      continue;
+    if (copy_may_go(i, ops_[i + 1]))
+      remove_at(i);
+  }
+  later_drops_.clear();
+}
+
+void Canvas::remove_at(std::size_t i) {
+  const auto at = static_cast<std::ptrdiff_t>(i);
+  ops_.erase(ops_.begin() + at);
+  reaches_.erase(reaches_.begin() + at);
+  numbers_.erase(numbers_.begin() + at);
+  if (i < reported_)
+    --reported_;
+  if (i < stable_)
+    --stable_;
+  if (i < input_mark_)
+    --input_mark_;
+}
+
+std::size_t Canvas::position_of(std::uint64_t number) const {
+  if (numbers_.empty())
+    return 0;
+  // Halving without a branch to mispredict: most numbers looked for are of
+  // lines a box has dropped since.
+  const std::uint64_t* first = numbers_.data();
+  for (std::size_t count = numbers_.size(); count > 1;) {
+    const std::size_t half = count / 2;
+    first = first[half] <= number ? first + half : first;
+    count -= half;
+  }
+  return *first == number ? static_cast<std::size_t>(first - numbers_.data()) : ops_.size();
+}
+
+void Canvas::index_all_lines() {
+  lines_.clear();
+  for (std::size_t i = 0; i < ops_.size(); ++i) {
+    // A line joined to the one before is one stroke with it at other
+    // scales: neither copy of it could go.
+    const Op& op = ops_[i];
+    if (indexed_line(op) && !joins_previous(i > 0 ? &ops_[i - 1] : nullptr, op))
+      lines_.exchange(line_digest(op), numbers_[i]);
+  }
 }
 
 void Canvas::drop_covered(const Rect& cover) {
@@ -151,10 +319,12 @@ void Canvas::drop_covered(const Rect& cover) {
       ++kept_reported;
     ops_[kept] = std::move(ops_[i]);
     reaches_[kept] = reaches_[i];
+    numbers_[kept] = numbers_[i];
     ++kept;
   }
   ops_.resize(kept);
   reaches_.resize(kept);
+  numbers_.resize(kept);
   reported_ = kept_reported;
   input_mark_ = std::min(input_mark_, kept);
 }
@@ -165,6 +335,9 @@ void Canvas::collapse() {
   ops_.push_back(make_picture(area_, std::move(picture)));
   ops_.back().clip = area_;
   reaches_.assign(1, ops_.back().reach());
+  numbers_.assign(1, next_number_++);
+  lines_.clear();
+  later_drops_.clear();
   // The picture shows what the backend painted: nothing to paint again.
   reported_ = ops_.size();
   stable_ = ops_.size();
@@ -202,10 +375,11 @@ Changes Canvas::take_changes() {
       changes.areas = painted_differences(stable_ > 0 ? &ops_[stable_ - 1] : nullptr, shown_tail_,
                                           now.subspan(stable_), area_);
     }
+    shown_tail_.clear();
+    drop_later();
     changes.first_new = ops_.size();
     reported_ = ops_.size();
     stable_ = ops_.size();
-    shown_tail_.clear();
     pending_ = Changes{};
     return changes;
   }
@@ -213,6 +387,7 @@ Changes Canvas::take_changes() {
   changes.first_new = changes.all ? 0 : std::min(reported_, ops_.size());
   reported_ = ops_.size();
   pending_ = Changes{};
+  drop_later();
   return changes;
 }
 
@@ -250,18 +425,25 @@ void Canvas::fit_console_line() {
 void Canvas::scroll_up(int shift) {
   const Rect kept = Rect::sized(0, 0, area_.width(), area_.height() - shift);
   std::vector<Op> moved;
+  std::vector<std::uint64_t> numbers;
   moved.reserve(ops_.size());
-  for (Op& op : ops_) {
+  numbers.reserve(ops_.size());
+  for (std::size_t i = 0; i < ops_.size(); ++i) {
+    Op& op = ops_[i];
     op.shift_up(shift, kept);
     // A line of text that leaves at the top goes as a whole.
     const bool text_cut_at_top = op.kind == Op::Kind::text && op.bounds.top < 0;
-    if (!text_cut_at_top && !op.reach().empty())
-      moved.push_back(std::move(op));
+    if (text_cut_at_top || op.reach().empty())
+      continue;
+    moved.push_back(std::move(op));
+    numbers.push_back(numbers_[i]);
   }
   ops_ = std::move(moved);
+  numbers_ = std::move(numbers);
   reaches_.clear();
   for (const Op& op : ops_)
     reaches_.push_back(op.reach());
+  index_all_lines();
   input_mark_ = std::min(input_mark_, ops_.size());
   pending_ = Changes{};
   pending_.all = true;
@@ -343,6 +525,7 @@ std::vector<std::string> Canvas::console_text() const {
 void Canvas::begin_input_line() {
   fit_console_line();
   input_mark_ = ops_.size();
+  input_open_ = true;
 }
 
 void Canvas::erase_input_line() {
@@ -355,6 +538,7 @@ void Canvas::erase_input_line() {
   keep_shown_from(input_mark_, true);
   ops_.resize(input_mark_);
   reaches_.resize(input_mark_);
+  numbers_.resize(input_mark_);
   reported_ = std::min(reported_, ops_.size());
   if (!taken.empty() && !pending_.all)
     pending_.areas.push_back(taken.intersected(area_));
@@ -372,6 +556,7 @@ Caret Canvas::show_input_line(const std::string& typed, std::size_t caret_bytes)
 void Canvas::echo_input(const std::string& typed) {
   erase_input_line();
   console_print(typed, true);
+  input_open_ = false;
 }
 
 } // namespace platform::canvas

@@ -24,7 +24,13 @@
 /// covers, clear_window empties it, and scrolling drops what leaves the
 /// canvas; past display_list_limit operations the canvas so far becomes one
 /// picture (made by the backend's snapshot; without one the operations are
-/// dropped and nothing is painted in their place).
+/// dropped and nothing is painted in their place). A level or upright line
+/// drawn again the same (paints_same) drops its earlier copy: such a line is
+/// opaque and aliased at every scale, so the new copy paints the same pixels
+/// over whatever was drawn in between. The copy stays where either copy is
+/// painted as one stroke with its neighbour (joins_previous), where the two
+/// operations it leaves side by side would be, and while a line is edited
+/// where the copy lies before the edited line.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,9 +58,36 @@ inline constexpr const char* default_font_name = "Courier";
 inline constexpr int default_font_size = 10;
 /// Operations kept at most; beyond it the canvas so far becomes one picture.
 inline constexpr std::size_t display_list_limit = 100000;
+/// Entries the line index may hold beyond twice the list's length before it
+/// is made again from the list (entries of lines gone since are not taken
+/// out one by one).
+inline constexpr std::size_t lines_kept_beyond_list = 256;
 /// Text runs kept for reuse (labels, numbers and prompts come back at every
 /// redraw) before the store is emptied.
 inline constexpr std::size_t text_runs_kept = 1024;
+
+/// Numbers by digest in a table of its own (open addressing, no allocation
+/// once it is large enough): the canvas's index of its lines. Number 0
+/// stands for none.
+class DigestTable {
+public:
+  /// The number kept for digest (0 when none), which number replaces.
+  std::uint64_t exchange(std::uint64_t digest, std::uint64_t number);
+  /// Forgets every entry; a table far larger than its entries shrinks.
+  void clear();
+  /// Entries kept.
+  std::size_t size() const { return used_; }
+
+private:
+  struct Slot {
+    std::uint64_t digest = 0;
+    std::uint64_t number = 0;
+  };
+  void grow();
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
 
 /// The colour of the background (palette index 15).
 Rgb background_rgb();
@@ -182,6 +215,24 @@ private:
   void add(Op op);
   /// Drops the operations whose reach cover holds.
   void drop_covered(const Rect& cover);
+  /// Before op, a level or upright line not joined to the last operation,
+  /// is added: records it in the line index, and drops the earlier copy the
+  /// index names where the list without it paints the same picture.
+  void index_line(const Op& op);
+  /// Drops the copy of op at i, now or once the changes are taken.
+  void drop_earlier_copy(const Op& op, std::size_t i);
+  /// True when the copy at i may go: the list without it paints the same
+  /// picture at every scale, after being the operation that follows it.
+  bool copy_may_go(std::size_t i, const Op& after) const;
+  /// Drops the copies put off until the changes were taken.
+  void drop_later();
+  /// Removes operation i, keeping what refers to positions in the list
+  /// (the list as last taken loses it too).
+  void remove_at(std::size_t i);
+  /// Where the operation numbered number is (ops_.size() when it is gone).
+  std::size_t position_of(std::uint64_t number) const;
+  /// The line index made again from the list as it is.
+  void index_all_lines();
   /// Past the limit: the canvas so far becomes one picture.
   void collapse();
   /// Empties the list (the console back at the start); with everything,
@@ -204,6 +255,25 @@ private:
   std::vector<Op> ops_;
   /// The reach of each operation of ops_, one for one.
   std::vector<Rect> reaches_;
+  /// The number of each operation of ops_, one for one: numbers rise along
+  /// the list, so that an operation is found again after the list moved.
+  std::vector<std::uint64_t> numbers_;
+  std::uint64_t next_number_ = 1;
+  /// Level and upright lines not joined to the operation before, by a
+  /// digest of what they paint: the number of the last one of each digest
+  /// (another of the same digest replaces it). An entry may name a line
+  /// gone since (a box, scrolling or the edited line taken back dropped
+  /// it): position_of does not find it.
+  DigestTable lines_;
+  /// Between begin_input_line and echo_input.
+  bool input_open_ = false;
+  /// A copy of a line to drop once the changes are taken, and the line
+  /// drawn again that makes it redundant (operation numbers).
+  struct Drop {
+    std::uint64_t copy = 0;
+    std::uint64_t kept = 0;
+  };
+  std::vector<Drop> later_drops_;
   std::size_t reported_ = 0; ///< operations the backend has taken as drawn
   Changes pending_;          ///< what changed since take_changes
   bool compare_ = false;

@@ -1,6 +1,7 @@
 // The canvas model without a backend: the display list, the console in pixels
 // and in text, the edited line, and what a backend is told to paint again.
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -173,13 +174,191 @@ TEST_F(CanvasModel, PastTheLimitTheListBecomesTheBackendsPicture) {
     ++snapshots;
     return std::make_shared<const platform::canvas::BackendData>();
   });
+  // Slanted lines: a level or upright line drawn again would drop its copy.
   for (std::size_t i = 0; i <= platform::canvas::display_list_limit; ++i)
-    c.draw_line(static_cast<double>(i % 300), 0, static_cast<double>(i % 300), 10);
+    c.draw_line(static_cast<double>(i % 300), 0, static_cast<double>(i % 300 + 1), 10);
   EXPECT_EQ(snapshots, 1);
   ASSERT_EQ(c.ops().size(), 1u);
   EXPECT_EQ(c.ops()[0].kind, Op::Kind::picture);
   EXPECT_NE(c.ops()[0].picture, nullptr);
   EXPECT_EQ(c.take_changes().first_new, 1u); // the picture is what was painted
+}
+
+/// The same drawing in both: c's list as the canvas keeps it and every
+/// operation as drawn (the same calls, no copy dropped). Colours are
+/// palette indices, coordinates canvas pixels.
+struct Drawn {
+  Canvas& c;
+  std::size_t lines() const { return count_kind(c, Op::Kind::line); }
+  void line(int colour, int width, int x1, int y1, int x2, int y2) {
+    c.set_colour(colour);
+    c.set_line_width(width);
+    c.draw_line(x1, y1, x2, y2);
+  }
+  void box(int colour, int x1, int y1, int x2, int y2) {
+    c.set_colour(colour);
+    c.fill_rectangle(x1, y1, x2, y2);
+  }
+};
+
+TEST_F(CanvasModel, ALevelOrUprightLineDrawnAgainDropsItsCopyUnlessAStrokeJoinsIt) {
+  const struct {
+    const char* what;
+    std::function<void(Drawn&)> draw;
+    std::size_t lines; ///< line operations left
+  } cases[] = {
+      {"an upright line again over boxes beside it",
+       [](Drawn& d) {
+         for (int k = 0; k < 3; ++k) {
+           d.box(15, 0, 0, 199, 299);
+           d.box(15, 201, 0, 399, 299);
+           d.line(0, 1, 200, 0, 200, 299);
+         }
+       },
+       1},
+      {"level lines, a point and a width of 3, each again after the others",
+       [](Drawn& d) {
+         for (int k = 0; k < 2; ++k) {
+           d.line(0, 1, 10, 10, 50, 10);
+           d.line(4, 2, 60, 60, 60, 60);
+           d.line(2, 3, 70, 20, 70, 80);
+         }
+       },
+       3},
+      {"slanted lines stay: smoothed at scale 2 and above, two paint darker edges",
+       [](Drawn& d) {
+         d.line(0, 1, 10, 10, 50, 30);
+         d.line(4, 1, 100, 100, 120, 100);
+         d.line(0, 1, 10, 10, 50, 30);
+       },
+       3},
+      {"the same ends in another colour, width or clip",
+       [](Drawn& d) {
+         const int shift = d.c.console_line_height();
+         d.line(0, 1, 10, 100 + shift, 50, 100 + shift);
+         d.line(4, 1, 10, 100 + shift, 50, 100 + shift);
+         d.line(4, 2, 10, 100 + shift, 50, 100 + shift);
+         // One line up: the lines move and are clipped above the bottom line.
+         d.c.set_console_position(4, 300 - shift);
+         d.c.console_print("a", true);
+         d.c.console_print("b", false);
+         d.line(4, 2, 10, 100, 50, 100);
+       },
+       4},
+      {"a line the next one joins, both again",
+       [](Drawn& d) {
+         for (int k = 0; k < 2; ++k) {
+           d.line(0, 1, 10, 10, 50, 10);
+           d.line(0, 1, 50, 10, 50, 50);
+         }
+       },
+       4},
+      {"a copy joined to the line before it once a box between them went",
+       [](Drawn& d) {
+         d.line(0, 1, 10, 10, 40, 40);
+         d.box(2, 300, 200, 300, 200);
+         d.line(0, 1, 40, 40, 80, 40); // not joined: a box lies between
+         d.box(2, 290, 190, 310, 210); // drops the box between
+         d.line(4, 1, 100, 100, 120, 100);
+         d.line(0, 1, 40, 40, 80, 40);
+       },
+       4},
+      {"the line drawn again joins the one before it",
+       [](Drawn& d) {
+         d.line(0, 1, 40, 40, 80, 40);
+         d.line(4, 1, 100, 100, 120, 100);
+         d.line(0, 1, 10, 10, 40, 40);
+         d.line(0, 1, 40, 40, 80, 40);
+       },
+       4},
+      {"without the copy the lines around it would join",
+       [](Drawn& d) {
+         d.line(0, 1, 10, 10, 40, 40);
+         d.line(4, 1, 100, 100, 150, 100);
+         d.line(0, 1, 40, 40, 70, 10);
+         d.line(4, 1, 100, 100, 150, 100);
+       },
+       4},
+      {"a point drawn twice in a row is joined to itself",
+       [](Drawn& d) {
+         d.line(0, 2, 60, 60, 60, 60);
+         d.line(0, 2, 60, 60, 60, 60);
+       },
+       2},
+      {"found where a box moved it",
+       [](Drawn& d) {
+         d.line(0, 1, 300, 250, 320, 250);
+         d.line(0, 1, 200, 0, 200, 299);
+         d.box(15, 290, 240, 330, 260); // drops the first line, moves the second
+         d.line(0, 1, 200, 0, 200, 299);
+       },
+       1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (bool compared : {false, true}) {
+      SCOPED_TRACE(compared ? "compared changes" : "changes as drawn");
+      c.compare_changes(compared);
+      c.clear_window();
+      Drawn d{c};
+      // With compared changes a copy the backend was shown goes once the
+      // changes are taken: taken after every call here.
+      std::function<void(Drawn&)> draw = k.draw;
+      draw(d);
+      static_cast<void>(c.take_changes());
+      EXPECT_EQ(d.lines(), k.lines);
+    }
+  }
+}
+
+TEST_F(CanvasModel, RedrawnLinesKeepTheListAsLongAsAfterTheFirstTime) {
+  // A panel action as a program repeats it: boxes cleared beside a column
+  // split that no box covers, the split and a frame drawn again.
+  for (bool compared : {false, true}) {
+    SCOPED_TRACE(compared ? "compared changes" : "changes as drawn");
+    c.compare_changes(compared);
+    c.clear_window();
+    Drawn d{c};
+    std::size_t first = 0;
+    for (int round = 0; round < 100; ++round) {
+      d.box(15, 10, 10, 190, 140);
+      d.box(15, 210, 10, 390, 140);
+      d.line(0, 2, 200, 0, 200, 299);
+      d.line(0, 1, 0, 150, 399, 150);
+      d.line(4, 1, 20 + round % 7, 50, 150, 50); // the panel's own drawing
+      static_cast<void>(c.take_changes());
+      if (round == 0)
+        first = c.ops().size();
+    }
+    EXPECT_EQ(c.ops().size(), first);
+    EXPECT_EQ(d.lines(), 3u);
+  }
+}
+
+TEST_F(CanvasModel, ALineCopyBeforeTheEditedLineStaysWhenTheLineIsTakenBack) {
+  // Whatever is drawn while a line is edited goes with it: the copy drawn
+  // before must be there again.
+  for (bool compared : {false, true}) {
+    SCOPED_TRACE(compared ? "compared changes" : "changes as drawn");
+    c.compare_changes(compared);
+    c.clear_window();
+    Drawn d{c};
+    d.line(0, 1, 200, 0, 200, 299);
+    static_cast<void>(c.take_changes());
+    c.begin_input_line();
+    d.line(0, 1, 200, 0, 200, 299);
+    static_cast<void>(c.show_input_line("lp", 2));
+    static_cast<void>(c.take_changes());
+    c.erase_input_line();
+    static_cast<void>(c.take_changes());
+    ASSERT_EQ(d.lines(), 1u);
+    EXPECT_EQ(c.ops()[0].a, (platform::canvas::Point{200, 0}));
+    c.echo_input("lp");
+    d.line(0, 1, 200, 0, 200, 299); // the line is finished: the copy goes
+    static_cast<void>(c.take_changes());
+    EXPECT_EQ(d.lines(), 1u);
+    EXPECT_EQ(c.ops().back().kind, Op::Kind::line);
+  }
 }
 
 TEST(TextMetricsModel, KerningTabsAndStrayBytes) {

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -280,6 +281,148 @@ TEST_F(ScaledCanvasTest, ConsoleTextStaysInTheFilledBoxItIsPrintedIn) {
   display->set_console_position(30, 30);
   display->console_print(std::string(200, 'x'), false);
   EXPECT_EQ(ink_box(renderer->image()).right(), 299);
+}
+
+/// The same calls to the canvas and to a list of every operation as drawn
+/// (no copy dropped), so that the pictures of both can be compared.
+struct DrawnTwice {
+  tz_test::PaintedCanvas& display;
+  std::vector<platform::canvas::Op> all;
+
+  void line(int colour, int width, int x1, int y1, int x2, int y2) {
+    display.set_colour(colour);
+    display.set_line_width(width);
+    display.draw_line(x1, y1, x2, y2);
+    all.push_back(
+        platform::canvas::make_line({x1, y1}, {x2, y2}, platform::palette_rgb(colour), width));
+    all.back().clip = display.area();
+  }
+  void box(int colour, int x1, int y1, int x2, int y2) {
+    display.set_colour(colour);
+    display.fill_rectangle(x1, y1, x2, y2);
+    all.push_back(platform::canvas::make_fill(platform::canvas::Rect{x1, y1, x2, y2},
+                                              platform::palette_rgb(colour)));
+    all.back().clip = display.area();
+  }
+  /// What Tealwave's recursive filter does beside the column split: both
+  /// panels cleared, the split drawn again, curves that start beyond the
+  /// boxes' edges.
+  void panels_again(int round) {
+    box(15, 5, 5, 98, 140);
+    box(15, 102, 5, 195, 140);
+    line(0, 2, 100, 0, 100, 149);
+    line(8, 1, 5, 72, 195, 72);
+    for (int i = 0; i < 9; ++i)
+      line(round % 3, 2, 3 + 10 * i, 70 + (i % 2) * 20 - round, 13 + 10 * i,
+           70 + ((i + 1) % 2) * 20 - round);
+  }
+  QImage all_painted(double scale) const {
+    QImage image(display.renderer.scaled_canvas_size(scale), QImage::Format_RGB32);
+    image.fill(platform::qt::to_qcolor(platform::canvas::background_rgb()));
+    QPainter painter(&image);
+    platform::qt::paint_ops(painter, scale, all, 0, all.size());
+    return image;
+  }
+};
+
+TEST_F(ScaledCanvasTest, LineCopiesDroppedLeaveThePictureAsDrawnAtEveryScale) {
+  const struct {
+    const char* what;
+    std::function<void(DrawnTwice&)> draw;
+    bool copies_go; ///< false: every line stays (a fault would show as a change)
+  } cases[] = {
+      {"panels cleared beside the split, five times",
+       [](DrawnTwice& d) {
+         for (int round = 0; round < 5; ++round)
+           d.panels_again(round);
+       },
+       true},
+      {"level and upright lines of widths 1 to 3 again over other lines",
+       [](DrawnTwice& d) {
+         for (int k = 0; k < 3; ++k) {
+           d.line(0, 3, 20, 20, 20, 120);
+           d.line(4, 1, 10, 50, 150, 50);
+           d.line(2, 2, 30, 30, 30, 30);
+           d.line(1 + k, 3, 10, 45, 150, 55); // a slanted one across them
+         }
+       },
+       true},
+      {"slanted lines again: two copies paint darker edges once smoothed",
+       [](DrawnTwice& d) {
+         for (int k = 0; k < 3; ++k) {
+           d.line(0, 2, 10, 10, 150, 60);
+           d.line(4, 1, 10, 100, 150, 100);
+         }
+       },
+       true},
+      {"without the copy the slanted lines around it would be one stroke",
+       [](DrawnTwice& d) {
+         d.line(0, 2, 10, 10, 60, 60);
+         d.line(4, 1, 100, 100, 150, 100);
+         d.line(0, 2, 60, 60, 110, 12);
+         d.line(4, 1, 100, 100, 150, 100);
+       },
+       false},
+      {"the copy ends where a slanted line of its colour starts",
+       [](DrawnTwice& d) {
+         d.line(0, 2, 60, 60, 60, 60);
+         d.line(0, 2, 60, 60, 110, 12);
+         d.line(4, 1, 100, 100, 150, 100);
+         d.line(0, 2, 60, 60, 60, 60);
+       },
+       false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    display->clear_window();
+    DrawnTwice d{*display, {}};
+    k.draw(d);
+    if (k.copies_go)
+      EXPECT_LT(display->ops().size(), d.all.size());
+    else
+      EXPECT_EQ(display->ops().size(), d.all.size());
+    for (double scale : {1.0, 1.5, 2.0, 4.0}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale);
+      EXPECT_TRUE(same_pixels(renderer->render(scale), d.all_painted(scale)));
+    }
+  }
+}
+
+TEST_F(ScaledCanvasTest, AWindowPaintingOnlyTheComparedChangesShowsTheLinesDrawnAgain) {
+  // The window repaints the areas the canvas names after comparing its list
+  // with the list last shown; a copy dropped from either must not leave a
+  // pixel shown that the list no longer paints.
+  renderer->set_painted_by_window(true);
+  std::vector<QRect> changed;
+  renderer->set_change_handler([&changed](const QRect& r) { changed.push_back(r); });
+  for (double scale : {1.0, 1.5, 2.0, 4.0}) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    QImage device(renderer->scaled_canvas_size(scale), QImage::Format_RGB32);
+    device.fill(0xFF00FF);
+    display->open_window(200, 150, "compared"); // the window paints it all
+    DrawnTwice d{*display, {}};
+    for (int round = 0; round < 8; ++round) {
+      SCOPED_TRACE(testing::Message() << "round " << round);
+      if (round == 4) {
+        d.box(15, 0, 0, 199, 149); // everything, and the split over it
+        d.line(0, 2, 100, 0, 100, 149);
+      } else if (round == 5) {
+        // The split again, then all of it under a box like the one below
+        // the split shown: only the split shown differs.
+        d.line(0, 2, 100, 0, 100, 149);
+        d.box(15, 0, 0, 199, 149);
+      } else {
+        d.panels_again(round);
+      }
+      if (round % 2 == 1)
+        d.box(15, 90, 20, 110, 30); // cuts the split: the copy below it goes
+      changed.clear();
+      renderer->flush();
+      renderer->paint_areas_into(device, QPoint(0, 0), scale, changed);
+      EXPECT_TRUE(same_pixels(device, renderer->render(scale)));
+      EXPECT_TRUE(same_pixels(device, d.all_painted(scale)));
+    }
+  }
 }
 
 TEST(FontNames, ResolveToTheLiberationFontsWhateverElseIsInstalled) {
