@@ -237,8 +237,13 @@ void Canvas::drop_earlier_copy(const Op& op, std::size_t i) {
     return;
   }
   const Op& after = i + 1 < ops_.size() ? ops_[i + 1] : op;
-  if (copy_may_go(i, after))
-    remove_at(i);
+  if (!copy_may_go(i, after))
+    return;
+  // A copy shown that this one was to make redundant: op does now.
+  for (Drop& drop : later_drops_)
+    if (drop.kept == numbers_[i])
+      drop.kept = next_number_;
+  remove_at(i);
 }
 
 bool Canvas::copy_may_go(std::size_t i, const Op& after) const {

@@ -321,11 +321,14 @@ TEST_F(CanvasModel, RedrawnLinesKeepTheListAsLongAsAfterTheFirstTime) {
     Drawn d{c};
     std::size_t first = 0;
     for (int round = 0; round < 100; ++round) {
+      // The split twice before the changes are taken: the copy shown is
+      // made redundant by one that goes itself before they are.
+      d.line(0, 2, 200, 0, 200, 299);
       d.box(15, 10, 10, 190, 140);
       d.box(15, 210, 10, 390, 140);
-      d.line(0, 2, 200, 0, 200, 299);
       d.line(0, 1, 0, 150, 399, 150);
       d.line(4, 1, 20 + round % 7, 50, 150, 50); // the panel's own drawing
+      d.line(0, 2, 200, 0, 200, 299);
       static_cast<void>(c.take_changes());
       if (round == 0)
         first = c.ops().size();
