@@ -12,6 +12,7 @@
 
 #include <libmseed.h>
 
+#include "mseed_packing.h"
 #include "recordings/mseed.h"
 #include "recordings/record_index.h"
 #include "recordings/window.h"
@@ -33,30 +34,7 @@ std::string pack_channel(const char* station, const char* start, int count, doub
   for (int i = 0; i < count; ++i)
     samples.push_back(static_cast<std::int32_t>(
         std::lround(scale * std::sin(0.01 * i) + 40 * std::sin(0.37 * i * i / count)) + i % 5));
-  MSRecord* msr = msr_init(nullptr);
-  std::strcpy(msr->network, "XX");
-  std::strcpy(msr->station, station);
-  std::strcpy(msr->channel, "HHZ");
-  msr->dataquality = 'D';
-  msr->starttime = ms_timestr2hptime(const_cast<char*>(start));
-  msr->samprate = 50;
-  msr->reclen = 512;
-  msr->encoding = static_cast<std::int8_t>(encoding);
-  msr->byteorder = 1;
-  msr->numsamples = count;
-  msr->datasamples = samples.data();
-  msr->sampletype = 'i';
-  std::string out;
-  std::int64_t packed = 0;
-  msr_pack(
-      msr,
-      [](char* record, int length, void* into) {
-        static_cast<std::string*>(into)->append(record, static_cast<std::size_t>(length));
-      },
-      &out, &packed, 1, 0);
-  msr->datasamples = nullptr;
-  msr_free(&msr);
-  return out;
+  return pack(station, "HHZ", start, 50, encoding, 512, {samples.begin(), samples.end()});
 }
 
 /// A long recording: one channel of about 3,000 records with a gap of 60 s.
