@@ -15,6 +15,16 @@ long long waste(const QRect& a, const QRect& b) {
   return area(a | b) - area(a) - area(b) + area(a & b);
 }
 
+/// The parts of rects within bounds, the empty ones left out.
+std::vector<QRect> within(const std::vector<QRect>& rects, const QRect& bounds) {
+  std::vector<QRect> kept;
+  kept.reserve(rects.size());
+  for (const QRect& r : rects)
+    if (const QRect part = r & bounds; !part.isEmpty())
+      kept.push_back(part);
+  return kept;
+}
+
 } // namespace
 
 void ChangedAreas::add(const QRect& r) {
@@ -70,28 +80,20 @@ void ChangedAreas::set_all(const QRect& r) {
 }
 
 std::vector<QRect> ChangedAreas::take(const QRect& bounds) {
-  std::vector<QRect> within;
-  within.reserve(rects_.size());
-  for (const QRect& r : rects_)
-    if (const QRect kept = r & bounds; !kept.isEmpty())
-      within.push_back(kept);
+  std::vector<QRect> taken = within(rects_, bounds);
   rects_.clear();
   exact_.clear();
   too_many_ = false;
-  return within;
+  return taken;
 }
 
 std::vector<QRect> ChangedAreas::take_exact(const QRect& bounds) {
   if (too_many_)
     return take(bounds);
-  std::vector<QRect> within;
-  within.reserve(exact_.size());
-  for (const QRect& r : exact_)
-    if (const QRect kept = r & bounds; !kept.isEmpty())
-      within.push_back(kept);
+  std::vector<QRect> taken = within(exact_, bounds);
   rects_.clear();
   exact_.clear();
-  return within;
+  return taken;
 }
 
 } // namespace platform::qt
