@@ -54,17 +54,27 @@ void draw_panel(Canvas& c, int curve_colour, const std::string& label) {
   c.draw_text(20, 20, label);
 }
 
+/// A window whose changes are compared, with its font set.
+void open_compared(Canvas& c) {
+  c.compare_changes(true);
+  c.open_window(400, 300, "compared");
+  c.set_font("Arial");
+  c.set_font_size(10);
+}
+
+/// The first picture: the panel and one pixel far from it.
+void draw_first(Canvas& c) {
+  draw_panel(c, 0, "signal");
+  c.set_colour(2);
+  c.fill_rectangle(300, 200, 300, 200);
+}
+
 class ComparedChanges : public testing::Test {
 protected:
   void SetUp() override {
-    c.compare_changes(true);
-    c.open_window(400, 300, "compared");
-    c.set_font("Arial");
-    c.set_font_size(10);
+    open_compared(c);
     EXPECT_TRUE(c.take_changes().all);
-    draw_panel(c, 0, "signal");
-    c.set_colour(2);
-    c.fill_rectangle(300, 200, 300, 200); // one pixel, far from the panel
+    draw_first(c);
     const Changes first = c.take_changes();
     EXPECT_FALSE(first.all);
     EXPECT_TRUE(covers(first.areas, Rect{10, 10, 209, 109}));
@@ -76,9 +86,7 @@ TEST_F(ComparedChanges, TheSameDrawingAgainChangesNothing) {
   // A clear followed by the same drawing, and a panel filled and drawn
   // again the same (its box drops what it covers), repaint nothing.
   c.clear_window();
-  draw_panel(c, 0, "signal");
-  c.set_colour(2);
-  c.fill_rectangle(300, 200, 300, 200);
+  draw_first(c);
   Changes again = c.take_changes();
   EXPECT_FALSE(again.all);
   EXPECT_TRUE(again.areas.empty());
@@ -129,13 +137,8 @@ TEST_F(ComparedChanges, WhatDiffersIsCoveredAndLittleElse) {
   for (const Case& one : cases) {
     SCOPED_TRACE(one.what);
     Canvas k;
-    k.compare_changes(true);
-    k.open_window(400, 300, "compared");
-    k.set_font("Arial");
-    k.set_font_size(10);
-    draw_panel(k, 0, "signal");
-    k.set_colour(2);
-    k.fill_rectangle(300, 200, 300, 200);
+    open_compared(k);
+    draw_first(k);
     static_cast<void>(k.take_changes());
     k.clear_window();
     one.draw(k);
