@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -275,14 +276,17 @@ void CanvasRenderer::paint_pending() {
     change_.set_all(whole);
     return;
   }
+  // The lines an area grows over are found once for all the areas.
+  std::optional<WholeLines> lines;
+  if (!canvas_stale_ && !changes.areas.empty())
+    lines.emplace(ops, changes.first_new, 1);
   for (const canvas::Rect& area : changes.areas) {
     const QRect within = to_qrect(area).intersected(whole);
     if (within.isEmpty())
       continue;
-    if (!canvas_stale_) {
+    if (lines) {
       QPainter painter(&canvas_);
-      const WholeLines lines(ops, changes.first_new, 1);
-      paint_area(painter, 1, to_qrect(lines.grow(from_qrect(within))), changes.first_new);
+      paint_area(painter, 1, to_qrect(lines->grow(from_qrect(within))), changes.first_new);
     }
     change_.add(within);
   }
