@@ -101,11 +101,17 @@ Peeked peek(metadata::ByteSource source) {
   return p;
 }
 
-/// Names of files that are StationXML whatever their first bytes show.
-bool stationxml_name(const fs::path& p) {
+/// The extension of p in lower case (".xml", ".gz", "" when it has none).
+std::string lower_extension(const fs::path& p) {
   std::string ext = p.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+/// Names of files that are StationXML whatever their first bytes show.
+bool stationxml_name(const fs::path& p) {
+  const std::string ext = lower_extension(p);
   return ext == ".xml" || ext == ".stationxml";
 }
 
@@ -122,11 +128,8 @@ void consider_compressed(const fs::path& p, std::vector<Input>& found) {
   ::close(fd);
   if (!peeked.error.empty())
     return found.push_back({p.string(), p.string() + ": " + peeked.error});
-  std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (metadata::looks_like_stationxml(peeked.head) || metadata::looks_like_resp(peeked.head) ||
-      (ext == ".gz" && stationxml_name(p.stem())))
+      (lower_extension(p) == ".gz" && stationxml_name(p.stem())))
     found.push_back({p.string(), ""});
 }
 
