@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <random>
 #include <utility>
 
 #include "recordings/mseed.h"
@@ -457,23 +455,8 @@ void IndexCache::store(const RecordIndex& index, const platform::FileStamp& stam
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::replace, ec);
   }
   const std::string path = path_of(stamp);
-  std::random_device random;
-  const std::string temporary =
-      folder_ + "/." + fs::path(path).filename().string() + "." + std::to_string(random()) + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      fs::remove(temporary, ec);
-      return;
-    }
-  }
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
+  if (!platform::write_text_file(path, bytes))
     return;
-  }
   trim(path);
 }
 
