@@ -1,21 +1,26 @@
 #include "recordings/mseed.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include <libmseed.h>
 
 namespace recordings {
 namespace {
 
-/// The last message libmseed printed (it prints rather than returns its
-/// diagnostics); cleared before each call.
+/// The last message libmseed printed in this thread (it prints rather than
+/// returns its diagnostics); cleared before each call.
 std::string& library_message() {
-  static std::string text;
+  thread_local std::string text;
   return text;
 }
 
@@ -235,10 +240,12 @@ struct SegmentRecords {
 /// Joins the records of one channel, in time order, into segments.
 void join(std::vector<Head>& heads, std::vector<SegmentShape>& shapes,
           std::vector<SegmentRecords>& records) {
-  std::stable_sort(heads.begin(), heads.end(),
-                   [](const Head& a, const Head& b) { return a.start < b.start; });
+  const auto earlier = [](const Head& a, const Head& b) { return a.start < b.start; };
+  if (!std::is_sorted(heads.begin(), heads.end(), earlier))
+    std::stable_sort(heads.begin(), heads.end(), earlier);
   double rate = 0;
-  for (const Head& h : heads) {
+  for (std::size_t r = 0; r < heads.size(); ++r) {
+    const Head& h = heads[r];
     bool joins = false;
     if (!shapes.empty() && std::fabs(1.0 - h.rate / rate) < 1e-4) {
       const SegmentShape& last = shapes.back();
@@ -246,10 +253,16 @@ void join(std::vector<Head>& heads, std::vector<SegmentShape>& shapes,
               rounded_microseconds(0.5e6 / rate);
     }
     if (!joins) {
+      if (!records.empty()) { // the segment's room, kept for its records only
+        records.back().heads.shrink_to_fit();
+        records.back().first.shrink_to_fit();
+      }
       rate = h.rate;
       shapes.push_back(SegmentShape{h.start, 1.0 / h.rate, 0});
       records.emplace_back();
       records.back().rate = h.rate;
+      records.back().heads.reserve(heads.size() - r); // room for the rest of the channel
+      records.back().first.reserve(heads.size() - r);
     }
     records.back().heads.push_back(IndexedRecord{h.offset, static_cast<std::uint32_t>(h.length),
                                                  h.start, static_cast<std::uint32_t>(h.count)});
@@ -275,13 +288,192 @@ std::string channel_of(const MSRecord& m) {
   return std::string(m.network) + "." + m.station + "." + m.location + "." + m.channel;
 }
 
+/// The header of the record at offset of a file of size bytes and its
+/// length; a data record's channel and head when it carries a series. Or why
+/// it cannot be read.
+Result<void> read_head(RecordReader& reader, Parsed& p, std::uint64_t size, std::uint64_t offset,
+                       std::string& channel, Head& head) {
+  const Result<int> rc = reader.head(offset, p);
+  if (!rc)
+    return base::fail(rc.error());
+  if (*rc != MS_NOERROR)
+    return base::fail(
+        fault_text(*rc, static_cast<std::size_t>(offset), static_cast<std::size_t>(size)));
+  head = Head{offset, p.msr->reclen, 0, 0, 0};
+  channel.clear();
+  const double rate = msr_samprate(p.msr);
+  if (p.msr->samplecnt <= 0 || !(rate > 0) || !std::isfinite(rate))
+    return {};
+  if (auto fit = samples_fit(*p.msr, static_cast<std::size_t>(offset)); !fit)
+    return fit;
+  channel = channel_of(*p.msr);
+  head.start = p.msr->starttime;
+  head.rate = rate;
+  head.count = static_cast<std::size_t>(p.msr->samplecnt);
+  return {};
+}
+
+/// The records a scan of a stretch of a file read, one after the other.
+struct Scanned {
+  std::uint64_t from = 0;             ///< the byte the first record starts at
+  std::uint64_t end = 0;              ///< the byte after the last record read
+  bool found = false;                 ///< a record to start from was found
+  std::vector<Head> heads;            ///< the data records, in file order
+  std::vector<std::uint32_t> channel; ///< of each data record, an index into channels
+  std::vector<std::string> channels;  ///< in the order first met
+
+  void add(const std::string& name, const Head& head) {
+    if (channels.empty() || channels[channel.back()] != name) {
+      auto known = std::find(channels.begin(), channels.end(), name);
+      if (known == channels.end())
+        known = channels.insert(known, name);
+      channel.push_back(static_cast<std::uint32_t>(known - channels.begin()));
+    } else {
+      channel.push_back(channel.back());
+    }
+    heads.push_back(head);
+  }
+};
+
+/// Reads the headers of the records from out.end on, one after the other,
+/// while they start before until; or why the record at out.end cannot be read.
+Result<void> scan_stretch(RecordReader& reader, std::uint64_t size, std::uint64_t until,
+                          Scanned& out) {
+  Parsed p;
+  std::string channel;
+  while (out.end < until && out.end < size) {
+    Head head;
+    if (auto read = read_head(reader, p, size, out.end, channel, head); !read)
+      return read;
+    if (out.heads.capacity() == 0 && !channel.empty()) // room for records of this length
+      out.heads.reserve(static_cast<std::size_t>((until - out.end) / head.length + 1));
+    out.end += static_cast<std::uint64_t>(head.length);
+    if (!channel.empty())
+      out.add(channel, head);
+  }
+  return {};
+}
+
+/// The first byte from from on, before until, at which libmseed finds the
+/// header of a record that states its length; nullopt when there is none.
+std::optional<std::uint64_t> first_record(const Bytes& bytes, std::uint64_t from,
+                                          std::uint64_t until) {
+  constexpr std::size_t block = 65536;
+  std::vector<char> buffer(block + probe_bytes);
+  for (std::uint64_t at = from; at < until; at += block) {
+    const auto n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), bytes.size() - at));
+    if (!bytes.read(at, n, buffer.data()))
+      return std::nullopt;
+    const auto tries = static_cast<std::size_t>(std::min<std::uint64_t>(block, until - at));
+    for (std::size_t i = 0; i < tries && n - i >= 48; ++i) {
+      const auto probe = static_cast<int>(std::min(n - i, probe_bytes));
+      if (ms_detect(buffer.data() + i, probe) > 0)
+        return at + i;
+    }
+  }
+  return std::nullopt;
+}
+
+/// The threads a scan may use: the machine's cores, at most 8.
+unsigned scan_threads(const ScanPlan& plan) {
+  if (plan.threads > 0)
+    return plan.threads;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+/// Bytes read through a block of them read ahead, for a scan that reads the
+/// header of every record of a stretch: one read a block instead of one a
+/// record (the reads of threads side by side contend in the kernel for the
+/// one open file). A read the block cannot serve is passed on as it is.
+class ReadAhead final : public Bytes {
+public:
+  ReadAhead(const Bytes& bytes, std::size_t block) : bytes_(bytes), block_(block) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  Result<void> read(std::uint64_t offset, std::size_t n, char* to) const override {
+    const bool within = offset >= at_ && offset - at_ + n <= filled_;
+    if (!within && n <= block_.size()) {
+      at_ = offset;
+      filled_ = static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), size() - offset));
+      if (!bytes_.read(at_, filled_, block_.data()))
+        filled_ = 0;
+    }
+    if (offset < at_ || offset - at_ + n > filled_)
+      return bytes_.read(offset, n, to);
+    std::memcpy(to, block_.data() + (offset - at_), n);
+    return {};
+  }
+
+private:
+  const Bytes& bytes_;
+  mutable std::vector<char> block_;
+  mutable std::uint64_t at_ = 0;
+  mutable std::size_t filled_ = 0;
+};
+
+/// Bytes a scanning thread reads ahead at a time (from 16 KiB to 256 KiB the
+/// same within a run's spread on 320 MB; 512, one read a record, 30 % slower).
+constexpr std::size_t read_ahead_bytes = 65536;
+
+/// Stretches of a file scanned side by side: chunk i covers the records
+/// that start from byte i * chunk on, up to the next chunk. Each thread takes
+/// the next chunk not taken, finds the first record in it (the first chunk's
+/// is at byte 0) and reads headers to the chunk's end or to a record it
+/// cannot read. Whether a chunk continues the one before is decided later.
+class ChunkScan {
+public:
+  ChunkScan(const Bytes& bytes, std::uint64_t chunk)
+      : bytes_(bytes), chunk_(chunk), scanned_((bytes.size() + chunk - 1) / chunk) {}
+
+  /// Scans every chunk with up to threads threads, this one included.
+  std::vector<Scanned> run(unsigned threads) {
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < threads && i < scanned_.size(); ++i) {
+      try {
+        helpers.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break; // fewer threads do the same work
+      }
+    }
+    work();
+    for (std::thread& t : helpers)
+      t.join();
+    return std::move(scanned_);
+  }
+
+  /// The byte before which chunk i's records start.
+  std::uint64_t until(std::size_t i) const { return std::min(bytes_.size(), (i + 1) * chunk_); }
+
+private:
+  void work() {
+    ReadAhead ahead(bytes_, read_ahead_bytes);
+    RecordReader reader(ahead);
+    for (std::size_t i = next_++; i < scanned_.size(); i = next_++) {
+      Scanned& s = scanned_[i];
+      const std::optional<std::uint64_t> first =
+          i == 0 ? std::optional<std::uint64_t>(0) : first_record(bytes_, i * chunk_, until(i));
+      if (!first)
+        continue;
+      s.found = true;
+      s.from = s.end = *first;
+      // A fault ends the chunk; its message is made again by the thread that joins them.
+      (void)scan_stretch(reader, bytes_.size(), until(i), s);
+    }
+  }
+
+  const Bytes& bytes_;
+  std::uint64_t chunk_;
+  std::vector<Scanned> scanned_;
+  std::atomic<std::size_t> next_{0};
+};
+
 /// A miniSEED file whose headers are read.
 class MseedSource final : public Source {
 public:
   explicit MseedSource(std::unique_ptr<Bytes> bytes) : bytes_(std::move(bytes)), reader_(*bytes_) {}
 
-  /// Reads every header, or says why nothing can be used.
-  Result<void> index();
+  /// Reads every header as plan says, or says why nothing can be used.
+  Result<void> index(const ScanPlan& plan);
   /// Takes the headers from a record index instead.
   void take(PackedIndex&& index);
   /// What index() found, as a record index (nullopt when the source came from one).
@@ -314,9 +506,12 @@ private:
                       std::vector<double>& out);
   /// Why the record h of trace t is not what the index says, if it is not.
   Result<void> check_indexed(const IndexedRecord& h, double rate, std::size_t t);
-  /// The header of the record at offset and its length; a data record's
-  /// channel and head when it carries a series. Or why it cannot be read.
-  Result<void> read_head(std::uint64_t offset, std::string& channel, Head& head);
+  /// Moves the data records of scanned, in their order, to the lists of
+  /// their channels (order: the channels in the order first met).
+  /// Kept, for a channel of room, room for as many records as it says.
+  static void take(Scanned& scanned, const std::map<std::string, std::size_t>& room,
+                   std::map<std::string, std::vector<Head>>& by_channel,
+                   std::vector<std::string>& order);
   /// Gathers the heads of each channel into traces of segments.
   void assemble(std::map<std::string, std::vector<Head>>& by_channel,
                 const std::vector<std::string>& order);
@@ -324,33 +519,10 @@ private:
   std::unique_ptr<Bytes> bytes_;
   RecordReader reader_;
   std::vector<std::vector<SegmentRecords>> records_; ///< per trace, per segment
-  Parsed head_;                                      ///< the record whose header was read last
   std::vector<double> decoded_;
   bool indexed_ = false; ///< the headers came from a record index
   PackedIndex packed_;   ///< that index
 };
-
-Result<void> MseedSource::read_head(std::uint64_t offset, std::string& channel, Head& head) {
-  Parsed& p = head_;
-  const Result<int> rc = reader_.head(offset, p);
-  if (!rc)
-    return base::fail(rc.error());
-  if (*rc != MS_NOERROR)
-    return base::fail(fault_text(*rc, static_cast<std::size_t>(offset),
-                                 static_cast<std::size_t>(bytes_->size())));
-  head = Head{offset, p.msr->reclen, 0, 0, 0};
-  channel.clear();
-  const double rate = msr_samprate(p.msr);
-  if (p.msr->samplecnt <= 0 || !(rate > 0) || !std::isfinite(rate))
-    return {};
-  if (auto fit = samples_fit(*p.msr, static_cast<std::size_t>(offset)); !fit)
-    return fit;
-  channel = channel_of(*p.msr);
-  head.start = p.msr->starttime;
-  head.rate = rate;
-  head.count = static_cast<std::size_t>(p.msr->samplecnt);
-  return {};
-}
 
 void MseedSource::assemble(std::map<std::string, std::vector<Head>>& by_channel,
                            const std::vector<std::string>& order) {
@@ -361,36 +533,80 @@ void MseedSource::assemble(std::map<std::string, std::vector<Head>>& by_channel,
   }
 }
 
-Result<void> MseedSource::index() {
+void MseedSource::take(Scanned& scanned, const std::map<std::string, std::size_t>& room,
+                       std::map<std::string, std::vector<Head>>& by_channel,
+                       std::vector<std::string>& order) {
+  std::vector<std::vector<Head>*> lists;
+  for (const std::string& channel : scanned.channels) {
+    std::vector<Head>& list = by_channel[channel];
+    if (const auto r = room.find(channel); r != room.end() && list.capacity() < r->second)
+      list.reserve(r->second);
+    lists.push_back(&list);
+  }
+  for (std::size_t r = 0; r < scanned.heads.size(); ++r) {
+    std::vector<Head>& list = *lists[scanned.channel[r]];
+    if (list.empty())
+      order.push_back(scanned.channels[scanned.channel[r]]);
+    list.push_back(scanned.heads[r]);
+  }
+  scanned = Scanned{};
+}
+
+/// The data records of each channel the chunks hold, as room to keep them.
+std::map<std::string, std::size_t> room_for(const std::vector<Scanned>& chunks) {
+  std::map<std::string, std::size_t> room;
+  for (const Scanned& c : chunks) {
+    std::vector<std::size_t> counts(c.channels.size());
+    for (std::uint32_t k : c.channel)
+      ++counts[k];
+    for (std::size_t k = 0; k < counts.size(); ++k)
+      room[c.channels[k]] += counts[k];
+  }
+  return room;
+}
+
+Result<void> MseedSource::index(const ScanPlan& plan) {
   format = "miniSEED";
+  const std::uint64_t size = bytes_->size();
+  const unsigned threads = scan_threads(plan);
+  std::uint64_t chunk = plan.chunk_bytes ? plan.chunk_bytes : (size + threads - 1) / threads;
+  if (threads == 1 || size < plan.parallel_from)
+    chunk = std::max<std::uint64_t>(size, 1);
+  ChunkScan scan(*bytes_, chunk);
+  std::vector<Scanned> chunks(1);
+  if (chunk < size) {
+    // libmseed reads its settings from the environment at its first parse:
+    // that parse is this thread's, before any other thread parses.
+    Parsed first;
+    (void)reader_.head(0, first);
+    chunks = scan.run(threads);
+  }
+  const std::map<std::string, std::size_t> room = room_for(chunks);
   std::map<std::string, std::vector<Head>> by_channel;
   std::vector<std::string> order;
   std::uint64_t offset = 0;
-  const std::uint64_t size = bytes_->size();
-  std::string channel;
-  std::vector<Head>* list = nullptr;
-  while (offset < size) {
-    Head head;
-    const std::string previous = channel;
-    if (const Result<void> read = read_head(offset, channel, head); !read) {
-      if (offset > 0 && blank_padding(*bytes_, offset))
-        break;
-      if (offset == 0 || by_channel.empty())
-        return read;
-      left_out = "its last " + std::to_string(size - offset) + " bytes, from byte " +
-                 std::to_string(offset) + ", were left out: " + read.error();
-      left_out_from = offset;
-      break;
+  for (std::size_t i = 0; i < chunks.size() && offset < size; ++i) {
+    // A chunk whose first record is where the records before it end holds
+    // what a scan from byte 0 finds there; else it is scanned again from there.
+    if (chunks[i].found && chunks[i].from == offset) {
+      offset = chunks[i].end;
+      take(chunks[i], room, by_channel, order);
     }
-    offset += static_cast<std::uint64_t>(head.length);
-    if (channel.empty())
+    Scanned again;
+    again.from = again.end = offset;
+    const Result<void> read = scan_stretch(reader_, size, scan.until(i), again);
+    offset = again.end;
+    take(again, room, by_channel, order);
+    if (read)
       continue;
-    if (!list || channel != previous) {
-      list = &by_channel[channel];
-      if (list->empty())
-        order.push_back(channel);
-    }
-    list->push_back(head);
+    if (offset > 0 && blank_padding(*bytes_, offset))
+      break;
+    if (offset == 0 || by_channel.empty())
+      return read;
+    left_out = "its last " + std::to_string(size - offset) + " bytes, from byte " +
+               std::to_string(offset) + ", were left out: " + read.error();
+    left_out_from = offset;
+    break;
   }
   assemble(by_channel, order);
   if (traces.empty())
@@ -508,10 +724,10 @@ bool looks_like_mseed(const std::string& head) {
   return size >= 48 && ms_detect(head.data(), size) >= 0;
 }
 
-Result<std::unique_ptr<Source>> open_mseed(std::unique_ptr<Bytes> bytes) {
+Result<std::unique_ptr<Source>> open_mseed(std::unique_ptr<Bytes> bytes, const ScanPlan& plan) {
   quiet_library();
   auto source = std::make_unique<MseedSource>(std::move(bytes));
-  if (auto indexed = source->index(); !indexed)
+  if (auto indexed = source->index(plan); !indexed)
     return base::fail(indexed.error());
   return std::unique_ptr<Source>(std::move(source));
 }
