@@ -358,7 +358,7 @@ Result<void> scan_stretch(RecordReader& reader, std::uint64_t size, std::uint64_
 /// header of a record that states its length; nullopt when there is none.
 std::optional<std::uint64_t> first_record(const Bytes& bytes, std::uint64_t from,
                                           std::uint64_t until) {
-  constexpr std::size_t block = 65536;
+  const auto block = static_cast<std::size_t>(std::min<std::uint64_t>(65536, until - from));
   std::vector<char> buffer(block + probe_bytes);
   for (std::uint64_t at = from; at < until; at += block) {
     const auto n =
