@@ -173,11 +173,12 @@ public:
                         p);
     if (static_cast<std::uint64_t>(length) > rest)
       return static_cast<int>(static_cast<std::uint64_t>(length) - rest);
-    if (buffer_.size() < static_cast<std::size_t>(length))
-      buffer_.resize(static_cast<std::size_t>(length));
+    end_at(static_cast<std::size_t>(length));
     library_message().clear();
     int rc = msr_parse(buffer_.data(), length, &p.msr, length, 0, 0);
-    if (rc == MS_NOERROR && !blockettes_within(*p.msr, probe_bytes) &&
+    // Past its first bytes the buffer holds what was read before: what is
+    // decided from there is decided again from the whole record.
+    if ((rc != MS_NOERROR || !blockettes_within(*p.msr, probe_bytes)) &&
         static_cast<std::size_t>(length) > probe_bytes) {
       if (auto filled = fill(offset, static_cast<std::size_t>(length)); !filled)
         return base::fail(filled.error());
@@ -199,9 +200,17 @@ private:
   /// Reads n bytes from offset into the record buffer (one read a record:
   /// reading ahead would copy every byte of the file, not only the headers).
   Result<void> fill(std::uint64_t offset, std::size_t n) {
-    if (buffer_.size() < n)
-      buffer_.resize(n);
+    end_at(n);
     return bytes_.read(offset, n, buffer_.data());
+  }
+
+  /// Room for a record of n bytes, followed by zero bytes (libmseed may read
+  /// a few bytes past a record's end while it follows its blockettes).
+  void end_at(std::size_t n) {
+    constexpr std::size_t margin = 8;
+    if (buffer_.size() < n + margin)
+      buffer_.resize(n + margin);
+    std::memset(buffer_.data() + n, 0, margin);
   }
 
   /// The header of a record whose length the first bytes do not tell: found
