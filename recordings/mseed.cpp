@@ -355,7 +355,7 @@ Result<void> scan_stretch(RecordReader& reader, std::uint64_t size, std::uint64_
     if (auto read = read_head(reader, p, size, out.end, channel, head); !read)
       return read;
     if (out.heads.capacity() == 0 && !channel.empty()) // room for records of this length
-      out.heads.reserve(static_cast<std::size_t>((until - out.end) / head.length + 1));
+      out.heads.reserve(static_cast<std::size_t>((until - out.end) / std::max(head.length, 1) + 1));
     out.end += static_cast<std::uint64_t>(head.length);
     if (!channel.empty())
       out.add(channel, head);
@@ -516,8 +516,8 @@ private:
   /// Why the record h of trace t is not what the index says, if it is not.
   Result<void> check_indexed(const IndexedRecord& h, double rate, std::size_t t);
   /// Moves the data records of scanned, in their order, to the lists of
-  /// their channels (order: the channels in the order first met).
-  /// Kept, for a channel of room, room for as many records as it says.
+  /// their channels (order: the channels in the order first met); a list
+  /// is given room for as many records as room says of its channel.
   static void take(Scanned& scanned, const std::map<std::string, std::size_t>& room,
                    std::map<std::string, std::vector<Head>>& by_channel,
                    std::vector<std::string>& order);
