@@ -307,21 +307,28 @@ void Canvas::index_all_lines() {
 }
 
 void Canvas::drop_covered(const Rect& cover) {
+  // While a line is edited, what lies before it stays: taking the line back
+  // returns the list to what it was at begin_input_line.
+  const std::size_t from = input_open_ ? std::min(input_mark_, ops_.size()) : 0;
   // The reaches alone are searched (the operations are many times larger).
   const auto covered = [&cover](const Rect& reach) { return cover.contains(reach); };
+  const auto search_from = reaches_.begin() + static_cast<std::ptrdiff_t>(from);
   const std::size_t first = static_cast<std::size_t>(
-      std::find_if(reaches_.begin(), reaches_.end(), covered) - reaches_.begin());
+      std::find_if(search_from, reaches_.end(), covered) - reaches_.begin());
   if (first == ops_.size())
     return;
   if (first < stable_)
     keep_shown_from(first, false);
   std::size_t kept = first;
   std::size_t kept_reported = std::min(first, reported_);
+  std::size_t kept_before_mark = std::min(first, input_mark_);
   for (std::size_t i = first; i < ops_.size(); ++i) {
     if (covered(reaches_[i]))
       continue;
     if (i < reported_)
       ++kept_reported;
+    if (i < input_mark_)
+      ++kept_before_mark;
     ops_[kept] = std::move(ops_[i]);
     reaches_[kept] = reaches_[i];
     numbers_[kept] = numbers_[i];
@@ -331,7 +338,7 @@ void Canvas::drop_covered(const Rect& cover) {
   reaches_.resize(kept);
   numbers_.resize(kept);
   reported_ = kept_reported;
-  input_mark_ = std::min(input_mark_, kept);
+  input_mark_ = kept_before_mark;
 }
 
 void Canvas::collapse() {
@@ -433,6 +440,7 @@ void Canvas::scroll_up(int shift) {
   std::vector<std::uint64_t> numbers;
   moved.reserve(ops_.size());
   numbers.reserve(ops_.size());
+  std::size_t kept_before_mark = 0;
   for (std::size_t i = 0; i < ops_.size(); ++i) {
     Op& op = ops_[i];
     op.shift_up(shift, kept);
@@ -440,6 +448,8 @@ void Canvas::scroll_up(int shift) {
     const bool text_cut_at_top = op.kind == Op::Kind::text && op.bounds.top < 0;
     if (text_cut_at_top || op.reach().empty())
       continue;
+    if (i < input_mark_)
+      ++kept_before_mark;
     moved.push_back(std::move(op));
     numbers.push_back(numbers_[i]);
   }
@@ -449,7 +459,7 @@ void Canvas::scroll_up(int shift) {
   for (const Op& op : ops_)
     reaches_.push_back(op.reach());
   index_all_lines();
-  input_mark_ = std::min(input_mark_, ops_.size());
+  input_mark_ = kept_before_mark;
   pending_ = Changes{};
   pending_.all = true;
   stable_ = 0;
@@ -534,7 +544,14 @@ void Canvas::begin_input_line() {
 }
 
 void Canvas::erase_input_line() {
-  if (input_mark_ >= ops_.size())
+  if (!input_open_)
+    return;
+  take_back_line();
+  input_open_ = false;
+}
+
+void Canvas::take_back_line() {
+  if (!input_open_ || input_mark_ >= ops_.size())
     return;
   Rect taken;
   for (std::size_t i = input_mark_; i < ops_.size(); ++i)
@@ -550,7 +567,7 @@ void Canvas::erase_input_line() {
 }
 
 Caret Canvas::show_input_line(const std::string& typed, std::size_t caret_bytes) {
-  erase_input_line();
+  take_back_line();
   const double x = console_x_;
   print_at_console(typed);
   console_x_ = x;
@@ -559,7 +576,7 @@ Caret Canvas::show_input_line(const std::string& typed, std::size_t caret_bytes)
 }
 
 void Canvas::echo_input(const std::string& typed) {
-  erase_input_line();
+  take_back_line();
   console_print(typed, true);
   input_open_ = false;
 }

@@ -21,8 +21,9 @@
 /// into the canvas).
 ///
 /// The display list stays short: a filled box drops every operation it
-/// covers, clear_window empties it, and scrolling drops what leaves the
-/// canvas; past display_list_limit operations the canvas so far becomes one
+/// covers (while a line is edited, those drawn since the line began: what
+/// came before comes back when the line is taken back), clear_window empties it, and scrolling
+/// drops what leaves the canvas; past display_list_limit operations the canvas so far becomes one
 /// picture (made by the backend's snapshot; without one the operations are
 /// dropped and nothing is painted in their place). A level or upright line
 /// drawn again the same (paints_same) drops its earlier copy: such a line is
@@ -158,7 +159,8 @@ public:
   /// without moving the position; the caret stands after the first
   /// caret_bytes bytes of typed.
   Caret show_input_line(const std::string& typed, std::size_t caret_bytes);
-  /// Takes back the edited line (the canvas is as at begin_input_line).
+  /// Takes back the edited line (the canvas is as at begin_input_line) and
+  /// ends its editing: what is drawn from then on stays.
   void erase_input_line();
   /// The finished line: the edited one taken back, typed printed with a
   /// line end.
@@ -213,8 +215,12 @@ private:
   void update_font();
   /// Adds an operation; a filled box drops those it covers.
   void add(Op op);
-  /// Drops the operations whose reach cover holds.
+  /// Drops the operations whose reach cover holds; while a line is edited,
+  /// only those drawn since it began.
   void drop_covered(const Rect& cover);
+  /// While a line is edited: the list back to what it was at
+  /// begin_input_line.
+  void take_back_line();
   /// Before op, a level or upright line not joined to the last operation,
   /// is added: records it in the line index, and drops the earlier copy the
   /// index names where the list without it paints the same picture.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/canvas/canvas.h"
+#include "platform/canvas/damage.h"
 
 namespace {
 
@@ -361,6 +362,50 @@ TEST_F(CanvasModel, ALineCopyBeforeTheEditedLineStaysWhenTheLineIsTakenBack) {
     static_cast<void>(c.take_changes());
     EXPECT_EQ(d.lines(), 1u);
     EXPECT_EQ(c.ops().back().kind, Op::Kind::line);
+  }
+}
+
+TEST_F(CanvasModel, ABoxDrawnWhileALineIsEditedLeavesWhatCameBeforeTheLine) {
+  // What lies before the edited line comes back when the line is taken
+  // back, whatever a box drawn meanwhile covered; the line shown again
+  // replaces the one before it, nothing of which stays.
+  const auto draw_before = [](Canvas& canvas) {
+    canvas.draw_line(10, 200, 60, 200);
+    canvas.draw_text(100, 200, "covered");
+    canvas.draw_line(300, 10, 300, 290);
+  };
+  const struct {
+    const char* what;
+    Rect box;
+  } cases[] = {
+      {"the box covers text before the line", Rect{90, 190, 250, 230}},
+      {"the box covers everything before the line and the line", Rect{0, 0, 399, 299}},
+      {"the box covers the line alone", Rect{0, 0, 80, 20}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (bool compared : {false, true}) {
+      SCOPED_TRACE(compared ? "compared changes" : "changes as drawn");
+      Canvas fresh;
+      fresh.open_window(400, 300, "model");
+      draw_before(fresh);
+      c.compare_changes(compared);
+      c.clear_window();
+      draw_before(c);
+      static_cast<void>(c.take_changes());
+      c.begin_input_line();
+      static_cast<void>(c.show_input_line("ab", 2));
+      c.fill_rectangle(k.box.left, k.box.top, k.box.right, k.box.bottom);
+      static_cast<void>(c.take_changes());
+      static_cast<void>(c.show_input_line("abc", 3));
+      ASSERT_EQ(count_kind(c, Op::Kind::text), 2u); // "covered" and "abc"
+      EXPECT_EQ(c.ops().back().text->text, "abc");
+      c.erase_input_line();
+      static_cast<void>(c.take_changes());
+      ASSERT_EQ(c.ops().size(), fresh.ops().size());
+      for (std::size_t i = 0; i < fresh.ops().size(); ++i)
+        EXPECT_TRUE(platform::canvas::paints_same(c.ops()[i], fresh.ops()[i])) << "operation " << i;
+    }
   }
 }
 
