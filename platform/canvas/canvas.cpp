@@ -69,7 +69,7 @@ Canvas::Canvas(const TextMetrics& metrics)
 void Canvas::reset_list(bool everything) {
   keep_shown_from(0, true);
   ops_.clear();
-  reaches_.clear();
+  painted_.clear();
   numbers_.clear();
   lines_.clear();
   later_drops_.clear();
@@ -199,7 +199,7 @@ void Canvas::add(Op op) {
     drop_covered(op.reach());
   else if (indexed_line(op) && !joins_previous(ops_.empty() ? nullptr : &ops_.back(), op))
     index_line(op);
-  reaches_.push_back(op.reach());
+  painted_.push_back(op.painted());
   ops_.push_back(std::move(op));
   numbers_.push_back(next_number_++);
   if (ops_.size() > display_list_limit)
@@ -271,7 +271,7 @@ void Canvas::drop_later() {
 void Canvas::remove_at(std::size_t i) {
   const auto at = static_cast<std::ptrdiff_t>(i);
   ops_.erase(ops_.begin() + at);
-  reaches_.erase(reaches_.begin() + at);
+  painted_.erase(painted_.begin() + at);
   numbers_.erase(numbers_.begin() + at);
   if (i < reported_)
     --reported_;
@@ -310,11 +310,12 @@ void Canvas::drop_covered(const Rect& cover) {
   // While a line is edited, what lies before it stays: taking the line back
   // returns the list to what it was at begin_input_line.
   const std::size_t from = input_open_ ? std::min(input_mark_, ops_.size()) : 0;
-  // The reaches alone are searched (the operations are many times larger).
-  const auto covered = [&cover](const Rect& reach) { return cover.contains(reach); };
-  const auto search_from = reaches_.begin() + static_cast<std::ptrdiff_t>(from);
+  // The painted pixels alone are searched (the operations are many times
+  // larger).
+  const auto covered = [&cover](const Rect& painted) { return cover.contains(painted); };
+  const auto search_from = painted_.begin() + static_cast<std::ptrdiff_t>(from);
   const std::size_t first = static_cast<std::size_t>(
-      std::find_if(search_from, reaches_.end(), covered) - reaches_.begin());
+      std::find_if(search_from, painted_.end(), covered) - painted_.begin());
   if (first == ops_.size())
     return;
   if (first < stable_)
@@ -323,19 +324,19 @@ void Canvas::drop_covered(const Rect& cover) {
   std::size_t kept_reported = std::min(first, reported_);
   std::size_t kept_before_mark = std::min(first, input_mark_);
   for (std::size_t i = first; i < ops_.size(); ++i) {
-    if (covered(reaches_[i]))
+    if (covered(painted_[i]))
       continue;
     if (i < reported_)
       ++kept_reported;
     if (i < input_mark_)
       ++kept_before_mark;
     ops_[kept] = std::move(ops_[i]);
-    reaches_[kept] = reaches_[i];
+    painted_[kept] = painted_[i];
     numbers_[kept] = numbers_[i];
     ++kept;
   }
   ops_.resize(kept);
-  reaches_.resize(kept);
+  painted_.resize(kept);
   numbers_.resize(kept);
   reported_ = kept_reported;
   input_mark_ = kept_before_mark;
@@ -346,7 +347,7 @@ void Canvas::collapse() {
   ops_.clear();
   ops_.push_back(make_picture(area_, std::move(picture)));
   ops_.back().clip = area_;
-  reaches_.assign(1, ops_.back().reach());
+  painted_.assign(1, ops_.back().painted());
   numbers_.assign(1, next_number_++);
   lines_.clear();
   later_drops_.clear();
@@ -455,9 +456,9 @@ void Canvas::scroll_up(int shift) {
   }
   ops_ = std::move(moved);
   numbers_ = std::move(numbers);
-  reaches_.clear();
+  painted_.clear();
   for (const Op& op : ops_)
-    reaches_.push_back(op.reach());
+    painted_.push_back(op.painted());
   index_all_lines();
   input_mark_ = kept_before_mark;
   pending_ = Changes{};
@@ -559,7 +560,7 @@ void Canvas::take_back_line() {
       taken = taken.united(ops_[i].reach());
   keep_shown_from(input_mark_, true);
   ops_.resize(input_mark_);
-  reaches_.resize(input_mark_);
+  painted_.resize(input_mark_);
   numbers_.resize(input_mark_);
   reported_ = std::min(reported_, ops_.size());
   if (!taken.empty() && !pending_.all)

@@ -259,8 +259,9 @@ private:
   Rect area_;
   std::string title_;
   std::vector<Op> ops_;
-  /// The reach of each operation of ops_, one for one.
-  std::vector<Rect> reaches_;
+  /// What each operation of ops_ paints (Op::painted), one for one: what a
+  /// box must cover to drop it.
+  std::vector<Rect> painted_;
   /// The number of each operation of ops_, one for one: numbers rise along
   /// the list, so that an operation is found again after the list moved.
   std::vector<std::uint64_t> numbers_;

@@ -30,6 +30,13 @@ void Op::shift_up(int dy, const Rect& within) {
   clip = clip.translated(0, -dy).intersected(within);
 }
 
+Rect Op::painted() const {
+  if (kind != Kind::line)
+    return reach();
+  const Rect pixels = straight_line_pixels(a, b, width);
+  return (straight() ? pixels : pixels.adjusted(-width, -width, width, width)).intersected(clip);
+}
+
 Rect straight_line_pixels(Point a, Point b, int width) {
   const int before = width / 2;
   const int after = (width - 1) / 2;

@@ -75,6 +75,13 @@ struct Op {
 
   /// Canvas pixels it can change: bounds within clip.
   Rect reach() const { return bounds.intersected(clip); }
+  /// The canvas pixels a filled box must cover to paint over all the
+  /// operation paints at every scale, within clip: a level or upright line
+  /// its own pixels; a slanted line those of its ends grown by its width (a
+  /// square cap at scale 1 reaches half the width times the square root of
+  /// 2 past an end, a smooth line's flat ends and bevel joins half the width
+  /// in device pixels); other operations their reach.
+  Rect painted() const;
   /// True for a line that is level or upright (a point too).
   bool straight() const { return a.x == b.x || a.y == b.y; }
   /// Moves the operation up by dy pixels and keeps it inside within.

@@ -265,6 +265,41 @@ TEST_F(ScaledCanvasTest, AFilledBoxDropsTheOperationsItCovers) {
   EXPECT_EQ(renderer->operation_count(), 0u);
 }
 
+TEST_F(ScaledCanvasTest, WhatALinePaintsLiesWithinWhatABoxMustCoverToDropIt) {
+  // A box drops the lines that lie within what they paint (Op::painted), not
+  // within their reach: at every scale no pixel of a line, its caps and its
+  // joins may lie outside. Chains turn sharply (the joins reach farthest).
+  const std::vector<std::vector<QPoint>> chains = {
+      {{60, 40}, {62, 10}},           {{60, 40}, {61, 39}},
+      {{60, 40}, {90, 41}},           {{60, 40}, {80, 60}},
+      {{60, 40}, {62, 80}, {64, 40}}, {{60, 40}, {100, 42}, {60, 44}, {100, 46}},
+      {{60, 40}, {70, 70}, {80, 40}},
+  };
+  for (int width = 1; width <= 3; ++width)
+    for (const auto& chain : chains) {
+      SCOPED_TRACE(testing::Message()
+                   << "width " << width << ", chain from " << chain[1].x() << "," << chain[1].y());
+      display->clear_window();
+      display->set_colour(0);
+      display->set_line_width(width);
+      platform::canvas::Rect painted;
+      for (std::size_t i = 1; i < chain.size(); ++i) {
+        display->draw_line(chain[i - 1].x(), chain[i - 1].y(), chain[i].x(), chain[i].y());
+        painted = painted.united(display->ops().back().painted());
+      }
+      for (double scale : {1.0, 1.014, 1.5, 2.0, 3.0, 4.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const QImage image = renderer->render(scale);
+        const QRect ink = ink_box(image);
+        ASSERT_FALSE(ink.isEmpty());
+        const platform::canvas::Rect d = platform::canvas::device_rect(painted, scale);
+        const QRect within(QPoint(d.left, d.top), QPoint(d.right, d.bottom));
+        EXPECT_TRUE(within.contains(ink)) << "ink " << ink.left() << "," << ink.top() << " to "
+                                          << ink.right() << "," << ink.bottom();
+      }
+    }
+}
+
 TEST_F(ScaledCanvasTest, ConsoleTextStaysInTheFilledBoxItIsPrintedIn) {
   display->open_window(300, 100, "console area");
   display->set_colour(15);

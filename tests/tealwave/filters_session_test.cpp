@@ -133,4 +133,25 @@ TEST(FilterSession, RefusedPeriodIsAskedAgainAndTheValidOneUsed) {
   EXPECT_EQ(std::count(t.begin(), t.end(), "console_print \"corner period (samples):   \""), 3);
 }
 
+TEST(FilterSession, TheDisplayListStaysAsLongOverManyFilters) {
+  // Each filter clears the filter row and the output panels and draws them
+  // again: what it drew there before goes, the first pieces of its curves
+  // at the panels' left edges too, so a long session's list does not grow.
+  const auto ops_after = [](int filters) {
+    tealwave_test::ScratchDir dir;
+    std::filesystem::create_directories(dir.path / "data");
+    std::filesystem::copy_file(tealwave_test::data_path("signal.sig"),
+                               dir.path / "data/signal.sig");
+    std::string script = "click 500 300\nfile data/signal.sig\nclick 500 300\n";
+    for (int i = 0; i < filters; ++i)
+      script += "click 900 200\ntype lp2\ntype " + std::to_string(12 + i % 5) + "\ntype 0.7\n";
+    ScriptedPlatform p(Script::from(script), {{0, 0, 1280, 1024}, dir.path.string(), 200});
+    EXPECT_EQ(platform::scripted::run_program(p, &tealwave::run), 0);
+    EXPECT_EQ(p.remaining_lines(), 0u);
+    return p.canvas().ops().size();
+  };
+  const std::size_t after_five = ops_after(5);
+  EXPECT_EQ(ops_after(45), after_five);
+}
+
 } // namespace
