@@ -44,23 +44,90 @@ bool same_list(const std::vector<canvas::Op>& a, const std::vector<canvas::Op>& 
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), canvas::paints_same);
 }
 
-std::size_t picture_bytes(const QImage& picture) {
-  return static_cast<std::size_t>(picture.sizeInBytes());
+/// The top bit of a run's first word: the run is of one colour.
+constexpr std::uint32_t one_colour = 0x80000000u;
+
+/// Fills count pixels from to with colour, four at a time.
+void fill_pixels(std::uint32_t* to, std::uint32_t colour, int count) {
+  const std::uint32_t four[4] = {colour, colour, colour, colour};
+  for (; count >= 4; count -= 4, to += 4)
+    std::memcpy(to, four, sizeof four);
+  for (; count > 0; --count)
+    *to++ = colour;
 }
 
-/// Copies the pixels of from at source into to at target, both of size
-/// source.size() and within their images, of one format.
-void copy_pixels(const QImage& from, const QRect& source, QImage& to, QPoint target) {
-  const std::size_t row_bytes =
-      static_cast<std::size_t>(source.width()) * static_cast<std::size_t>(from.depth() / 8);
-  const int x_bytes = source.left() * (from.depth() / 8);
-  const int to_x_bytes = target.x() * (to.depth() / 8);
-  for (int y = 0; y < source.height(); ++y)
-    std::memcpy(to.scanLine(target.y() + y) + to_x_bytes,
-                from.constScanLine(source.top() + y) + x_bytes, row_bytes);
+/// Appends the pixels of row from first to before last, as they are.
+void keep_pixels(const std::uint32_t* row, int first, int last, std::vector<std::uint32_t>& codes) {
+  if (last <= first)
+    return;
+  codes.push_back(static_cast<std::uint32_t>(last - first));
+  codes.insert(codes.end(), row + first, row + last);
 }
+
+/// Appends the runs of a row of width pixels; returns the pixels of runs
+/// of one colour.
+std::size_t keep_row(const std::uint32_t* row, int width, std::vector<std::uint32_t>& codes) {
+  std::size_t filled = 0;
+  int kept_to = 0; // the pixels before it are in codes
+  for (int x = 0; x < width;) {
+    const std::uint32_t colour = row[x];
+    int end = x + 1;
+    while (end < width && row[end] == colour)
+      ++end;
+    if (end - x >= RunPicture::shortest_fill) {
+      keep_pixels(row, kept_to, x, codes);
+      codes.push_back(one_colour | static_cast<std::uint32_t>(end - x));
+      codes.push_back(colour);
+      filled += static_cast<std::size_t>(end - x);
+      kept_to = end;
+    }
+    x = end;
+  }
+  keep_pixels(row, kept_to, width, codes);
+  return filled;
+}
+
+bool of_32_bits(const QImage& image) { return image.depth() == 32; }
 
 } // namespace
+
+RunPicture RunPicture::of(const QImage& image, const QRect& rect) {
+  RunPicture picture;
+  if (!of_32_bits(image) || rect.isEmpty() || !image.rect().contains(rect))
+    return picture;
+  picture.size_ = rect.size();
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)) + rect.left();
+    picture.filled_ += keep_row(row, rect.width(), picture.codes_);
+  }
+  picture.codes_.shrink_to_fit();
+  return picture;
+}
+
+void RunPicture::paint_into(QImage& image, QPoint at) const {
+  if (size_.isEmpty() || !of_32_bits(image) || !image.rect().contains(QRect(at, size_)))
+    return;
+  const std::uint32_t* code = codes_.data();
+  uchar* const bits = image.bits();
+  const auto stride = static_cast<std::size_t>(image.bytesPerLine());
+  for (int y = 0; y < size_.height(); ++y) {
+    auto* out =
+        reinterpret_cast<std::uint32_t*>(bits + stride * static_cast<std::size_t>(at.y() + y)) +
+        at.x();
+    std::uint32_t* const end = out + size_.width();
+    while (out < end) {
+      const std::uint32_t word = *code++;
+      const auto length = static_cast<int>(word & ~one_colour);
+      if (word & one_colour) {
+        fill_pixels(out, *code++, length);
+      } else {
+        std::memcpy(out, code, static_cast<std::size_t>(length) * sizeof *out);
+        code += length;
+      }
+      out += length;
+    }
+  }
+}
 
 void AreaPictures::follow(double scale, QPoint origin, QImage::Format format) {
   if (scale == scale_ && origin == origin_ && format == format_)
@@ -72,11 +139,12 @@ void AreaPictures::follow(double scale, QPoint origin, QImage::Format format) {
 }
 
 void AreaPictures::clear() {
-  kept_.clear();
+  lists_.clear();
   kept_bytes_ = 0;
+  kept_count_ = 0;
   seen_.clear();
   next_seen_ = 0;
-  list_.reset();
+  list_ = nullptr;
   list_seen_ = false;
   ops_ = nullptr;
 }
@@ -85,10 +153,10 @@ void AreaPictures::begin(const std::vector<canvas::Op>& ops) {
   ++repaints_;
   ops_ = &ops;
   key_ = list_key(ops);
-  list_.reset();
-  for (const Kept& kept : kept_)
-    if (kept.list->key == key_ && same_list(kept.list->ops, ops)) {
-      list_ = kept.list;
+  list_ = nullptr;
+  for (const std::unique_ptr<List>& list : lists_)
+    if (list->key == key_ && same_list(list->ops, ops)) {
+      list_ = list.get();
       break;
     }
   list_seen_ = list_ || seen_before(key_);
@@ -97,10 +165,10 @@ void AreaPictures::begin(const std::vector<canvas::Op>& ops) {
 bool AreaPictures::copy_into(QImage& image, const QRect& area, const QRect& device) {
   if (!list_ || image.format() != format_ || !image.rect().contains(device))
     return false;
-  for (Kept& kept : kept_) {
-    if (kept.list != list_ || kept.area != area || kept.device != device)
+  for (Picture& kept : list_->pictures) {
+    if (kept.area != area || kept.device != device)
       continue;
-    copy_pixels(kept.picture, kept.picture.rect(), image, device.topLeft());
+    kept.pixels.paint_into(image, device.topLeft());
     kept.last_used = repaints_;
     ++copies_;
     return true;
@@ -120,57 +188,81 @@ bool AreaPictures::seen_before(std::uint64_t key) {
   return false;
 }
 
-void AreaPictures::count_bytes() {
-  kept_bytes_ = 0;
-  std::vector<const List*> lists;
-  for (const Kept& kept : kept_) {
-    kept_bytes_ += picture_bytes(kept.picture);
-    if (std::find(lists.begin(), lists.end(), kept.list.get()) == lists.end()) {
-      lists.push_back(kept.list.get());
-      kept_bytes_ += kept.list->ops.size() * sizeof(canvas::Op);
-    }
+bool AreaPictures::make_room(std::size_t bytes) {
+  if (kept_bytes_ + bytes <= most_bytes_)
+    return true;
+  // The pictures that may go, least recently used first; a list goes with
+  // its last picture.
+  struct Candidate {
+    std::uint64_t last_used;
+    List* list;
+    Picture* picture;
+  };
+  std::vector<Candidate> candidates;
+  for (const std::unique_ptr<List>& list : lists_)
+    for (Picture& picture : list->pictures)
+      if (list.get() != list_ && picture.last_used + unused_repaints <= repaints_)
+        candidates.push_back({picture.last_used, list.get(), &picture});
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.last_used < b.last_used; });
+  std::vector<std::pair<const List*, std::size_t>> left; // pictures left of a list
+  std::size_t freed = 0;
+  std::size_t chosen = 0;
+  while (kept_bytes_ - freed + bytes > most_bytes_) {
+    if (chosen == candidates.size())
+      return false;
+    const Candidate& c = candidates[chosen++];
+    freed += c.picture->pixels.bytes();
+    auto found =
+        std::find_if(left.begin(), left.end(), [&c](const auto& l) { return l.first == c.list; });
+    if (found == left.end())
+      found = left.insert(left.end(), {c.list, c.list->pictures.size()});
+    if (--found->second == 0)
+      freed += c.list->bytes();
   }
+  for (std::size_t i = 0; i < chosen; ++i)
+    candidates[i].picture->dropped = true;
+  drop_chosen();
+  return true;
 }
 
-bool AreaPictures::make_room(std::size_t bytes) {
-  while (kept_bytes_ + bytes > most_bytes_) {
-    auto oldest = std::min_element(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) {
-      return a.last_used < b.last_used;
-    });
-    if (oldest == kept_.end() || oldest->last_used + unused_repaints > repaints_)
+void AreaPictures::drop_chosen() {
+  for (const std::unique_ptr<List>& list : lists_)
+    kept_count_ -= static_cast<std::size_t>(std::erase_if(list->pictures, [this](const Picture& p) {
+      if (p.dropped)
+        kept_bytes_ -= p.pixels.bytes();
+      return p.dropped;
+    }));
+  std::erase_if(lists_, [this](const std::unique_ptr<List>& list) {
+    if (!list->pictures.empty())
       return false;
-    kept_.erase(oldest);
-    count_bytes();
-  }
-  return true;
+    kept_bytes_ -= list->bytes();
+    return true;
+  });
 }
 
 void AreaPictures::painted(const QImage& image, const QRect& area, const QRect& device) {
   if (!list_seen_ || !ops_ || image.format() != format_ || device.isEmpty() ||
       !image.rect().contains(device))
     return;
+  RunPicture pixels = RunPicture::of(image, device);
+  if (pixels.size() != device.size())
+    return;
   const std::size_t list_bytes = list_ ? 0 : ops_->size() * sizeof(canvas::Op);
-  const std::size_t bytes = static_cast<std::size_t>(device.width()) *
-                                static_cast<std::size_t>(device.height()) *
-                                static_cast<std::size_t>(image.depth() / 8) +
-                            list_bytes;
-  // A picture of most of the canvas would push out the many small ones that
+  const std::size_t bytes = pixels.bytes() + list_bytes;
+  // A picture of most of the bound would push out the many small ones that
   // come back more often; pictures used lately are not pushed out by new
   // ones (lists that come back in a cycle longer than the pictures kept
   // would each push out the next one needed).
   if (bytes > most_bytes_ / 4 || !make_room(bytes))
     return;
-  if (!list_)
-    list_ = std::make_shared<const List>(List{key_, *ops_});
-  Kept kept;
-  kept.list = list_;
-  kept.area = area;
-  kept.device = device;
-  kept.picture = QImage(device.size(), format_);
-  copy_pixels(image, device, kept.picture, QPoint(0, 0));
-  kept.last_used = repaints_;
-  kept_.push_back(std::move(kept));
-  count_bytes();
+  if (!list_) {
+    lists_.push_back(std::make_unique<List>(List{key_, *ops_, {}}));
+    list_ = lists_.back().get();
+  }
+  list_->pictures.push_back(Picture{area, device, std::move(pixels), repaints_, false});
+  kept_bytes_ += bytes;
+  ++kept_count_;
 }
 
 } // namespace platform::qt
