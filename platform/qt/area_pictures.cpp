@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/canvas/damage.h"
 
@@ -47,13 +48,32 @@ bool same_list(const std::vector<canvas::Op>& a, const std::vector<canvas::Op>& 
 /// The top bit of a run's first word: the run is of one colour.
 constexpr std::uint32_t one_colour = 0x80000000u;
 
-/// Fills count pixels from to with colour, four at a time.
+/// Fills count pixels from to with colour: a long run through the C
+/// library's fill of wide characters (of 32 bits here), a short one four
+/// pixels at a time.
 void fill_pixels(std::uint32_t* to, std::uint32_t colour, int count) {
+  static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+  if (count >= 32) {
+    std::wmemset(reinterpret_cast<wchar_t*>(to), static_cast<wchar_t>(colour),
+                 static_cast<std::size_t>(count));
+    return;
+  }
   const std::uint32_t four[4] = {colour, colour, colour, colour};
   for (; count >= 4; count -= 4, to += 4)
     std::memcpy(to, four, sizeof four);
   for (; count > 0; --count)
     *to++ = colour;
+}
+
+/// Copies count pixels from from to to: a few one by one, more through the
+/// C library's copy.
+void copy_pixels(std::uint32_t* to, const std::uint32_t* from, int count) {
+  if (count > 8) {
+    std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof *to);
+    return;
+  }
+  for (int i = 0; i < count; ++i)
+    to[i] = from[i];
 }
 
 /// Appends the pixels of row from first to before last, as they are.
@@ -121,7 +141,7 @@ void RunPicture::paint_into(QImage& image, QPoint at) const {
       if (word & one_colour) {
         fill_pixels(out, *code++, length);
       } else {
-        std::memcpy(out, code, static_cast<std::size_t>(length) * sizeof *out);
+        copy_pixels(out, code, length);
         code += length;
       }
       out += length;
