@@ -23,6 +23,9 @@ namespace {
 /// Colour around the canvas when the window's shape differs from it.
 const QColor surround_colour(0x80, 0x80, 0x80);
 
+/// Where the status line's texts lie within it (widget pixels).
+QRect status_text_area(const QRect& status) { return status.adjusted(6, 1, -6, 0); }
+
 /// The image a painter paints into, when it paints into one whose pixels
 /// another painter may paint too: the window's backing store as a rule.
 QImage* painted_image(QPainter& painter) {
@@ -71,9 +74,12 @@ QRect CanvasWidget::status_rect() const {
 void CanvasWidget::set_status(const QString& hint, const QString& readout) {
   if (hint == status_hint_ && readout == status_readout_)
     return;
+  const QRect status = status_rect();
+  const QRect repainted =
+      hint == status_hint_ ? readout_side(status, status_readout_, readout) : status;
   status_hint_ = hint;
   status_readout_ = readout;
-  request_update(status_rect());
+  request_update(repainted);
 }
 
 void CanvasWidget::request_update(const QRect& area) {
@@ -261,7 +267,7 @@ void CanvasWidget::paint_canvas_picture(QPainter& painter, const QRect& area, co
   painter.drawImage(target, picture);
 }
 
-const QStaticText& CanvasWidget::status_text(const QString& text, int width) {
+const QStaticText& CanvasWidget::status_text(const QString& text, int width, bool whole) {
   const std::pair<QString, int> key(text, width);
   if (auto found = status_texts_.find(key); found != status_texts_.end())
     return found->second;
@@ -269,17 +275,52 @@ const QStaticText& CanvasWidget::status_text(const QString& text, int width) {
   constexpr std::size_t most_kept = 64;
   if (status_texts_.size() >= most_kept)
     status_texts_.clear();
-  const QFontMetrics metrics(font());
-  QStaticText laid_out(metrics.elidedText(text, Qt::ElideRight, width));
+  // Eliding keeps a text that fits as it is (but for the first of several
+  // variants, which the status line never shows).
+  QStaticText laid_out(whole && !text.contains(QChar(0x9c))
+                           ? text
+                           : QFontMetrics(font()).elidedText(text, Qt::ElideRight, width));
   laid_out.setTextFormat(Qt::PlainText);
   laid_out.prepare(QTransform(), font());
   return status_texts_.emplace(key, std::move(laid_out)).first->second;
 }
 
+int CanvasWidget::status_advance(const QString& text) {
+  if (text.isEmpty())
+    return 0;
+  // The hint stays while the readout follows the pointer: only a new text
+  // is measured.
+  constexpr std::size_t most_kept = 64;
+  if (status_advances_.size() >= most_kept || !(status_advances_font_ == font())) {
+    status_advances_.clear();
+    status_advances_font_ = font();
+  }
+  if (auto found = status_advances_.find(text); found != status_advances_.end())
+    return found->second;
+  const int advance = QFontMetrics(font()).horizontalAdvance(text) + 1;
+  status_advances_.emplace(text, advance);
+  return advance;
+}
+
+QRect CanvasWidget::readout_side(const QRect& status, const QString& before, const QString& after) {
+  const QRect text = status_text_area(status);
+  const int hint_w = status_advance(status_hint_);
+  const int widest = std::max(status_advance(before), status_advance(after));
+  if (hint_w + status_gap + widest > text.width())
+    return status;
+  // Each readout then lies right of the gap and the hint, drawn whole, left
+  // of it: half the gap stays between either and the split.
+  const int split = text.left() + hint_w + status_gap / 2;
+  return QRect(QPoint(split, status.top()), status.bottomRight());
+}
+
 StatusRoom status_room(const QFontMetrics& metrics, const QString& hint, const QString& readout,
                        int width) {
-  const int hint_w = hint.isEmpty() ? 0 : metrics.horizontalAdvance(hint) + 1;
-  const int readout_w = readout.isEmpty() ? 0 : metrics.horizontalAdvance(readout) + 1;
+  return status_room(hint.isEmpty() ? 0 : metrics.horizontalAdvance(hint) + 1,
+                     readout.isEmpty() ? 0 : metrics.horizontalAdvance(readout) + 1, width);
+}
+
+StatusRoom status_room(int hint_w, int readout_w, int width) {
   const int gap = hint_w > 0 && readout_w > 0 ? status_gap : 0;
   if (hint_w + gap + readout_w <= width)
     return {hint_w, readout_w};
@@ -307,7 +348,7 @@ void CanvasWidget::paint_status(QPainter& painter, const QRect& status, const QR
   if (!target || to_device.type() > QTransform::TxTranslate ||
       QPointF(shift) != QPointF(to_device.dx(), to_device.dy()) ||
       !target->rect().contains(device)) {
-    draw_status(painter, status);
+    draw_status(painter, status, region);
     return;
   }
   const QPalette& colours = palette();
@@ -332,7 +373,7 @@ void CanvasWidget::paint_status(QPainter& painter, const QRect& status, const QR
     ++status_copies_;
     return;
   }
-  draw_status(painter, status);
+  draw_status(painter, status, region);
   // Only a line painted whole has all its pixels in the image.
   if (!(QRegion(status) - region).isEmpty())
     return;
@@ -345,7 +386,7 @@ void CanvasWidget::paint_status(QPainter& painter, const QRect& status, const QR
   status_pictures_.push_back(std::move(line));
 }
 
-void CanvasWidget::draw_status(QPainter& painter, const QRect& status) {
+void CanvasWidget::draw_status(QPainter& painter, const QRect& status, const QRegion& region) {
   painter.save();
   painter.setClipRect(status);
   painter.fillRect(status, palette().color(QPalette::Window));
@@ -353,23 +394,27 @@ void CanvasWidget::draw_status(QPainter& painter, const QRect& status) {
   painter.drawLine(status.topLeft(), status.topRight());
   painter.setFont(font());
   painter.setPen(palette().color(QPalette::WindowText));
-  const QRect text = status.adjusted(6, 1, -6, 0);
+  const QRect text = status_text_area(status);
   // The hint and the readout stay while the pointer rests and lines are
-  // typed: their room is measured again only when one of them changes.
-  if (!room_ || room_->hint != status_hint_ || room_->readout != status_readout_ ||
-      room_->width != text.width())
-    room_ = MeasuredRoom{
-        status_hint_, status_readout_, text.width(),
-        status_room(QFontMetrics(font()), status_hint_, status_readout_, text.width())};
-  const StatusRoom room = room_->room;
-  const QStaticText& readout = status_text(status_readout_, room.readout);
+  // typed: a text is measured again only when it is new.
+  const int hint_w = status_advance(status_hint_);
+  const int readout_w = status_advance(status_readout_);
+  const StatusRoom room = status_room(hint_w, readout_w, text.width());
+  const QStaticText& readout =
+      status_text(status_readout_, room.readout, room.readout >= readout_w);
   const QSizeF readout_size = readout.size();
   painter.drawStaticText(QPointF(text.right() + 1 - readout_size.width(),
                                  text.top() + (text.height() - readout_size.height()) / 2),
                          readout);
-  const QStaticText& hint = status_text(status_hint_, room.hint);
-  painter.drawStaticText(
-      QPointF(text.left(), text.top() + (text.height() - hint.size().height()) / 2), hint);
+  // A repaint of the readout alone (readout_side) leaves the hint's pixels
+  // as they are.
+  const QRect hint_side(text.left() - status_gap / 2, status.top(), room.hint + status_gap,
+                        status.height());
+  if (region.intersects(hint_side)) {
+    const QStaticText& hint = status_text(status_hint_, room.hint, room.hint >= hint_w);
+    painter.drawStaticText(
+        QPointF(text.left(), text.top() + (text.height() - hint.size().height()) / 2), hint);
+  }
   painter.restore();
 }
 

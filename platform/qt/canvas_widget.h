@@ -44,6 +44,8 @@ struct StatusRoom {
 };
 StatusRoom status_room(const QFontMetrics& metrics, const QString& hint, const QString& readout,
                        int width);
+/// The same from the room each text needs whole (pixels, 0 for no text).
+StatusRoom status_room(int hint_width, int readout_width, int width);
 
 class CanvasWidget final : public QWidget {
 public:
@@ -138,10 +140,19 @@ private:
   /// picture kept of the same line at the same device pixels where there is
   /// one; a line painted whole into the window's image is kept.
   void paint_status(QPainter& painter, const QRect& status, const QRegion& region);
-  void draw_status(QPainter& painter, const QRect& status);
-  /// text laid out in the widget's font, elided to width pixels, kept for
-  /// the next time it is shown.
-  const QStaticText& status_text(const QString& text, int width);
+  /// Draws the status line (widget pixels) within region: the hint is left
+  /// out where region lies wholly beyond it.
+  void draw_status(QPainter& painter, const QRect& status, const QRegion& region);
+  /// text laid out in the widget's font, elided to width pixels unless it
+  /// fits whole, kept for the next time it is shown.
+  const QStaticText& status_text(const QString& text, int width, bool whole);
+  /// The room (pixels) text needs whole on the status line, 0 for none;
+  /// kept for the texts shown lately.
+  int status_advance(const QString& text);
+  /// What of status (widget pixels) a new readout repaints while the hint
+  /// stays: right of the middle of the gap where both readouts fit whole
+  /// beside the hint, else all of it.
+  QRect readout_side(const QRect& status, const QString& before, const QString& after);
 
   void report_placed();
   /// Repaints area (widget pixels) now or, while updates are held, once
@@ -154,14 +165,9 @@ private:
   QString status_hint_;
   QString status_readout_;
   std::map<std::pair<QString, int>, QStaticText> status_texts_;
-  /// The room status_room gave the status line's hint and readout last.
-  struct MeasuredRoom {
-    QString hint;
-    QString readout;
-    int width = 0;
-    StatusRoom room;
-  };
-  std::optional<MeasuredRoom> room_;
+  /// status_advance's texts measured lately, in status_advances_font_.
+  std::map<QString, int> status_advances_;
+  QFont status_advances_font_;
   /// A status line as painted: its pixels are made by its texts, the font
   /// and colours it is painted in, and where in which kind of image it lies.
   struct StatusPicture {

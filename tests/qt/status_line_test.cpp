@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -276,6 +277,52 @@ TEST(StatusLine, LinesShownAgainAreTheirOwnWhateverWasKept) {
   const QImage widened = line_of(t, wait, readout);
   ASSERT_EQ(widened.size(), wide_line.size());
   EXPECT_TRUE(tz_test::same_pixels(widened, wide_line));
+}
+
+TEST(StatusLine, AReadoutRepaintedBesideTheSameHintShowsTheLinePaintedWhole) {
+  // While the hint stays, a new readout repaints the line's right side only
+  // (where both readouts fit whole beside the hint): what the window then
+  // shows must be the new line painted whole, with nothing left of the old
+  // readout and nothing of the hint lost.
+  const QString hint = "Draw the spectrum with the left button held";
+  const QString long_readout =
+      "frequency 0.4648 cycles/sample = period 2.15 samples, amplitude 0.26 of the peak";
+  const struct {
+    const char* what;
+    QString hint;
+    QString before;
+    QString after;
+  } cases[] = {
+      {"a wider readout", hint, "at 1,2", "at 123,4567"},
+      {"a narrower readout", hint, "at 123,4567", "at 1,2"},
+      {"a readout where there was none", hint, QString(), "at 5,5"},
+      {"no readout where there was one", hint, "at 5,5", QString()},
+      {"a readout too long to fit whole", hint, "at 5,5", long_readout},
+      {"back from one too long", hint, long_readout, "at 5,5"},
+      {"no hint", QString(), "at 1,2", "at 123,4567"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWindow t(420, 200);
+    const QRect status = t.window->status_rect();
+    auto shown = [&t, &status] {
+      t.platform->pause(20);
+      return t.window->screen()
+          ->grabWindow(t.window->winId(), status.x(), status.y(), status.width(), status.height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+    };
+    t.window->set_status(c.hint, c.before);
+    const QImage before = shown();
+    t.window->set_status(c.hint, c.after);
+    const QImage after = shown();
+    TestWindow fresh(420, 200);
+    fresh.window->set_status(c.hint, c.after);
+    const QImage whole = fresh.window->grab(status).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(after.size(), whole.size());
+    EXPECT_FALSE(tz_test::same_pixels(before, after));
+    EXPECT_TRUE(tz_test::same_pixels(after, whole));
+  }
 }
 
 } // namespace
