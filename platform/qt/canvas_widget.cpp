@@ -308,9 +308,10 @@ QRect CanvasWidget::readout_side(const QRect& status, const QString& before, con
   const int widest = std::max(status_advance(before), status_advance(after));
   if (hint_w + status_gap + widest > text.width())
     return status;
-  // Each readout then lies right of the gap and the hint, drawn whole, left
-  // of it: half the gap stays between either and the split.
-  const int split = text.left() + hint_w + status_gap / 2;
+  // Each readout then lies whole at the line's right end and the hint, whole
+  // too, at least the gap to the left of the wider one: half the gap stays
+  // between either and the split.
+  const int split = text.right() + 1 - widest - status_gap / 2;
   return QRect(QPoint(split, status.top()), status.bottomRight());
 }
 

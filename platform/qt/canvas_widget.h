@@ -150,8 +150,8 @@ private:
   /// kept for the texts shown lately.
   int status_advance(const QString& text);
   /// What of status (widget pixels) a new readout repaints while the hint
-  /// stays: right of the middle of the gap where both readouts fit whole
-  /// beside the hint, else all of it.
+  /// stays: where both readouts fit whole beside the hint, the line right of
+  /// half the gap before the wider one, else all of it.
   QRect readout_side(const QRect& status, const QString& before, const QString& after);
 
   void report_placed();
