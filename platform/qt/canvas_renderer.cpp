@@ -86,6 +86,104 @@ private:
   std::vector<canvas::Rect> reaches_;
 };
 
+/// True for an operation that, painted again over the pixels it painted
+/// before (with nothing painted over them since), leaves them as they were:
+/// opaque, aliased, and the same pixels whatever the area it is painted in
+/// (slanted lines at scales where they are aliased are painted whole: see
+/// WholeLines, and PainterState in draw_ops.cpp). Antialiased text and
+/// smooth lines blend with what lies below them; a picture is left out.
+bool paints_over_itself(const canvas::Op& op, double scale) {
+  switch (op.kind) {
+  case canvas::Op::Kind::fill:
+  case canvas::Op::Kind::outline:
+    return true;
+  case canvas::Op::Kind::line:
+    return op.straight() || !canvas::smooth_lines_at(scale);
+  case canvas::Op::Kind::text:
+  case canvas::Op::Kind::picture:
+    return false;
+  }
+  return false;
+}
+
+/// The canvas pixels op paints within reach: an outline's four edges and a
+/// level or upright line's own pixels; all of reach for the others.
+QRegion pixels_of(const canvas::Op& op, const QRect& reach) {
+  if (op.kind == canvas::Op::Kind::line && op.straight())
+    return QRegion(to_qrect(canvas::straight_line_pixels(op.a, op.b, op.width)) & reach);
+  if (op.kind != canvas::Op::Kind::outline)
+    return QRegion(reach);
+  const canvas::Point corners[4] = {{op.box.left, op.box.top},
+                                    {op.box.right, op.box.top},
+                                    {op.box.right, op.box.bottom},
+                                    {op.box.left, op.box.bottom}};
+  QRegion edges;
+  for (int k = 0; k < 4; ++k)
+    edges +=
+        to_qrect(canvas::straight_line_pixels(corners[k], corners[(k + 1) % 4], op.width)) & reach;
+  return edges;
+}
+
+/// True when r lies within one of region's rectangles.
+bool inside_one(const QRegion& region, const QRect& r) {
+  return std::any_of(region.begin(), region.end(),
+                     [&r](const QRect& part) { return part.contains(r); });
+}
+
+/// What paint_area paints of an area: the operations that reach it in list
+/// order, each box as the parts of it no box above covers (part set), and
+/// the canvas pixels painted afresh (fresh): the background and the boxes
+/// are filled only there. Beyond fresh the area shows the list already, and
+/// an operation painted there again must leave it so: fresh grows over
+/// every operation that would not (paints_over_itself) or that a box above
+/// it covers there.
+struct AreaPlan {
+  struct Shown {
+    std::size_t op;
+    QRect part;
+  };
+  std::vector<Shown> shown; ///< from the top of the list down
+  QRegion covered;          ///< the boxes' pixels
+  QRegion fresh;
+};
+
+AreaPlan plan_area(const std::vector<canvas::Op>& ops, std::size_t end, const QRect& within,
+                   QRegion fresh, double scale) {
+  AreaPlan plan;
+  plan.fresh = std::move(fresh);
+  const canvas::Rect seen_area = from_qrect(within);
+  // A filled box paints over whatever lies below it: from the top of the
+  // list down, the pixels of the boxes met so far need nothing below them,
+  // neither the background nor an operation they cover whole. A box itself
+  // is filled only where no box above it lies.
+  for (std::size_t i = std::min(end, ops.size()); i-- > 0;) {
+    const canvas::Op& op = ops[i];
+    if (!op.bounds.intersects(seen_area))
+      continue;
+    const canvas::Rect reach = op.reach().intersected(seen_area);
+    if (reach.empty())
+      continue;
+    const QRect reach_q = to_qrect(reach);
+    const bool below_box = plan.covered.intersects(reach_q);
+    const QRegion seen = below_box ? QRegion(reach_q) - plan.covered : QRegion(reach_q);
+    if (seen.isEmpty())
+      continue;
+    if (op.kind == canvas::Op::Kind::fill) {
+      for (const QRect& part : seen)
+        plan.shown.push_back({i, part});
+      plan.covered += reach_q;
+      continue;
+    }
+    plan.shown.push_back({i, QRect()});
+    if (inside_one(plan.fresh, reach_q))
+      continue;
+    if (!paints_over_itself(op, scale) ||
+        (below_box && (pixels_of(op, reach_q) - plan.fresh).intersects(plan.covered)))
+      plan.fresh += reach_q;
+  }
+  return plan;
+}
+
 } // namespace
 
 CanvasRenderer::CanvasRenderer(canvas::Canvas& model) : model_(model) {
@@ -154,55 +252,42 @@ void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& ar
   paint_areas(painter, scale, {area});
 }
 
-void CanvasRenderer::paint_areas(QPainter& painter, double scale,
-                                 const std::vector<QRect>& areas) const {
+void CanvasRenderer::paint_areas(QPainter& painter, double scale, const std::vector<QRect>& areas,
+                                 const QRegion* changed) const {
   for (const QRect& area : painted_areas(areas, scale))
-    paint_area(painter, scale, area, model_.ops().size());
+    paint_area(painter, scale, area, model_.ops().size(), changed);
 }
 
-void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& area,
-                                std::size_t end) const {
+void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& area, std::size_t end,
+                                const QRegion* changed) const {
   const std::vector<canvas::Op>& ops = model_.ops();
   const QRect within = area.intersected(QRect(QPoint(0, 0), canvas_size()));
   if (within.isEmpty())
     return;
-  const canvas::Rect seen_area = from_qrect(within);
-  // A filled box paints over whatever lies below it: from the top of the
-  // list down, the pixels of the boxes met so far need nothing below them,
-  // neither the background nor an operation they cover whole. A box itself
-  // is filled only where no box above it lies.
+  const AreaPlan plan =
+      plan_area(ops, end, within, changed ? *changed & within : QRegion(within), scale);
   std::vector<canvas::Op> shown;
-  QRegion covered;
-  for (std::size_t i = std::min(end, ops.size()); i-- > 0;) {
-    const canvas::Op& op = ops[i];
-    if (!op.bounds.intersects(seen_area))
-      continue;
-    const canvas::Rect reach = op.reach().intersected(seen_area);
-    if (reach.empty())
-      continue;
-    const QRect reach_q = to_qrect(reach);
-    const QRegion seen =
-        covered.intersects(reach_q) ? QRegion(reach_q) - covered : QRegion(reach_q);
-    if (seen.isEmpty())
-      continue;
+  shown.reserve(plan.shown.size());
+  for (auto it = plan.shown.rbegin(); it != plan.shown.rend(); ++it) {
+    const canvas::Op& op = ops[it->op];
     if (op.kind != canvas::Op::Kind::fill) {
       shown.push_back(op);
       continue;
     }
-    for (const QRect& part : seen) {
+    const QRegion filled =
+        inside_one(plan.fresh, it->part) ? QRegion(it->part) : plan.fresh & it->part;
+    for (const QRect& part : filled) {
       shown.push_back(canvas::make_fill(from_qrect(part), op.colour));
       shown.back().clip = op.clip;
     }
-    covered += reach_q;
   }
-  std::reverse(shown.begin(), shown.end());
-  for (const QRect& part : QRegion(within) - covered)
+  for (const QRect& part : (QRegion(within) - plan.covered) & plan.fresh)
     painter.fillRect(device_rect(part, scale), background_colour());
   paint_ops(painter, scale, shown, 0, shown.size(), within);
 }
 
 void CanvasRenderer::paint_areas_into(QImage& device, QPoint origin, double scale,
-                                      const std::vector<QRect>& areas) {
+                                      const std::vector<QRect>& areas, bool rest_shown) {
   pictures_.follow(scale, origin, device.format());
   pictures_.begin(model_.ops());
   const QRect whole(QPoint(0, 0), canvas_size());
@@ -223,7 +308,11 @@ void CanvasRenderer::paint_areas_into(QImage& device, QPoint origin, double scal
   {
     QPainter painter(&device);
     painter.translate(origin);
-    paint_areas(painter, scale, to_paint.take(whole));
+    QRegion changed;
+    if (rest_shown)
+      for (const QRect& area : missed)
+        changed += area;
+    paint_areas(painter, scale, to_paint.take(whole), rest_shown ? &changed : nullptr);
   }
   // The painter has ended: the pixels are all in the image.
   for (const QRect& area : missed)

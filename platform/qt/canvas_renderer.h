@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <cstddef>
 #include <functional>
@@ -70,16 +71,24 @@ public:
   /// differently from the same lines painted whole): the pixels painted
   /// beyond area are those it shows.
   void paint_area(QPainter& painter, double scale, const QRect& area) const;
-  /// Paints the areas (canvas pixels) as paint_area would.
-  void paint_areas(QPainter& painter, double scale, const std::vector<QRect>& areas) const;
+  /// Paints the areas (canvas pixels) as paint_area would. With changed set
+  /// (canvas pixels), the device already shows the list as it is beyond it:
+  /// the background and the boxes are filled only within changed and where
+  /// what is painted over them needs them afresh (antialiased text, smooth
+  /// lines, an operation below a box), and what else reaches the areas is
+  /// painted over its own pixels.
+  void paint_areas(QPainter& painter, double scale, const std::vector<QRect>& areas,
+                   const QRegion* changed = nullptr) const;
   /// Paints the areas (canvas pixels) into device, an image that shows the
   /// canvas at scale with its top-left corner at origin (device pixels): an
   /// area of a list painted before is copied from the picture kept of it
   /// (AreaPictures), the others are painted joined into a few rectangles as
   /// paint_areas paints them. Pixels beyond the areas within those
-  /// rectangles are painted too, as the canvas shows them.
+  /// rectangles are painted too, as the canvas shows them; with rest_shown
+  /// device already shows them so, and paint_areas is told the areas as the
+  /// ones changed.
   void paint_areas_into(QImage& device, QPoint origin, double scale,
-                        const std::vector<QRect>& areas);
+                        const std::vector<QRect>& areas, bool rest_shown = false);
   /// The pictures of areas paint_areas_into keeps.
   const AreaPictures& area_pictures() const { return pictures_; }
   /// The areas (canvas pixels) as paint_area paints them at scale: each grown
@@ -100,8 +109,9 @@ public:
 
 private:
   /// Paints area with the operations before end only, as it is (grown by
-  /// the caller where needed).
-  void paint_area(QPainter& painter, double scale, const QRect& area, std::size_t end) const;
+  /// the caller where needed); changed as paint_areas takes it.
+  void paint_area(QPainter& painter, double scale, const QRect& area, std::size_t end,
+                  const QRegion* changed = nullptr) const;
   /// Takes the model's changes: paints them onto the canvas image (unless it
   /// is stale) and counts their pixels as changed.
   void paint_pending();

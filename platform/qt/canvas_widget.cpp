@@ -239,7 +239,8 @@ bool CanvasWidget::paint_canvas_in_place(QPainter& painter, const QRegion& regio
                                QSizeF(on_canvas.size()) / p.device_scale);
     areas.push_back(canvas_pixels.toAlignedRect());
   }
-  renderer_.paint_areas_into(device, canvas_origin, p.device_scale, areas);
+  // While repaints are held, pixels beyond the areas may wait for theirs.
+  renderer_.paint_areas_into(device, canvas_origin, p.device_scale, areas, held_region_.isEmpty());
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -217,6 +218,46 @@ TEST_F(ScaledCanvasTest, SlantedLinesCutByAnAreaComeOutAsPaintedWhole) {
       renderer->paint_areas(painter, scale, areas);
     }
     EXPECT_TRUE(same_pixels(painted, whole)) << "scale " << scale;
+  }
+}
+
+TEST_F(ScaledCanvasTest, BeyondTheChangedPixelsAnAreaIsPaintedOverWhatItShowsAsPaintedWhole) {
+  // Told which pixels changed, the window fills the background and the boxes
+  // only there and where what lies over them needs them afresh, and paints
+  // what else reaches its joined rectangle over the pixels it shows: text
+  // blended over itself, or a line painted again over the box that covers
+  // it, would show pixels the picture has not.
+  draw_sample();
+  display->set_colour(2);
+  display->set_line_width(2);
+  display->draw_line(130, 60, 190, 140);
+  display->set_colour(14);
+  display->fill_rectangle(150, 80, 175, 100); // over part of the line
+  display->set_colour(0);
+  display->draw_text(152, 84, "on");
+  const double scales[] = {1.0, 1.014, 1.5, 2.0, 3.0};
+  std::vector<QImage> before;
+  for (double scale : scales)
+    before.push_back(renderer->render(scale));
+  // Drawn within changed only: a box over the zigzag and the text, text on
+  // it, a slanted line and an outline.
+  const QRegion changed = QRegion(14, 56, 40, 80) + QRegion(54, 56, 44, 80);
+  display->set_colour(15);
+  display->fill_rectangle(30, 100, 80, 130);
+  display->set_colour(0);
+  display->draw_text(34, 104, "New 45");
+  display->set_colour(1);
+  display->set_line_width(2);
+  display->draw_line(20, 62, 60, 132);
+  display->draw_rectangle(66, 60, 90, 90);
+  for (std::size_t k = 0; k < std::size(scales); ++k) {
+    SCOPED_TRACE(testing::Message() << "scale " << scales[k]);
+    QImage painted = before[k].copy();
+    {
+      QPainter painter(&painted);
+      renderer->paint_areas(painter, scales[k], {QRect(0, 0, 200, 150)}, &changed);
+    }
+    EXPECT_TRUE(same_pixels(painted, renderer->render(scales[k])));
   }
 }
 
