@@ -111,7 +111,7 @@ bool of_32_bits(const QImage& image) { return image.depth() == 32; }
 
 } // namespace
 
-RunPicture RunPicture::of(const QImage& image, const QRect& rect) {
+RunPicture RunPicture::of(const QImage& image, const QRect& rect, std::size_t most_bytes) {
   RunPicture picture;
   if (!of_32_bits(image) || rect.isEmpty() || !image.rect().contains(rect))
     return picture;
@@ -119,6 +119,8 @@ RunPicture RunPicture::of(const QImage& image, const QRect& rect) {
   for (int y = rect.top(); y <= rect.bottom(); ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)) + rect.left();
     picture.filled_ += keep_row(row, rect.width(), picture.codes_);
+    if (picture.bytes() > most_bytes)
+      return RunPicture();
   }
   picture.codes_.shrink_to_fit();
   return picture;
@@ -265,16 +267,21 @@ void AreaPictures::painted(const QImage& image, const QRect& area, const QRect& 
   if (!list_seen_ || !ops_ || image.format() != format_ || device.isEmpty() ||
       !image.rect().contains(device))
     return;
-  RunPicture pixels = RunPicture::of(image, device);
+  // A picture of most of the bound would push out the many small ones that
+  // come back more often: one is kept only within a quarter of the bound,
+  // its list included, and is given up as soon as it grows beyond that.
+  const std::size_t list_bytes = list_ ? 0 : ops_->size() * sizeof(canvas::Op);
+  const std::size_t most = most_bytes_ / 4;
+  if (list_bytes >= most)
+    return;
+  RunPicture pixels = RunPicture::of(image, device, most - list_bytes);
   if (pixels.size() != device.size())
     return;
-  const std::size_t list_bytes = list_ ? 0 : ops_->size() * sizeof(canvas::Op);
   const std::size_t bytes = pixels.bytes() + list_bytes;
-  // A picture of most of the bound would push out the many small ones that
-  // come back more often; pictures used lately are not pushed out by new
-  // ones (lists that come back in a cycle longer than the pictures kept
-  // would each push out the next one needed).
-  if (bytes > most_bytes_ / 4 || !make_room(bytes))
+  // Pictures used lately are not pushed out by new ones (lists that come
+  // back in a cycle longer than the pictures kept would each push out the
+  // next one needed).
+  if (!make_room(bytes))
     return;
   if (!list_) {
     lists_.push_back(std::make_unique<List>(List{key_, *ops_, {}}));

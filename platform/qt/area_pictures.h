@@ -41,8 +41,10 @@ public:
 
   RunPicture() = default;
   /// The pixels of image within rect (device pixels, within the image; the
-  /// image's pixels of 32 bits).
-  static RunPicture of(const QImage& image, const QRect& rect);
+  /// image's pixels of 32 bits); none (an empty size) where they would take
+  /// more than most_bytes (bytes), found without ever holding more than
+  /// about twice that.
+  static RunPicture of(const QImage& image, const QRect& rect, std::size_t most_bytes = SIZE_MAX);
   /// Puts the pixels into image with their top left at at (device pixels;
   /// the picture lies within the image, of pixels of 32 bits).
   void paint_into(QImage& image, QPoint at) const;

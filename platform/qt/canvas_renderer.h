@@ -30,7 +30,7 @@ class QPainter;
 namespace platform::qt {
 
 /// Bytes of pictures of painted areas the window keeps (AreaPictures).
-inline constexpr std::size_t most_kept_picture_bytes = 8u << 20;
+inline constexpr std::size_t most_kept_picture_bytes = 2u << 20;
 
 class CanvasRenderer {
 public:

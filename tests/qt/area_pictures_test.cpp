@@ -212,6 +212,16 @@ TEST(RunPicture, KeepsRunsOfOneColourAsFillsAndOtherPixelsAsThey) {
     pixels[x] = x < shortest - 1 ? 0xFF111111u : 0xFF222222u;
   const RunPicture runs = RunPicture::of(row, row.rect());
   EXPECT_EQ(runs.filled_pixels(), static_cast<std::size_t>(shortest));
+  // A picture is given up once it grows past the bytes allowed, and kept
+  // whole within them.
+  EXPECT_TRUE(
+      RunPicture::of(all_different_image(300, 200), QRect(0, 0, 300, 200), different.bytes() - 1)
+          .size()
+          .isEmpty());
+  const RunPicture within =
+      RunPicture::of(all_different_image(300, 200), QRect(0, 0, 300, 200), different.bytes());
+  EXPECT_EQ(within.size(), QSize(300, 200));
+  EXPECT_EQ(within.bytes(), different.bytes());
   // Nothing of another format or outside the image is kept.
   EXPECT_TRUE(
       RunPicture::of(QImage(8, 8, QImage::Format_RGB16), QRect(0, 0, 8, 8)).size().isEmpty());
