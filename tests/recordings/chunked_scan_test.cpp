@@ -198,16 +198,8 @@ TEST(ChunkedScan, BrokenEndsAndRefusalsAsByOneThread) {
 
 /// The tool on a file large enough for its threads: what it says of a broken
 /// end and the index it keeps are what one thread reads.
-class ChunkedScanTool : public ::testing::Test {
+class ChunkedScanTool : public ToolFolder {
 protected:
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tz-chunked-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   /// Writes bytes to name in dir, last changed an hour ago (old enough to be indexed).
   fs::path file(const char* name, const std::string& bytes) const {
     const fs::path path = dir / name;
@@ -216,8 +208,7 @@ protected:
     return path;
   }
   Output cut(const fs::path& input) const {
-    return run("cd '" + dir.string() + "' && XDG_CACHE_HOME='" + dir.string() + "/cache' '" +
-               TZ_CUT_BIN + "' '" + input.string() + "' --start 100 -o out.sig --replace 2>&1");
+    return run_tool("'" + input.string() + "' --start 100 -o out.sig --replace");
   }
 };
 

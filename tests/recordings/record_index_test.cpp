@@ -140,27 +140,22 @@ TEST(RecordIndexRealFiles, ASourceFromTheIndexCutsWhatTheScanCuts) {
 }
 
 /// A folder of its own for each test, with a long recording in it.
-class IndexFolder : public ::testing::Test {
+class IndexFolder : public ToolFolder {
 protected:
-  fs::path dir, recording, cache;
+  fs::path recording, cache;
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tz-index-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    ToolFolder::SetUp();
     recording = dir / "long.mseed";
     cache = dir / "cache" / "tealwave-cut";
     write_file(recording, long_recording());
     age(recording, 3600);
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   /// The tool run in dir over file with args, the cache in dir; what it
   /// printed, its status, and the signal file it wrote.
   std::string cut(const fs::path& file, const std::string& args) const {
     fs::remove(dir / "out.sig");
-    const Output out = run("cd '" + dir.string() + "' && XDG_CACHE_HOME='" + dir.string() +
-                           "/cache' HOME=/nonexistent '" + TZ_CUT_BIN + "' '" + file.string() +
-                           "' -o out.sig " + args + " 2>&1");
+    const Output out = run_tool("'" + file.string() + "' -o out.sig " + args);
     return out.text + "exit " + std::to_string(out.status) + "\n" + bytes_of(dir / "out.sig");
   }
   fs::path index_path(const fs::path& file) const {

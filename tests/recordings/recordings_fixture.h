@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "recordings/trace.h"
 
@@ -63,6 +64,28 @@ inline Read read(const std::string& bytes) {
     r.error = read.error();
   return r;
 }
+
+/// A folder of its own for each test of tealwave-cut, removed afterwards,
+/// with the tool's cache in it.
+class ToolFolder : public ::testing::Test {
+protected:
+  fs::path dir;
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() /
+          ("tz-" + std::string(test->test_suite_name()) + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  /// The tool run in dir with arguments already quoted for the shell, its
+  /// cache in dir; standard output and error together.
+  Output run_tool(const std::string& args) const {
+    return run("cd '" + dir.string() + "' && XDG_CACHE_HOME='" + dir.string() +
+               "/cache' HOME=/nonexistent '" + TZ_CUT_BIN + "' " + args + " 2>&1");
+  }
+};
 
 } // namespace recordings_test
 

@@ -14,23 +14,9 @@ namespace {
 
 using namespace recordings_test;
 
-class CutTool : public ::testing::Test {
+class CutTool : public ToolFolder {
 protected:
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tz-cut-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  /// Runs the program in dir with arguments already quoted for the shell; its
-  /// standard output and error together.
-  Output cut(const std::string& args) const {
-    const std::string command = "cd '" + dir.string() + "' && XDG_CACHE_HOME='" + dir.string() +
-                                "/cache' '" + TZ_CUT_BIN + "' " + args + " 2>&1";
-    return run(command);
-  }
+  Output cut(const std::string& args) const { return run_tool(args); }
   static std::string shared(const char* name) { return "'" + (waveforms / name).string() + "'"; }
 };
 
