@@ -3,6 +3,7 @@
 // segments, the record index, what is left out at the end and why, every
 // sample, or the message that refuses the file. Chunks are made small here so
 // that small files cross many chunk boundaries.
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -169,6 +170,37 @@ TEST(ChunkedScan, GeneratedFilesReadAsByOneThread) {
   // takes them for records.
   const std::string inner = record_holding_records();
   EXPECT_EQ(ms_detect(inner.data() + 1024, 512), 512);
+}
+
+/// Bytes that count the reads made of them, by whichever thread.
+class CountedBytes final : public recordings::Bytes {
+public:
+  CountedBytes(const std::string& bytes, std::atomic<std::size_t>& reads)
+      : bytes_(bytes), reads_(reads) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  recordings::Result<void> read(std::uint64_t offset, std::size_t n, char* to) const override {
+    ++reads_;
+    return bytes_.read(offset, n, to);
+  }
+
+private:
+  recordings::BytesInMemory bytes_;
+  std::atomic<std::size_t>& reads_;
+};
+
+TEST(ChunkedScan, TheThreadsChunksAreKeptNotReadAgain) {
+  // 2000 records of 4096 bytes, in order: every chunk continues the one before,
+  // so the calling thread reads nothing again; one thread reads record by record.
+  const std::string whole = records("BHZ", "2020-01-01T00:00:00", 4096, 1008 * 2000, DE_INT32);
+  const auto reads_of = [&whole](const ScanPlan& plan) {
+    std::atomic<std::size_t> reads{0};
+    auto opened = recordings::open_mseed(std::make_unique<CountedBytes>(whole, reads), plan);
+    EXPECT_TRUE(opened);
+    return reads.load();
+  };
+  const std::size_t one = reads_of(one_thread); // a read a record
+  EXPECT_GT(one, 1900u);
+  EXPECT_LT(reads_of(ScanPlan{0, 0, 4}), one / 8); // blocks of 64 KiB, a few a chunk
 }
 
 TEST(ChunkedScan, BrokenEndsAndRefusalsAsByOneThread) {
