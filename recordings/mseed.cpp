@@ -268,10 +268,16 @@ void join(std::vector<Head>& heads, std::vector<SegmentShape>& shapes,
       }
       rate = h.rate;
       shapes.push_back(SegmentShape{h.start, 1.0 / h.rate, 0});
+      const bool first_segment = records.empty();
       records.emplace_back();
       records.back().rate = h.rate;
-      records.back().heads.reserve(heads.size() - r); // room for the rest of the channel
-      records.back().first.reserve(heads.size() - r);
+      // Room for the rest of the channel at its first segment, most often its
+      // only one; later segments grow as they go, so that a file of many gaps
+      // does not reserve the rest again at each.
+      if (first_segment) {
+        records.back().heads.reserve(heads.size() - r);
+        records.back().first.reserve(heads.size() - r);
+      }
     }
     records.back().heads.push_back(IndexedRecord{h.offset, static_cast<std::uint32_t>(h.length),
                                                  h.start, static_cast<std::uint32_t>(h.count)});
