@@ -277,8 +277,6 @@ void Canvas::remove_at(std::size_t i) {
     --reported_;
   if (i < stable_)
     --stable_;
-  if (i < input_mark_)
-    --input_mark_;
 }
 
 std::size_t Canvas::position_of(std::uint64_t number) const {
@@ -308,7 +306,8 @@ void Canvas::index_all_lines() {
 
 void Canvas::drop_covered(const Rect& cover) {
   // While a line is edited, what lies before it stays: taking the line back
-  // returns the list to what it was at begin_input_line.
+  // returns the list to what it was at begin_input_line, and the mark stays
+  // where it is (begin_input_line sets it for the next line).
   const std::size_t from = input_open_ ? std::min(input_mark_, ops_.size()) : 0;
   // The painted pixels alone are searched (the operations are many times
   // larger).
@@ -322,14 +321,11 @@ void Canvas::drop_covered(const Rect& cover) {
     keep_shown_from(first, false);
   std::size_t kept = first;
   std::size_t kept_reported = std::min(first, reported_);
-  std::size_t kept_before_mark = std::min(first, input_mark_);
   for (std::size_t i = first; i < ops_.size(); ++i) {
     if (covered(painted_[i]))
       continue;
     if (i < reported_)
       ++kept_reported;
-    if (i < input_mark_)
-      ++kept_before_mark;
     ops_[kept] = std::move(ops_[i]);
     painted_[kept] = painted_[i];
     numbers_[kept] = numbers_[i];
@@ -339,7 +335,6 @@ void Canvas::drop_covered(const Rect& cover) {
   painted_.resize(kept);
   numbers_.resize(kept);
   reported_ = kept_reported;
-  input_mark_ = kept_before_mark;
 }
 
 void Canvas::collapse() {
