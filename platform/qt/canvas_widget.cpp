@@ -175,6 +175,7 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRectF shown_area(p.offset, QSizeF(shown_size) / dpr);
   const QRect area = event->rect();
+  repainted_ += event->region();
 
   const QRect status = status_rect();
   if (event->region().intersects(status))
@@ -463,6 +464,10 @@ void CanvasWidget::moveEvent(QMoveEvent* /*event*/) { report_placed(); }
 void CanvasWidget::resizeEvent(QResizeEvent* /*event*/) { report_placed(); }
 
 void CanvasWidget::showEvent(QShowEvent* /*event*/) { report_placed(); }
+
+void CanvasWidget::focusInEvent(QFocusEvent* /*event*/) {}
+
+void CanvasWidget::focusOutEvent(QFocusEvent* /*event*/) {}
 
 void CanvasWidget::leaveEvent(QEvent* /*event*/) {
   if (handlers_.left)

@@ -92,6 +92,10 @@ public:
   void repaint_held();
   /// Paint events the widget has had: for tests of how often it repaints.
   std::size_t paint_count() const { return paint_count_; }
+  /// Every area repainted since forget_repainted (widget pixels): for tests
+  /// of what a repaint covers.
+  const QRegion& repainted() const { return repainted_; }
+  void forget_repainted() { repainted_ = QRegion(); }
   /// Repaints of the status line copied from a picture kept of it.
   std::size_t status_copies() const { return status_copies_; }
   const QString& status_readout() const { return status_readout_; }
@@ -118,6 +122,10 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  /// Nothing the widget paints shows whether it has the keyboard: gaining
+  /// or losing it (a dialogue opening and closing) repaints nothing.
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
 private:
   /// Where the canvas lies: widget pixels per canvas pixel and the offset of
@@ -193,6 +201,7 @@ private:
   bool held_ = false;
   QRegion held_region_;
   std::size_t paint_count_ = 0;
+  QRegion repainted_;
 };
 
 /// Buttons held as the platform counts them: 1 left, 2 right, 4 middle.

@@ -198,8 +198,10 @@ void WindowPlatform::show_before_dialog() {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   wake_timer_.stop();
+  // What is waiting to be repainted goes out now; the rest of the window
+  // is already on the screen and is not painted again.
   if (handle->isExposed())
-    window_->repaint();
+    QCoreApplication::sendPostedEvents(window_.get(), QEvent::UpdateRequest);
 }
 
 // Drawing goes to the canvas model; the renderer paints it and reports what
