@@ -112,6 +112,9 @@ protected:
   }
   void keyPressEvent(QKeyEvent* /*event*/) override { answer("key", QPoint()); }
   void keyReleaseEvent(QKeyEvent* /*event*/) override { answer("keyup", QPoint()); }
+  // Gaining or losing the keyboard changes no pixel: nothing is repainted.
+  void focusInEvent(QFocusEvent* /*event*/) override {}
+  void focusOutEvent(QFocusEvent* /*event*/) override {}
 
 private:
   /// The next recorded change of this kind (a move also at this point):
