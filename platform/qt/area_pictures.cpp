@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/canvas/damage.h"
 
@@ -84,6 +87,25 @@ void keep_pixels(const std::uint32_t* row, int first, int last, std::vector<std:
   codes.insert(codes.end(), row + first, row + last);
 }
 
+/// The first pixel from from on (before width) not of colour; width where
+/// there is none. Four pixels are compared at a time where the processor
+/// can.
+int run_end(const std::uint32_t* row, int from, int width, std::uint32_t colour) {
+  int end = from;
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+  for (; end + 4 <= width; end += 4) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + end));
+    const int same = _mm_movemask_epi8(_mm_cmpeq_epi32(pixels, four));
+    if (same != 0xFFFF)
+      return end + __builtin_ctz(static_cast<unsigned>(~same)) / 4;
+  }
+#endif
+  while (end < width && row[end] == colour)
+    ++end;
+  return end;
+}
+
 /// Appends the runs of a row of width pixels; returns the pixels of runs
 /// of one colour.
 std::size_t keep_row(const std::uint32_t* row, int width, std::vector<std::uint32_t>& codes) {
@@ -91,9 +113,7 @@ std::size_t keep_row(const std::uint32_t* row, int width, std::vector<std::uint3
   int kept_to = 0; // the pixels before it are in codes
   for (int x = 0; x < width;) {
     const std::uint32_t colour = row[x];
-    int end = x + 1;
-    while (end < width && row[end] == colour)
-      ++end;
+    const int end = run_end(row, x + 1, width, colour);
     if (end - x >= RunPicture::shortest_fill) {
       keep_pixels(row, kept_to, x, codes);
       codes.push_back(one_colour | static_cast<std::uint32_t>(end - x));
