@@ -69,6 +69,7 @@ Canvas::Canvas(const TextMetrics& metrics)
 void Canvas::reset_list(bool everything) {
   keep_shown_from(0, true);
   ops_.clear();
+  digest_sum_ = 0;
   painted_.clear();
   numbers_.clear();
   lines_.clear();
@@ -200,6 +201,7 @@ void Canvas::add(Op op) {
   else if (indexed_line(op) && !joins_previous(ops_.empty() ? nullptr : &ops_.back(), op))
     index_line(op);
   painted_.push_back(op.painted());
+  digest_sum_ += op_digest(op);
   ops_.push_back(std::move(op));
   numbers_.push_back(next_number_++);
   if (ops_.size() > display_list_limit)
@@ -270,6 +272,7 @@ void Canvas::drop_later() {
 
 void Canvas::remove_at(std::size_t i) {
   const auto at = static_cast<std::ptrdiff_t>(i);
+  digest_sum_ -= op_digest(ops_[i]);
   ops_.erase(ops_.begin() + at);
   painted_.erase(painted_.begin() + at);
   numbers_.erase(numbers_.begin() + at);
@@ -322,8 +325,10 @@ void Canvas::drop_covered(const Rect& cover) {
   std::size_t kept = first;
   std::size_t kept_reported = std::min(first, reported_);
   for (std::size_t i = first; i < ops_.size(); ++i) {
-    if (covered(painted_[i]))
+    if (covered(painted_[i])) {
+      digest_sum_ -= op_digest(ops_[i]);
       continue;
+    }
     if (i < reported_)
       ++kept_reported;
     ops_[kept] = std::move(ops_[i]);
@@ -342,6 +347,7 @@ void Canvas::collapse() {
   ops_.clear();
   ops_.push_back(make_picture(area_, std::move(picture)));
   ops_.back().clip = area_;
+  digest_sum_ = op_digest(ops_.back());
   painted_.assign(1, ops_.back().painted());
   numbers_.assign(1, next_number_++);
   lines_.clear();
@@ -452,8 +458,11 @@ void Canvas::scroll_up(int shift) {
   ops_ = std::move(moved);
   numbers_ = std::move(numbers);
   painted_.clear();
-  for (const Op& op : ops_)
+  digest_sum_ = 0;
+  for (const Op& op : ops_) {
     painted_.push_back(op.painted());
+    digest_sum_ += op_digest(op);
+  }
   index_all_lines();
   input_mark_ = kept_before_mark;
   pending_ = Changes{};
@@ -550,9 +559,11 @@ void Canvas::take_back_line() {
   if (!input_open_ || input_mark_ >= ops_.size())
     return;
   Rect taken;
-  for (std::size_t i = input_mark_; i < ops_.size(); ++i)
+  for (std::size_t i = input_mark_; i < ops_.size(); ++i) {
+    digest_sum_ -= op_digest(ops_[i]);
     if (i < reported_)
       taken = taken.united(ops_[i].reach());
+  }
   keep_shown_from(input_mark_, true);
   ops_.resize(input_mark_);
   painted_.resize(input_mark_);

@@ -42,6 +42,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/canvas/damage.h"
 #include "platform/canvas/display_list.h"
 #include "platform/canvas/geometry.h"
 #include "platform/canvas/text_metrics.h"
@@ -175,6 +176,9 @@ public:
   /// The title given by the last open_window ("" before).
   const std::string& title() const { return title_; }
   const std::vector<Op>& ops() const { return ops_; }
+  /// The key of ops() (canvas::list_key, damage.h), kept as operations come
+  /// and go rather than found afresh from the whole list.
+  std::uint64_t list_key() const { return list_key_of(digest_sum_, ops_.size()); }
   /// What changed since the last call (everything before the first).
   Changes take_changes();
   /// With on, take_changes compares the list as it is with the list at the
@@ -259,6 +263,8 @@ private:
   Rect area_;
   std::string title_;
   std::vector<Op> ops_;
+  /// The digests of ops_ added up (op_digest): what list_key is made from.
+  std::uint64_t digest_sum_ = 0;
   /// What each operation of ops_ paints (Op::painted), one for one: what a
   /// box must cover to drop it.
   std::vector<Rect> painted_;

@@ -43,6 +43,49 @@ bool paints_same(const Op& a, const Op& b) {
 
 namespace {
 
+std::uint64_t word(int high, int low) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) |
+         static_cast<std::uint32_t>(low);
+}
+
+/// Spreads every bit of v over the whole word, so that digests added up
+/// do not cancel out.
+std::uint64_t spread(std::uint64_t v) {
+  v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+  v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+  return v ^ (v >> 31);
+}
+
+} // namespace
+
+std::uint64_t op_digest(const Op& op) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x100000001B3ull + (h >> 29); };
+  mix(word(static_cast<int>(op.kind) | op.width << 8, static_cast<int>(op.colour)));
+  mix(word(op.bounds.left, op.bounds.top));
+  mix(word(op.bounds.right, op.bounds.bottom));
+  mix(word(op.clip.left, op.clip.top) ^ word(op.clip.right, op.clip.bottom) << 1);
+  mix(word(op.a.x, op.a.y) ^ word(op.b.x, op.b.y) << 1);
+  mix(word(op.box.left, op.box.top) ^ word(op.box.right, op.box.bottom) << 1 ^
+      word(op.baseline.x, op.baseline.y) << 2);
+  mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(op.text.get())) ^
+      static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(op.picture.get())) << 1);
+  return spread(h);
+}
+
+std::uint64_t list_key_of(std::uint64_t digest_sum, std::size_t count) {
+  return spread(digest_sum ^ spread(count + 0x9E3779B97F4A7C15ull));
+}
+
+std::uint64_t list_key(std::span<const Op> ops) {
+  std::uint64_t sum = 0;
+  for (const Op& op : ops)
+    sum += op_digest(op);
+  return list_key_of(sum, ops.size());
+}
+
+namespace {
+
 /// The cells of the canvas, row by row.
 struct Grid {
   explicit Grid(const Rect& within)

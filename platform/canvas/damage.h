@@ -17,6 +17,8 @@
 /// the reach of the operations between the longest equal beginning and end
 /// of the two sequences. An outline counts by its four sides.
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -37,6 +39,18 @@ bool joins_previous(const Op* previous, const Op& op);
 /// True when a and b paint the same pixels over the same picture: the same
 /// kind, colour, geometry, clip and text (or picture).
 bool paints_same(const Op& a, const Op& b);
+
+/// A digest of what op paints, of the fields paints_same compares (a text
+/// and a picture by the address of the run or the picture held).
+std::uint64_t op_digest(const Op& op);
+/// The key of a list of count operations whose digests (op_digest) add up
+/// to digest_sum (modulo 2^64): the key does not follow the order, so that
+/// the canvas keeps it as operations come and go (Canvas::list_key). Lists
+/// of the same operations (every field alike, the same runs and pictures)
+/// have one key; two lists of one key may still differ.
+std::uint64_t list_key_of(std::uint64_t digest_sum, std::size_t count);
+/// The key of ops (list_key_of), found afresh.
+std::uint64_t list_key(std::span<const Op> ops);
 
 /// The canvas pixels within area whose picture may differ between the list
 /// common + before and the list common + after, where common is the same

@@ -18,32 +18,6 @@ constexpr std::size_t seen_lists = 64;
 /// A picture not used in this many repaints may make room for another.
 constexpr std::uint64_t unused_repaints = 64;
 
-std::uint64_t word(int high, int low) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) |
-         static_cast<std::uint32_t>(low);
-}
-
-/// A key of the list, quick to take at every repaint: the operations'
-/// kinds, colours, geometry and clips, a text by its run (the canvas keeps
-/// one run for each text, face and size). Two lists of one key may still
-/// differ (same_list tells).
-std::uint64_t list_key(const std::vector<canvas::Op>& ops) {
-  std::uint64_t h = 0xCBF29CE484222325ull ^ ops.size();
-  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x100000001B3ull + (h >> 29); };
-  for (const canvas::Op& op : ops) {
-    mix(word(static_cast<int>(op.kind) | op.width << 8, static_cast<int>(op.colour)));
-    mix(word(op.bounds.left, op.bounds.top));
-    mix(word(op.bounds.right, op.bounds.bottom));
-    mix(word(op.clip.left, op.clip.top) ^ word(op.clip.right, op.clip.bottom) << 1);
-    mix(word(op.a.x, op.a.y) ^ word(op.b.x, op.b.y) << 1);
-    mix(word(op.box.left, op.box.top) ^ word(op.box.right, op.box.bottom) << 1 ^
-        word(op.baseline.x, op.baseline.y) << 2);
-    mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(op.text.get())) ^
-        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(op.picture.get())) << 1);
-  }
-  return h;
-}
-
 bool same_list(const std::vector<canvas::Op>& a, const std::vector<canvas::Op>& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), canvas::paints_same);
 }
@@ -191,10 +165,12 @@ void AreaPictures::clear() {
   ops_ = nullptr;
 }
 
-void AreaPictures::begin(const std::vector<canvas::Op>& ops) {
+void AreaPictures::begin(const std::vector<canvas::Op>& ops) { begin(ops, canvas::list_key(ops)); }
+
+void AreaPictures::begin(const std::vector<canvas::Op>& ops, std::uint64_t key) {
   ++repaints_;
   ops_ = &ops;
-  key_ = list_key(ops);
+  key_ = key;
   list_ = nullptr;
   for (const std::unique_ptr<List>& list : lists_)
     if (list->key == key_ && same_list(list->ops, ops)) {

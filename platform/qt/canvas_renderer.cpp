@@ -289,7 +289,7 @@ void CanvasRenderer::paint_area(QPainter& painter, double scale, const QRect& ar
 void CanvasRenderer::paint_areas_into(QImage& device, QPoint origin, double scale,
                                       const std::vector<QRect>& areas, bool rest_shown) {
   pictures_.follow(scale, origin, device.format());
-  pictures_.begin(model_.ops());
+  pictures_.begin(model_.ops(), model_.list_key());
   const QRect whole(QPoint(0, 0), canvas_size());
   // Each area kept from the same list before is copied; the others are
   // painted joined into a few rectangles, as the canvas's changes are.

@@ -1,6 +1,7 @@
 // The canvas model without a backend: the display list, the console in pixels
 // and in text, the edited line, and what a backend is told to paint again.
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -407,6 +408,101 @@ TEST_F(CanvasModel, ABoxDrawnWhileALineIsEditedLeavesWhatCameBeforeTheLine) {
         EXPECT_TRUE(platform::canvas::paints_same(c.ops()[i], fresh.ops()[i])) << "operation " << i;
     }
   }
+}
+
+/// Steps of drawing that each add, drop, move or clear operations in their
+/// own way; after every step the key the canvas keeps must be the key of
+/// its list found afresh.
+TEST(CanvasListKey, TheKeptKeyIsTheKeyOfTheListAfterEveryChange) {
+  struct Step {
+    const char* what;
+    std::function<void(Canvas&)> draw;
+  };
+  const auto text = [](Canvas& c, double y, const std::string& s) { c.draw_text(10, y, s); };
+  const std::vector<Step> steps = {
+      {"shapes and text",
+       [&](Canvas& c) {
+         c.draw_line(10, 20, 200, 20);
+         c.draw_line(10, 30, 200, 90);
+         c.draw_rectangle(40, 40, 120, 100);
+         text(c, 150, "label");
+       }},
+      {"a box dropping what it covers", [](Canvas& c) { c.fill_rectangle(0, 0, 210, 110); }},
+      {"lines drawn again dropping their copies",
+       [&](Canvas& c) {
+         c.draw_line(10, 200, 300, 200);
+         text(c, 220, "between");
+         static_cast<void>(c.take_changes()); // a copy shown goes later
+         c.draw_line(10, 200, 300, 200);
+         c.draw_line(10, 230, 300, 230);
+         c.draw_line(20, 240, 20, 280);
+         c.draw_line(10, 230, 300, 230);
+       }},
+      {"changes taken", [](Canvas& c) { static_cast<void>(c.take_changes()); }},
+      {"a typed line shown, changed and taken back",
+       [](Canvas& c) {
+         c.set_console_position(20, 120);
+         c.begin_input_line();
+         c.show_input_line("lp1", 3);
+         c.fill_rectangle(20, 118, 60, 140); // a box while the line is edited
+         c.show_input_line("lp12", 4);
+         c.erase_input_line();
+       }},
+      {"a typed line echoed",
+       [](Canvas& c) {
+         c.begin_input_line();
+         c.show_input_line("hp", 2);
+         c.echo_input("hp");
+       }},
+      {"scrolling",
+       [](Canvas& c) {
+         for (int i = 0; i < 40; ++i)
+           c.console_print("line", true);
+       }},
+      {"clear", [](Canvas& c) { c.clear_window(); }},
+      {"past the limit",
+       [](Canvas& c) {
+         for (std::size_t i = 0; i <= platform::canvas::display_list_limit; ++i)
+           c.draw_line(static_cast<double>(i % 300), 0, static_cast<double>(i % 300 + 1), 10);
+         c.draw_line(0, 50, 100, 50);
+       }},
+  };
+  for (const bool compared : {false, true}) {
+    Canvas c;
+    c.open_window(400, 300, "key");
+    c.compare_changes(compared);
+    for (const Step& step : steps) {
+      step.draw(c);
+      EXPECT_EQ(c.list_key(), platform::canvas::list_key(c.ops()))
+          << step.what << (compared ? " (compared changes)" : "");
+    }
+  }
+}
+
+TEST(CanvasListKey, TheSameListHasTheSameKeyAndAnotherOperationChangesIt) {
+  Canvas c;
+  c.open_window(400, 300, "key");
+  c.draw_line(10, 20, 200, 20);
+  c.draw_text(10, 40, "label");
+  const std::uint64_t drawn = c.list_key();
+  // Taken back to the same operations: the same key.
+  c.begin_input_line();
+  c.show_input_line("typed", 5);
+  EXPECT_NE(c.list_key(), drawn);
+  c.erase_input_line();
+  EXPECT_EQ(c.list_key(), drawn);
+  // A box drawn and covered by a larger one, or the larger one alone.
+  Canvas d;
+  Canvas e;
+  for (Canvas* x : {&d, &e})
+    x->open_window(400, 300, "key");
+  d.fill_rectangle(10, 10, 20, 20);
+  d.fill_rectangle(0, 0, 50, 50);
+  e.fill_rectangle(0, 0, 50, 50);
+  EXPECT_EQ(d.list_key(), e.list_key());
+  e.set_colour(3);
+  e.fill_rectangle(0, 0, 50, 50);
+  EXPECT_NE(d.list_key(), e.list_key());
 }
 
 TEST(TextMetricsModel, KerningTabsAndStrayBytes) {
