@@ -360,6 +360,8 @@ void Canvas::collapse() {
   pending_.areas.clear();
 }
 
+std::uint64_t Canvas::list_key() const { return list_key_of(digest_sum_, ops_.size()); }
+
 void Canvas::compare_changes(bool on) {
   compare_ = on;
   stable_ = ops_.size();

@@ -42,7 +42,6 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/canvas/damage.h"
 #include "platform/canvas/display_list.h"
 #include "platform/canvas/geometry.h"
 #include "platform/canvas/text_metrics.h"
@@ -178,7 +177,7 @@ public:
   const std::vector<Op>& ops() const { return ops_; }
   /// The key of ops() (canvas::list_key, damage.h), kept as operations come
   /// and go rather than found afresh from the whole list.
-  std::uint64_t list_key() const { return list_key_of(digest_sum_, ops_.size()); }
+  std::uint64_t list_key() const;
   /// What changed since the last call (everything before the first).
   Changes take_changes();
   /// With on, take_changes compares the list as it is with the list at the

@@ -165,8 +165,6 @@ void AreaPictures::clear() {
   ops_ = nullptr;
 }
 
-void AreaPictures::begin(const std::vector<canvas::Op>& ops) { begin(ops, canvas::list_key(ops)); }
-
 void AreaPictures::begin(const std::vector<canvas::Op>& ops, std::uint64_t key) {
   ++repaints_;
   ops_ = &ops;

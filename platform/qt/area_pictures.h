@@ -78,8 +78,6 @@ public:
   /// A repaint of the canvas whose display list is ops begins; key is the
   /// list's key (canvas::list_key), which the canvas keeps.
   void begin(const std::vector<canvas::Op>& ops, std::uint64_t key);
-  /// As begin with the key found afresh from ops.
-  void begin(const std::vector<canvas::Op>& ops);
   /// Puts the picture kept of area (canvas pixels) of the list begun into
   /// image at device (its device pixels); false when none is kept (image is
   /// left as it was).

@@ -175,7 +175,8 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRectF shown_area(p.offset, QSizeF(shown_size) / dpr);
   const QRect area = event->rect();
-  repainted_ += event->region();
+  if (watching_repainted_)
+    repainted_ += event->region();
 
   const QRect status = status_rect();
   if (event->region().intersects(status))

@@ -92,10 +92,13 @@ public:
   void repaint_held();
   /// Paint events the widget has had: for tests of how often it repaints.
   std::size_t paint_count() const { return paint_count_; }
-  /// Every area repainted since forget_repainted (widget pixels): for tests
-  /// of what a repaint covers.
+  /// For tests of what a repaint covers: from watch_repainted on, every area
+  /// repainted is gathered (widget pixels); until then none is.
+  void watch_repainted() {
+    watching_repainted_ = true;
+    repainted_ = QRegion();
+  }
   const QRegion& repainted() const { return repainted_; }
-  void forget_repainted() { repainted_ = QRegion(); }
   /// Repaints of the status line copied from a picture kept of it.
   std::size_t status_copies() const { return status_copies_; }
   const QString& status_readout() const { return status_readout_; }
@@ -201,6 +204,7 @@ private:
   bool held_ = false;
   QRegion held_region_;
   std::size_t paint_count_ = 0;
+  bool watching_repainted_ = false;
   QRegion repainted_;
 };
 

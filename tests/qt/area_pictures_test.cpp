@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "canvas_test_support.h"
+#include "platform/canvas/damage.h"
 #include "platform/qt/area_pictures.h"
 #include "platform/qt/draw_ops.h"
 
@@ -245,13 +246,13 @@ protected:
   }
   void keep(platform::qt::AreaPictures& pictures, std::size_t n) {
     for (int twice = 0; twice < 2; ++twice) {
-      pictures.begin(lists[n]);
+      pictures.begin(lists[n], platform::canvas::list_key(lists[n]));
       if (!pictures.copy_into(image, area, area))
         pictures.painted(image, area, area);
     }
   }
   bool copied(platform::qt::AreaPictures& pictures, std::size_t n) {
-    pictures.begin(lists[n]);
+    pictures.begin(lists[n], platform::canvas::list_key(lists[n]));
     QImage to(200, 200, QImage::Format_RGB32);
     to.fill(0xFFFFFFFFu);
     return pictures.copy_into(to, area, area) && to.copy(area) == image.copy(area);
@@ -260,7 +261,7 @@ protected:
   void wait_repaints(platform::qt::AreaPictures& pictures, int repaints) {
     const std::vector<platform::canvas::Op> none;
     for (int i = 0; i < repaints; ++i)
-      pictures.begin(none);
+      pictures.begin(none, platform::canvas::list_key(none));
   }
 
   static inline const QRect area{4, 4, side, side};
@@ -300,7 +301,7 @@ TEST_F(KeptPictures, StayWithinTheirBoundAndKeepNoPictureOfMostOfIt) {
   const QRect most(0, 0, 200, 100); // 80000 bytes of pixels all different
   for (int round = 0; round < 3; ++round)
     for (std::size_t n = 0; n < lists.size(); ++n) {
-      pictures.begin(lists[n]);
+      pictures.begin(lists[n], platform::canvas::list_key(lists[n]));
       for (int k = 0; k < 4; ++k) {
         const QRect small(k * 40, 100, 40, 40); // 6400 bytes and a little more
         if (!pictures.copy_into(image, small, small))
@@ -313,7 +314,7 @@ TEST_F(KeptPictures, StayWithinTheirBoundAndKeepNoPictureOfMostOfIt) {
     }
   EXPECT_GT(pictures.kept_count(), 0u);
   // The list painted last has its small areas kept, not its large one.
-  pictures.begin(lists.back());
+  pictures.begin(lists.back(), platform::canvas::list_key(lists.back()));
   EXPECT_TRUE(pictures.copy_into(image, QRect(0, 100, 40, 40), QRect(0, 100, 40, 40)));
   EXPECT_FALSE(pictures.copy_into(image, most, most));
 }

@@ -59,30 +59,31 @@ TEST(WindowRepaints, ATypedLineAsAPanelAsksForItRepaintsAtMostOncePerInputEvent)
   EXPECT_LE(repaints, input_events);
 }
 
-} // namespace
-
-namespace {
-
 TEST(WindowRepaints, AMessageBoxOpenedAndClosedRepaintsOnlyWhatWasDrawnBeforeIt) {
   TestWindow t;
   t.platform->pause(20); // what opening the window drew is on screen
   t.platform->set_colour(12);
   t.platform->fill_rectangle(10, 10, 40, 30);
-  t.window->forget_repainted();
+  t.window->watch_repainted();
   const std::size_t before = t.window->paint_count();
 
-  tz_test::when_modal([](QWidget* modal) { modal->close(); });
+  const QRect box =
+      QRectF(t.window->canvas_to_widget({10, 10}), t.window->canvas_to_widget({40, 30}))
+          .toAlignedRect();
+  QRegion box_missing_while_open = box;
+  tz_test::when_modal([&](QWidget* modal) {
+    box_missing_while_open -= t.window->repainted();
+    modal->close();
+  });
   static_cast<void>(t.platform->message_box("ok?|yes", 60, 40));
   t.platform->pause(20); // whatever the dialogue's closing asks for goes out
 
-  // The box drawn before the dialogue goes out before it opens, and the
-  // status line shows the wait; the window losing and regaining the keyboard
-  // repaints nothing more.
+  // The box drawn before the dialogue is on the screen while it is open, and
+  // the status line shows the wait; the window losing and regaining the
+  // keyboard repaints nothing more.
   EXPECT_GE(t.window->paint_count() - before, 1U);
-  const QRect drawn =
-      QRectF(t.window->canvas_to_widget({10, 10}), t.window->canvas_to_widget({40, 30}))
-          .toAlignedRect()
-          .adjusted(-2, -2, 2, 2);
+  EXPECT_TRUE(box_missing_while_open.isEmpty());
+  const QRect drawn = box.adjusted(-2, -2, 2, 2);
   const QRegion beyond = t.window->repainted() - drawn - t.window->status_rect();
   EXPECT_TRUE(beyond.isEmpty()) << "repainted beyond the box: " << beyond.rectCount()
                                 << " rectangles within " << beyond.boundingRect().width() << "x"
